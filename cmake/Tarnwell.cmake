@@ -1,0 +1,65 @@
+# Helpers that every folder of the tree uses to declare its tests and programs.
+
+# Where tests find their fixtures; Windows programs under Wine see the Unix root as drive Z:.
+if(WIN32)
+  set(TARNWELL_FIXTURES_DIR "Z:${CMAKE_SOURCE_DIR}/tests/fixtures")
+else()
+  set(TARNWELL_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/tests/fixtures")
+endif()
+set(TARNWELL_HARNESS "${CMAKE_SOURCE_DIR}/tests/harness")
+
+# tarnwell_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [ENVIRONMENT ...] [NO_GTEST_MAIN])
+# One GoogleTest executable, run by CTest as one test (under Wine in the win32 build).
+function(tarnwell_test name)
+  cmake_parse_arguments(T "NO_GTEST_MAIN;WIN32_GUI" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;FIXTURES" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  if(T_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE TARNWELL_FIXTURES="${TARNWELL_FIXTURES_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(T_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+endfunction()
+
+# tarnwell_script_test(<name> COMMAND ... [TIMEOUT s] [ENVIRONMENT ...] [FIXTURES ...])
+# A test that is a script or a command line rather than a test executable.
+function(tarnwell_script_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;ENVIRONMENT;FIXTURES" ${ARGN})
+  add_test(NAME ${name} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(T_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+endfunction()
+
+# tarnwell_program(<target> <name>): a deliverable that `tarnwell run <name>` can start.
+function(tarnwell_program target name)
+  set_property(GLOBAL APPEND PROPERTY TARNWELL_PROGRAMS "${name}=$<TARGET_FILE:${target}>")
+endfunction()
+
+function(tarnwell_write_program_list)
+  get_property(programs GLOBAL PROPERTY TARNWELL_PROGRAMS)
+  list(JOIN programs "\n" content)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/programs.txt" CONTENT "${content}\n")
+endfunction()
+
+# Scripted peers and real servers for protocol tests.
+include(${CMAKE_CURRENT_LIST_DIR}/TarnwellHarness.cmake)
