@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Starts and stops a real server for protocol tests, on a free loopback port, with its
+configuration rendered from a template in the test tree.
+
+Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [-- ARGS...]
+       server.py stop --state DIR
+tests/README.md describes the placeholders, DIR/server.env and how to add a kind.
+"""
+
+import argparse
+import os
+import signal
+import socket
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Callable, Optional, Tuple
+
+HOST = "127.0.0.1"
+FIXTURES = Path(__file__).resolve().parent.parent / "fixtures"
+READY_TIMEOUT = 20.0
+STOP_WAIT = 5.0
+
+
+def tcp_accepts(port, state):
+    try:
+        with socket.create_connection((HOST, port), timeout=1):
+            return True
+    except OSError:
+        return False
+
+
+@dataclass(frozen=True)
+class Kind:
+    # Server argv; every word may hold {port} {state} {root} {fixtures} {config}. The
+    # server must stay in the foreground: stop signals the process group it was started in.
+    command: Tuple[str, ...]
+    proto: str = "tcp"
+    # Template under tests/fixtures/servers/<kind>/ used when --config is not given.
+    config: Optional[str] = None
+    # Readiness check, called with (port, state dir) until it returns true. UDP kinds
+    # must give their own (a query the server answers).
+    ready: Callable[[int, Path], bool] = tcp_accepts
+    # Extra argv when we run as root, e.g. the unprivileged user a daemon is to drop to.
+    as_root: Tuple[str, ...] = ()
+    env: dict = field(default_factory=dict)
+
+
+KINDS = {
+    "python-http": Kind(
+        command=(sys.executable, "-m", "http.server", "--bind", HOST, "{port}", "--directory", "{root}"),
+    ),
+}
+
+
+def render(text, values):
+    # Plain replacement: configuration files are full of braces of their own.
+    for key, value in values.items():
+        text = text.replace("{" + key + "}", value)
+    return text
+
+
+def free_port(proto):
+    kind = socket.SOCK_DGRAM if proto == "udp" else socket.SOCK_STREAM
+    with socket.socket(socket.AF_INET, kind) as s:
+        s.bind((HOST, 0))
+        return s.getsockname()[1]
+
+
+def read_env(state):
+    values = {}
+    try:
+        text = (state / "server.env").read_text()
+    except OSError:
+        return None
+    for line in text.splitlines():
+        key, sep, value = line.partition("=")
+        if sep:
+            values[key] = value
+    return values
+
+
+def group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    # Our servers outlive server.py and are reparented; where nobody reaps them they stay
+    # as zombies, which count as gone.
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = Path("/proc", entry, "stat").read_text()
+        except OSError:
+            continue
+        fields = stat.rsplit(")", 1)[1].split()
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            return True
+    return False
+
+
+def kill_group(pgid):
+    for sig, wait in ((signal.SIGTERM, STOP_WAIT), (signal.SIGKILL, 2.0)):
+        try:
+            os.killpg(pgid, sig)
+        except OSError:
+            return
+        until = time.monotonic() + wait
+        while time.monotonic() < until:
+            if not group_alive(pgid):
+                return
+            time.sleep(0.05)
+
+
+def stop(state):
+    values = read_env(state)
+    if values is None:
+        return 0
+    try:
+        kill_group(int(values["PID"]))
+    except (KeyError, ValueError):
+        pass
+    (state / "server.env").unlink(missing_ok=True)
+    return 0
+
+
+def start(args, extra):
+    kind = KINDS.get(args.kind)
+    if kind is None:
+        print("server.py: unknown kind %r (known: %s)" % (args.kind, ", ".join(sorted(KINDS))), file=sys.stderr)
+        return 2
+    state = Path(args.state).resolve()
+    state.mkdir(parents=True, exist_ok=True)
+    stop(state)  # left over from an interrupted run
+    root = Path(args.root).resolve() if args.root else state / "root"
+    root.mkdir(parents=True, exist_ok=True)
+    template = Path(args.config) if args.config else None
+    if template is None and kind.config:
+        template = FIXTURES / "servers" / args.kind / kind.config
+    argv_template = list(kind.command) + (list(kind.as_root) if os.geteuid() == 0 else []) + extra
+    log_path = state / "server.log"
+    log_path.write_bytes(b"")
+
+    # Another test may take the port between our probe and the server's bind; a server
+    # that exits at once gets a fresh port.
+    for attempt in range(3):
+        port = free_port(kind.proto)
+        values = {"port": str(port), "state": str(state), "root": str(root), "fixtures": str(FIXTURES)}
+        if template is not None:
+            config = state / template.name
+            config.write_text(render(template.read_text(), values))
+            values["config"] = str(config)
+        argv = [render(word, values) for word in argv_template]
+        with open(log_path, "ab") as log:
+            log.write(("server.py: %s\n" % " ".join(argv)).encode())
+            log.flush()
+            proc = subprocess.Popen(argv, cwd=state, stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=subprocess.STDOUT, start_new_session=True,
+                                    env=dict(os.environ, **kind.env))
+        outcome = wait_ready(kind, proc, port, state)
+        if outcome == "ready":
+            temp = state / "server.env.tmp"
+            temp.write_text("PORT=%d\nPID=%d\nHOST=%s\n" % (port, proc.pid, HOST))
+            temp.replace(state / "server.env")
+            return 0
+        if outcome != "exited":
+            kill_group(proc.pid)
+            break
+    sys.stderr.write("server.py: %s (%s) did not come up (%s); its log:\n" % (args.name, args.kind, outcome))
+    sys.stderr.write(log_path.read_text(errors="replace"))
+    return 1
+
+
+def wait_ready(kind, proc, port, state):
+    until = time.monotonic() + READY_TIMEOUT
+    while time.monotonic() < until:
+        if proc.poll() is not None:
+            return "exited"
+        if kind.ready(port, state):
+            return "ready"
+        time.sleep(0.1)
+    return "timeout"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Real servers for protocol tests.")
+    sub = parser.add_subparsers(dest="action", required=True)
+    p = sub.add_parser("start")
+    p.add_argument("--name", required=True)
+    p.add_argument("--state", required=True)
+    p.add_argument("--kind", required=True)
+    p.add_argument("--config")
+    p.add_argument("--root")
+    p = sub.add_parser("stop")
+    p.add_argument("--state", required=True)
+    args, extra = parser.parse_known_args(argv)
+    if args.action == "stop":
+        if extra:
+            parser.error("unexpected arguments: %s" % " ".join(extra))
+        return stop(Path(args.state).resolve())
+    if extra[:1] == ["--"]:
+        extra = extra[1:]
+    return start(args, extra)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
