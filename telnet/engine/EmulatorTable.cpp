@@ -1,0 +1,247 @@
+// Emulator selection. The phase byte says where a session is: 0 new, 2 a provisional
+// emulator runs, 3 a terminal type was sent and the next data byte decides, 1 the
+// negotiated emulator runs.
+#include "EmulatorTable.h"
+
+#include <ctype.h>
+#include <string.h>
+
+#include "CharMaps.h"
+#include "ErrorBoxes.h"
+#include "SessionRecord.h"
+#include "TelnetParse.h"
+#include "TelnetSocket.h"
+
+EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
+    {"vt100", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"vt220", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"orv-3278", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ansi", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ORV-5250", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"hft", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"tty", nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+EmulatorSlot EmulatorSlots[8] = {};
+int16_t CurrentSessionIndex = 0;
+TnWindow CurrentSessionWindow = nullptr;
+
+bool NameEquals(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (tolower(static_cast<unsigned char>(*a)) != tolower(static_cast<unsigned char>(*b)))
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+bool NamePrefixEquals(const char* name, const char* prefix, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (tolower(static_cast<unsigned char>(name[i])) != tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+        if (name[i] == '\0')
+            return true;
+    }
+    return true;
+}
+
+const char* ChoiceName(int session, int choice) {
+    const SessionRecord& record = LiveSessions[session];
+    switch (choice) {
+    case 1: return record.Choice2Emulator;
+    case 2: return record.Choice3Emulator;
+    default: return record.Choice1Emulator;
+    }
+}
+
+int FindEmulatorIndex(const char* name) {
+    for (int i = 0; i < EM_TTY; ++i) {
+        if (i == EM_3278 ? NamePrefixEquals(name, EmulatorTable[i].Name, 8) : NameEquals(name, EmulatorTable[i].Name))
+            return i;
+    }
+    return EM_TTY;
+}
+
+namespace {
+int OpenCurrentRow(TnWindow window, int session) {
+    const EmulatorEntry* row = LiveSessions[session].Emulator;
+    return row != nullptr && row->Open != nullptr ? row->Open(window, session) : 0;
+}
+
+void CloseCurrentRow(TnWindow window, int session) {
+    const EmulatorEntry* row = LiveSessions[session].Emulator;
+    if (row != nullptr && row->Close != nullptr)
+        row->Close(window, session);
+}
+
+// An Open failed: the row has no state to run on, so it goes; during a parse the window
+// is closed once the parse is over.
+void OpenFailed(TnWindow window, int session, bool closeLater) {
+    LiveSessions[session].Emulator = nullptr;
+    SessionErrorBox(window, 302, session);
+    if (closeLater)
+        EngineSockets().post(window, TNM_DESTROYSESSION, 0, 0);
+}
+
+bool BlockModeNegotiated(int session) {
+    BlockHandle handle = LiveSessions[session].TelnetOptionsHandle;
+    if (handle == 0)
+        return false;
+    BlockMemory& memory = EngineMemory();
+    const TelnetOptionState* options = static_cast<const TelnetOptionState*>(memory.globalLock(handle));
+    bool all = options->BinaryToHost && options->BinaryFromHost && options->EorToHost && options->EorFromHost;
+    memory.globalUnlock(handle);
+    return all;
+}
+
+// Allocates a zero-filled block into handle and pointer; false when out of memory.
+bool AllocateMap(BlockHandle& handle, uint8_t*& pointer) {
+    if (handle != 0)
+        return true;
+    BlockMemory& memory = EngineMemory();
+    handle = memory.globalAlloc(512);
+    if (handle == 0)
+        return false;
+    pointer = static_cast<uint8_t*>(memory.globalLock(handle));
+    return true;
+}
+}  // namespace
+
+int SelectEmulator(TnWindow window, int session) {
+    SessionRecord& record = LiveSessions[session];
+    if (!AllocateMap(record.TranslationTableHandle, record.Translation))
+        return 0;
+    bool newMap = record.DisplayCharMapHandle == 0;
+    if (!AllocateMap(record.DisplayCharMapHandle, record.DisplayMap))
+        return 0;
+    if (newMap) {
+        if (EngineShell().keyboardCodePage() == 437)
+            BuildCharMap437(session);
+        else
+            BuildCharMap850(session);
+    }
+    record.Vt100Mode = 0;
+
+    if (record.NegotiationPhase == 0) {
+        record.TermTypeCycle = 0;
+        record.TermTypeIndex = 0;
+        if (NameEquals(record.Choice1Emulator, "vt100"))
+            record.Vt100Mode = 1;
+        int index = FindEmulatorIndex(record.Choice1Emulator);
+        record.EmulatorIndex = static_cast<int16_t>(index);
+        // A block-mode choice starts on the VT220 until the host has negotiated for it.
+        record.Emulator = &EmulatorTable[index == EM_3278 || index == EM_5250 ? EM_VT220 : index];
+        if (OpenCurrentRow(window, session) != 1) {
+            OpenFailed(window, session, false);
+            return 0;
+        }
+        record.NegotiationPhase = 2;
+    }
+    if (record.NegotiationPhase != 3)
+        return 1;
+
+    const char* choice = ChoiceName(session, record.ChoiceInUse);
+    if (NameEquals(choice, "vt100")) {
+        record.Vt100Mode = 1;
+    } else if ((NamePrefixEquals(choice, "orv-3278", 8) || NameEquals(choice, "ORV-5250")) &&
+               !BlockModeNegotiated(session)) {
+        // Block mode refused: the VT220 goes on, over a plain 80 x 25 grid.
+        record.Emulator = &EmulatorTable[EM_VT220];
+        record.EmulatorIndex = EM_VT220;
+        record.TermTypeIndex = 0;
+        record.ChoiceInUse = 0;
+        record.TermTypeCycle = 0;
+        FreeGlobalBlock(record.CellsHandle);
+        record.CellsHandle = 0;
+        const EmulatorEntry& tty = EmulatorTable[EM_TTY];
+        if (tty.Open == nullptr || tty.Open(window, session) != 1) {
+            CloseCurrentRow(window, session);
+            OpenFailed(window, session, true);
+            return 0;
+        }
+        record.NegotiationPhase = 2;
+        return 1;
+    }
+
+    CloseCurrentRow(window, session);
+    int index = FindEmulatorIndex(choice);
+    record.EmulatorIndex = static_cast<int16_t>(index);
+    record.Emulator = &EmulatorTable[index];
+    if (OpenCurrentRow(window, session) != 1) {
+        OpenFailed(window, session, true);
+        return 0;
+    }
+    record.NegotiationPhase = 1;
+    return 1;
+}
+
+void FallBackToVt220(TnWindow window, int session, TelnetOptionState* options) {
+    SessionRecord& record = LiveSessions[session];
+    if (!NamePrefixEquals(ChoiceName(session, record.ChoiceInUse), "orv-3278", 8) || record.NegotiationPhase != 1)
+        return;
+    if (options->BinaryToHost && options->BinaryFromHost)
+        return;
+    CloseCurrentRow(window, session);
+    record.EmulatorIndex = EM_VT220;
+    record.Emulator = &EmulatorTable[EM_VT220];
+    int opened = OpenCurrentRow(window, session);
+    record.NegotiationPhase = 2;
+    if (opened != 1)
+        OpenFailed(window, session, true);
+}
+
+int EmulatorReceive(TnWindow window, int session) {
+    const SessionRecord& record = LiveSessions[session];
+    if (!record.Open || record.ReceiveCount == 0)
+        return 0;
+    if (record.Emulator == nullptr || record.Emulator->Receive == nullptr)
+        return 1;   // no emulator to show it: the data go
+    return record.Emulator->Receive(window, session);
+}
+
+int EmulatorKey(TnWindow window, int session, int code, int isCharacter, int keyNumber,
+                int modifierBits, int lockBits, unsigned message, intptr_t lParam) {
+    SessionRecord& record = LiveSessions[session];
+    if (!record.Open || record.Emulator == nullptr || record.Emulator->Key == nullptr)
+        return 1;
+    ShellServices& shell = EngineShell();
+    if (record.Emulator->Key(window, session, code, isCharacter, keyNumber, modifierBits, lockBits) == 0) {
+        shell.defWindowProc(window, message, static_cast<uintptr_t>(code), lParam);
+        return 1;
+    }
+    if (record.ScreenToCursor) {
+        if (record.CursorColumn < record.ViewColumn) {
+            int position = record.HScrollPos + (record.CursorColumn - record.ViewColumn) - 1;
+            shell.scrollView(window, false, position < 0 ? 0 : position);
+        } else if (record.CursorColumn > record.ViewEndColumn) {
+            shell.scrollView(window, false, record.HScrollPos + (record.CursorColumn - record.ViewEndColumn));
+        }
+        if (record.CursorRow < record.ViewRow)
+            shell.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewRow));
+        else if (record.CursorRow > record.ViewEndRow)
+            shell.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewEndRow));
+    }
+    shell.clearMark(window, session);
+    return 1;
+}
+
+void EmulatorSend(int session, const void* data, int count, int echo) {
+    SessionRecord& record = LiveSessions[session];
+    if (TelnetSend(record.Socket, data, count, 0, session) == -1)
+        SocketErrorBox(EngineShell().mainWindow(), 9009);
+    if (echo != 1 || record.LocalEcho != 1)
+        return;
+    // Shown as if received, in pieces that leave room for the terminating zero.
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (int offset = 0; offset < count; offset += RECEIVE_BUFFER_SIZE - 1) {
+        int n = count - offset < RECEIVE_BUFFER_SIZE - 1 ? count - offset : RECEIVE_BUFFER_SIZE - 1;
+        memcpy(record.ReceiveBuffer, bytes + offset, static_cast<size_t>(n));
+        record.ReceiveBuffer[n] = 0;
+        record.ReceiveCount = static_cast<int16_t>(n);
+        const EmulatorEntry* row = record.Emulator;
+        if (n > 0 && row != nullptr && row->Receive != nullptr)
+            row->Receive(record.Window, session);
+        record.ReceiveCount = 0;
+        memset(record.ReceiveBuffer, 0, static_cast<size_t>(n));
+    }
+}

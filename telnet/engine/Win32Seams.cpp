@@ -1,0 +1,120 @@
+// WinSock 1.1 and Windows memory behind the engine's seams.
+#include <winsock.h>
+
+#include "Win32Seams.h"
+
+#include <stdlib.h>
+
+#include "Hourglass.h"
+#include "Presenter.h"
+#include "SessionConnect.h"
+
+namespace {
+class WinsockSockets : public TelnetSockets {
+public:
+    int recv(TnSocket s, void* buffer, int length, int flags) override {
+        return ::recv(static_cast<SOCKET>(s), static_cast<char*>(buffer), length, flags);
+    }
+    int send(TnSocket s, const void* data, int length, int flags) override {
+        return ::send(static_cast<SOCKET>(s), static_cast<const char*>(data), length, flags);
+    }
+    int lastError() override { return WSAGetLastError(); }
+    void setLastError(int error) override { WSASetLastError(error); }
+    int setNonBlocking(TnSocket s, unsigned long on) override {
+        return ioctlsocket(static_cast<SOCKET>(s), FIONBIO, &on);
+    }
+    int bytesWaiting(TnSocket s, unsigned long* count) override {
+        *count = 0;
+        return ioctlsocket(static_cast<SOCKET>(s), FIONREAD, count);
+    }
+    int asyncSelect(TnSocket s, TnWindow window, unsigned message, long events) override {
+        return WSAAsyncSelect(static_cast<SOCKET>(s), ToHwnd(window), message, events);
+    }
+    int close(TnSocket s) override { return closesocket(static_cast<SOCKET>(s)); }
+    bool socketMessageQueued(TnWindow window) override {
+        MSG msg;
+        return PeekMessageA(&msg, ToHwnd(window), TNM_SOCKET, TNM_SOCKET, PM_NOREMOVE | PM_NOYIELD) != 0;
+    }
+    bool post(TnWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) override {
+        return PostMessageA(ToHwnd(window), message, wParam, lParam) != 0;
+    }
+    int connect(TnWindow window) override { return SessionConnect(ToHwnd(window)); }
+};
+
+class WindowsMemory : public BlockMemory {
+public:
+    BlockHandle globalAlloc(size_t size) override {
+        return reinterpret_cast<BlockHandle>(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    }
+    void* globalLock(BlockHandle b) override { return GlobalLock(reinterpret_cast<HGLOBAL>(b)); }
+    void globalUnlock(BlockHandle b) override { GlobalUnlock(reinterpret_cast<HGLOBAL>(b)); }
+    unsigned globalLockCount(BlockHandle b) override {
+        return GlobalFlags(reinterpret_cast<HGLOBAL>(b)) & GMEM_LOCKCOUNT;
+    }
+    void globalFree(BlockHandle b) override { GlobalFree(reinterpret_cast<HGLOBAL>(b)); }
+    BlockHandle localAlloc(size_t size) override {
+        return reinterpret_cast<BlockHandle>(LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, size));
+    }
+    void* localLock(BlockHandle b) override { return LocalLock(reinterpret_cast<HLOCAL>(b)); }
+    void localUnlock(BlockHandle b) override { LocalUnlock(reinterpret_cast<HLOCAL>(b)); }
+    unsigned localLockCount(BlockHandle b) override {
+        return LocalFlags(reinterpret_cast<HLOCAL>(b)) & LMEM_LOCKCOUNT;
+    }
+    void localFree(BlockHandle b) override { LocalFree(reinterpret_cast<HLOCAL>(b)); }
+    void* heapAlloc(size_t size) override { return calloc(1, size ? size : 1); }
+    void heapFree(void* block) override { free(block); }
+};
+
+WinsockSockets winsock;
+WindowsMemory windowsMemory;
+}  // namespace
+
+void Win32ShellServices::scrollView(TnWindow window, bool vertical, int position) {
+    SendMessageA(ToHwnd(window), vertical ? WM_VSCROLL : WM_HSCROLL,
+                 MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)), 0);
+}
+
+intptr_t Win32ShellServices::defWindowProc(TnWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+    return DefWindowProcA(ToHwnd(window), message, wParam, lParam);
+}
+
+int Win32ShellServices::keyboardCodePage() {
+    return static_cast<int>(GetKBCodePage());
+}
+
+void Win32ShellServices::setWindowSession(TnWindow window, int session) {
+    SetWindowWord(ToHwnd(window), 0, static_cast<WORD>(session));
+}
+
+int Win32ShellServices::windowSession(TnWindow window) {
+    int session = GetWindowWord(ToHwnd(window), 0);
+    return session >= 0 && session < 8 ? session : 0;
+}
+
+bool Win32ShellServices::isWindow(TnWindow window) {
+    return IsWindow(ToHwnd(window)) != 0;
+}
+
+void Win32ShellServices::destroyWindow(TnWindow window) {
+    DestroyWindow(ToHwnd(window));
+}
+
+void Win32ShellServices::showWindow(TnWindow window) {
+    ShowWindow(ToHwnd(window), SW_SHOW);
+}
+
+uintptr_t Win32ShellServices::hourglassOn(TnWindow window) {
+    return reinterpret_cast<uintptr_t>(HourglassOn(ToHwnd(window)));
+}
+
+void Win32ShellServices::hourglassOff(TnWindow window, uintptr_t cursor) {
+    HourglassOff(ToHwnd(window), reinterpret_cast<HCURSOR>(cursor));
+}
+
+int Win32ShellServices::messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) {
+    return Present_MessageBox(ToHwnd(owner), text, caption, type);
+}
+
+void Engine_InstallWin32(ShellServices* shell) {
+    Engine_Install({&winsock, &windowsMemory, shell});
+}

@@ -1,0 +1,28 @@
+// The engine's seams over Win32: WinSock 1.1, Global and Local memory, and the parts of
+// the shell services that are plain window calls. The program (and the engine harness)
+// derives its own shell services from Win32ShellServices for the rest.
+#pragma once
+#include <windows.h>
+
+#include "TelnetSeams.h"
+
+inline HWND ToHwnd(TnWindow w) { return reinterpret_cast<HWND>(w); }
+inline TnWindow ToTnWindow(HWND w) { return reinterpret_cast<TnWindow>(w); }
+
+class Win32ShellServices : public ShellServices {
+public:
+    void scrollView(TnWindow window, bool vertical, int position) override;
+    intptr_t defWindowProc(TnWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
+    int keyboardCodePage() override;
+    void setWindowSession(TnWindow window, int session) override;
+    int windowSession(TnWindow window) override;
+    bool isWindow(TnWindow window) override;
+    void destroyWindow(TnWindow window) override;
+    void showWindow(TnWindow window) override;
+    uintptr_t hourglassOn(TnWindow window) override;
+    void hourglassOff(TnWindow window, uintptr_t cursor) override;
+    int messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) override;
+};
+
+// Installs WinSock, Global/Local memory and the given shell services.
+void Engine_InstallWin32(ShellServices* shell);
