@@ -9,6 +9,7 @@ tests/README.md describes the placeholders, DIR/server.env and how to add a kind
 
 import argparse
 import os
+import random
 import signal
 import socket
 import subprocess
@@ -46,11 +47,20 @@ class Kind:
     # Extra argv when we run as root, e.g. the unprivileged user a daemon is to drop to.
     as_root: Tuple[str, ...] = ()
     env: dict = field(default_factory=dict)
+    # Where the port is chosen, when the client can only take some ports (first, last).
+    ports: Optional[Tuple[int, int]] = None
 
 
 KINDS = {
     "python-http": Kind(
         command=(sys.executable, "-m", "http.server", "--bind", HOST, "{port}", "--directory", "{root}"),
+    ),
+    # telnetd serves one connection on its standard input; the launcher runs one per
+    # connection. The telnet program keeps its port in four characters.
+    "inetutils-telnetd": Kind(
+        command=(sys.executable, str(Path(__file__).resolve().parent / "telnetd_launcher.py"), "{port}", "--",
+                 "/usr/sbin/telnetd", "-h"),
+        ports=(2000, 9999),
     ),
 }
 
@@ -62,11 +72,16 @@ def render(text, values):
     return text
 
 
-def free_port(proto):
+def free_port(proto, ports=None):
     kind = socket.SOCK_DGRAM if proto == "udp" else socket.SOCK_STREAM
-    with socket.socket(socket.AF_INET, kind) as s:
-        s.bind((HOST, 0))
-        return s.getsockname()[1]
+    for _ in range(200):
+        with socket.socket(socket.AF_INET, kind) as s:
+            try:
+                s.bind((HOST, random.randint(*ports) if ports else 0))
+            except OSError:
+                continue
+            return s.getsockname()[1]
+    raise OSError("no free port in %r" % (ports,))
 
 
 def read_env(state):
@@ -149,7 +164,7 @@ def start(args, extra):
     # Another test may take the port between our probe and the server's bind; a server
     # that exits at once gets a fresh port.
     for attempt in range(3):
-        port = free_port(kind.proto)
+        port = free_port(kind.proto, kind.ports)
         values = {"port": str(port), "state": str(state), "root": str(root), "fixtures": str(FIXTURES)}
         if template is not None:
             config = state / template.name
