@@ -140,7 +140,7 @@ int TelnetParse(TnWindow window, int session, const uint8_t* data) {
     TelnetOptionState* o = static_cast<TelnetOptionState*>(memory.globalLock(handle));
     int result = 1;
     bool last = false;
-    while (!last) {
+    while (!last && result != 0) {
         uint8_t b = data[record.ChunkPosition++];
         if (record.ChunkPosition >= record.ChunkLength) {
             record.ChunkPosition = 0;
@@ -161,7 +161,7 @@ int TelnetParse(TnWindow window, int session, const uint8_t* data) {
                 o->EorToHost = o->EorFromHost = 1;
                 if (record.ReceiveCount > 0 && FlushReceived(window, session) == 0) {
                     result = 0;
-                    goto done;
+                    break;
                 }
                 RecordEnd(window, session);
             } else if (b >= TN_SB && b <= TN_DONT) {
@@ -184,22 +184,18 @@ int TelnetParse(TnWindow window, int session, const uint8_t* data) {
             o->ParserState = 0;
             break;
         }
-        if (!dataByte)
+        if (result == 0 || !dataByte)
             continue;
         if (record.NegotiationPhase == 3 && SelectEmulator(window, session) == 0) {
-            memset(record.ReceiveBuffer, 0, static_cast<size_t>(record.ReceiveCount));
-            record.ReceiveCount = 0;
             result = 0;
-            goto done;
+            continue;
         }
         record.ReceiveBuffer[record.ReceiveCount++] = b;
-        if (record.ReceiveCount >= RECEIVE_BUFFER_SIZE && FlushReceived(window, session) == 0) {
+        if (record.ReceiveCount >= RECEIVE_BUFFER_SIZE && FlushReceived(window, session) == 0)
             result = 0;
-            goto done;
-        }
     }
-    result = FlushReceived(window, session) != 0 ? 1 : 0;
-done:
+    if (result != 0)
+        result = FlushReceived(window, session) != 0 ? 1 : 0;
     if (result == 0) {
         // The rest of the buffer is dropped.
         memset(record.ReceiveBuffer, 0, static_cast<size_t>(record.ReceiveCount));

@@ -46,12 +46,10 @@ HarnessShell gShell;
 // Recording rows: each keeps what it receives; the block-mode rows hold a state block so
 // that the record ends reach them.
 int RowOpen(TnWindow, int session) {
-    int index = LiveSessions[session].EmulatorIndex;
     if (LiveSessions[session].Emulator == &EmulatorTable[EM_3278])
         EmulatorSlots[session].StateHandle = EngineMemory().localAlloc(64);
     else if (LiveSessions[session].Emulator == &EmulatorTable[EM_5250])
         EmulatorSlots[session].StateHandle = EngineMemory().globalAlloc(64);
-    (void)index;
     return 1;
 }
 
