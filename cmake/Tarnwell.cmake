@@ -46,14 +46,24 @@ function(tarnwell_script_test name)
   _tarnwell_test_properties(${name} "${T_TIMEOUT}" "${T_ENVIRONMENT}" "${T_FIXTURES}")
 endfunction()
 
-# Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
-function(tarnwell_add_subfolders)
-  file(GLOB dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT dirs)
-  foreach(dir ${dirs})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+# Adds those of the given folders that have a CMakeLists.txt. The check runs again at
+# every build, so a folder that gets its CMakeLists.txt later joins without a fresh configure.
+function(tarnwell_add_folders)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(found)
       add_subdirectory(${dir})
     endif()
+  endforeach()
+endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(tarnwell_add_subfolders)
+  file(GLOB found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT found)
+  foreach(file ${found})
+    get_filename_component(dir ${file} DIRECTORY)
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
