@@ -44,11 +44,13 @@ OutputCapture::OutputCapture() {
     out.req = nullptr;
     out.request = request;
     g_capture = this;
+    previous = cl_qopri;
     cl_qopri = capture;
 }
 
 OutputCapture::~OutputCapture() {
     g_capture = nullptr;
+    cl_qopri = previous;
     ardp_request_free(request);
 }
 

@@ -28,6 +28,7 @@ struct OutputCapture {
     std::string text;
     pf_output out;
     ardp_request* request;
+    pf_qopri_fn previous;
     OutputCapture();
     ~OutputCapture();
 };
