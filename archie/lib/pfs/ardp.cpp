@@ -339,14 +339,14 @@ bool receive_one(ardp_packet* pkt, const ardp_sockaddr& from, uint16_t* last_id)
     int n = pkt->length;
     const char* d = pkt->data;
     int hl = n >= 1 ? static_cast<unsigned char>(d[0]) : -1;
-    // A datagram shorter than its own header would be read from stale octets.
-    if (hl < 0 || n < hl) {
-        ardp_packet_free(pkt);
-        return false;
-    }
     if (hl > 31) {
         ardp_packet_free(pkt);
         if (active_count() == 1 && same_peer(ardp_active_list->peer, from)) fail_request(ardp_active_list, 7);
+        return false;
+    }
+    // A datagram shorter than its own header would be read from stale octets.
+    if (hl < 0 || n < hl) {
+        ardp_packet_free(pkt);
         return false;
     }
     uint16_t id = 0;
@@ -491,7 +491,8 @@ bool receive_one(ardp_packet* pkt, const ardp_sockaddr& from, uint16_t* last_id)
         advanced = true;
     }
     while (r->complete_through && r->complete_through->next &&
-           r->complete_through->next->seq == r->complete_through->seq + 1) {
+           r->complete_through->next->seq == r->complete_through->seq + 1 &&
+           (r->reply_total <= 0 || r->complete_through->seq < r->reply_total)) {
         ardp_packet* old = r->complete_through;
         r->complete_through = old->next;
         r->received_through = r->complete_through->seq;
@@ -510,8 +511,13 @@ bool receive_one(ardp_packet* pkt, const ardp_sockaddr& from, uint16_t* last_id)
     if (gap && r->status == ARDP_STATUS_ACTIVE) r->status = ARDP_STATUS_GAPS;
     if (!gap && r->status == ARDP_STATUS_GAPS) r->status = ARDP_STATUS_ACTIVE;
 
-    if (r->complete_through && r->complete_through->seq == r->reply_total) {
-        free_packets_after(r, r->complete_through);  // left over from a larger total
+    if (r->complete_through && r->reply_total > 0 && r->complete_through->seq >= r->reply_total) {
+        // A total that shrank leaves packets above it: they are not part of the reply.
+        ardp_packet* last = r->complete_through;
+        while (last != r->received && last->seq > r->reply_total) last = last->previous;
+        free_packets_after(r, last);
+        r->complete_through = last;
+        r->received_through = last->seq;
         if (r->status == ARDP_STATUS_ACKPEND) ardp_transmit(r, ARDP_WINDOW);
         r->status = ARDP_STATUS_COMPLETE;
         r->reply = r->received;
