@@ -90,6 +90,7 @@ TEST(in_link, Refusals) {
         {"LINK L FILE n INTERNET-D h ASCII p 0\nATTRIBUTE> OBJECT FIELD HOST h\n",
          "ATTRIBUTE line sent with Nesting too deep; got 1, expected 0: ATTRIBUTE> OBJECT FIELD HOST h"},
         {"LINK L FILE n INTERNET-D h ASCII p 0\nATTRIBUTE LINK FIELD ID LOCAL 3\n", "Unknown ID type: LOCAL"},
+        {"LINK L FILE n INTERNET-D h ASCII p 0\nID\n", "Malformed ID line received: ID"},
     };
     for (const Row& row : rows) {
         long links = pf_link_stats().in_use;
@@ -173,10 +174,15 @@ TEST(in_link, Filters) {
         {"OBJECT SOMEWHERE PRE PREDEFINED x", 101, "Unknown filter execution location: LINE"},
         {"OBJECT SERVER DURING PREDEFINED x", 101, "Unknown filter pre-or-post specification: LINE"},
         {"OBJECT SERVER PRE OTHER x", 101, "Malformed filter spec, neither LINK nor PREDEFINED : LINE"},
+        {"OBJECT SERVER PRE PREDEFINED 'open", 101, "Malformed filter spec: LINE"},
     };
+    std::string long_name = "OBJECT SERVER PRE PREDEFINED " + std::string(1185, 'n');
+    pf_input in;
+    in_init_string("", &in);
+    pf_filter* refused = nullptr;
+    EXPECT_EQ(in_filte(&in, "LINE", long_name.c_str(), 0, &refused), 101);  // bounded, refused
+    EXPECT_EQ(refused, nullptr);
     for (const Row& r : rows) {
-        pf_input in;
-        in_init_string("", &in);
         pf_filter* f = nullptr;
         EXPECT_EQ(in_filte(&in, "LINE", r.text, 0, &f), r.code) << r.text;
         if (r.code) {
