@@ -247,15 +247,15 @@ class Server:
             opts[k] = v
         return opts
 
-    def numbers(self, spec):
+    def numbers(self, which):
         """Packet numbers: '20-1', '1,3,5', 'all', 'above' (above the client's received-through)."""
         k = len(self.packets)
-        if spec == "all":
+        if which == "all":
             return list(range(1, k + 1))
-        if spec == "above":
+        if which == "above":
             return list(range(self.client_rt + 1, k + 1))
         out = []
-        for part in spec.split(","):
+        for part in which.split(","):
             if "-" in part:
                 a, b = (int(x) for x in part.split("-"))
                 step = 1 if b >= a else -1
