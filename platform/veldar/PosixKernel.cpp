@@ -367,6 +367,8 @@ Outcome PosixKernel::perform(uint16_t op, uintptr_t param, bool again)
     }
     case OpRecvFrom: {
         const RecvFromBlock* b = blockAt<RecvFromBlock>(param);
+        if (b->length == 0)
+            return done(0);   // nothing asked: nothing to wait for
         struct sockaddr_in sin;
         std::memset(&sin, 0, sizeof sin);
         socklen_t len = sizeof sin;

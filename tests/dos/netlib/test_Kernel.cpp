@@ -98,6 +98,21 @@ TEST_F(Kernel, ASecondPendingAndAFailedFetchReachTheCaller)
     EXPECT_EQ(ops(), (std::vector<uint16_t>{13, 39, 13}));
 }
 
+TEST_F(Kernel, APendingConnectReturnsItsStoredError)
+{
+    fake->script(veldar::OpConnect, pendingFor(20, 61));
+    dosnet::sockaddr_in to;
+    std::memset(&to, 0, sizeof to);
+    to.sin_family = dosnet::AF_INET;
+    EXPECT_EQ(dosnet::connect(4, reinterpret_cast<dosnet::sockaddr*>(&to), 16), -1);
+    EXPECT_EQ(dosnet::tcperrno, 61);
+    EXPECT_EQ(ops(), (std::vector<uint16_t>{5, 39, 5}));
+    fake->calls.clear();
+    fake->script(veldar::OpConnect, pendingFor(20, 0));
+    EXPECT_EQ(dosnet::connect(4, reinterpret_cast<dosnet::sockaddr*>(&to), 16), 0);
+    EXPECT_EQ(fake->calls_of(veldar::OpConnect), 2u);
+}
+
 TEST_F(Kernel, CtrlBreakWithoutAHookCancelsWithinATickAndTheKeyStays)
 {
     PipedStdin in;
@@ -255,6 +270,7 @@ TEST_F(Kernel, SurvivesIdleCancelsUnusedOperationsAndNestedCalls)
     // SIOCGIFCONF: the buffer pointer inside the area is put back.
     unsigned char area[32];
     std::memset(area, 0, sizeof area);
+    EXPECT_EQ(dosnet::ioctl(4, dosnet::SIOCGIFCONF, area), -1) << "a null buffer";
     char ifbuf[64];
     char* p = ifbuf;
     std::memcpy(area + 2, &p, sizeof p);

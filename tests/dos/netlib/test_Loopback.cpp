@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
@@ -87,6 +88,9 @@ TEST_F(Loopback, EchoExchange)
     }
     EXPECT_EQ(back, hello);
 
+    // Sockets stay blocking for the DOS file calls.
+    EXPECT_EQ(fcntl(client, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(fcntl(server, F_GETFL) & O_NONBLOCK, 0);
     // The handle is a DOS handle too: DOS reads see the stream.
     EXPECT_EQ(dosnet::send(server, "dos", 3, 0), 3);
     EXPECT_EQ(read(client, buffer, 3), 3);
@@ -102,6 +106,46 @@ TEST_F(Loopback, EchoExchange)
     EXPECT_EQ(dosnet::recv(client, buffer, sizeof buffer, 0), 0) << "end of stream";
     EXPECT_EQ(dosnet::sock_close(client), 0);
     EXPECT_EQ(dosnet::sock_close(server), 0);
+}
+
+int gDrain = -1;
+long gDrained = 0;
+void drainHook()
+{
+    char buffer[32767];
+    int n = dosnet::recv(gDrain, buffer, sizeof buffer, 0);
+    if (n > 0)
+        gDrained += n;
+}
+
+TEST_F(Loopback, ASendIntoAFullConnectionWaitsUntilThePeerReads)
+{
+    int client, server;
+    connectPair(&client, &server);
+    std::string big(8 << 20, 'd');
+    gDrain = server;
+    gDrained = 0;
+    dosnet::tcp_set_blocking_hook(drainHook);
+    EXPECT_EQ(dosnet::send(client, big.data(), 32767, 0), 32767);
+    long sent = 32767;
+    while (sent < (long)big.size()) {
+        long left = (long)big.size() - sent;
+        int n = dosnet::send(client, big.data() + sent, left < 32767 ? (int)left : 32767, 0);
+        ASSERT_GT(n, 0);
+        sent += n;
+    }
+    dosnet::tcp_set_blocking_hook(nullptr);
+    char buffer[40000];
+    while (gDrained < sent) {
+        int n = dosnet::recv(server, buffer, 32768, 0);
+        ASSERT_GT(n, 0);
+        EXPECT_LE(n, 32767) << "a count the result word can carry";
+        gDrained += n;
+    }
+    EXPECT_EQ(gDrained, sent);
+    EXPECT_EQ(dosnet::recv(server, buffer, 0, 0), 0);
+    dosnet::sock_close(client);
+    dosnet::sock_close(server);
 }
 
 TEST_F(Loopback, ARefusedConnectPrintsItsText)
@@ -163,6 +207,16 @@ TEST_F(Loopback, APendingRecvCompletesOnPeerData)
     len = 16;
     EXPECT_EQ(dosnet::recvfrom(u, buffer, sizeof buffer, 0, sa(&from), &len), 5);
     EXPECT_EQ(std::string(dosnet::inet_ntoa(from.sin_addr)), "127.0.0.1");
+
+    // A connected datagram socket sends to its peer; family 0 dissolves the association.
+    ASSERT_EQ(dosnet::connect(v, sa(&a), 16), 0);
+    EXPECT_EQ(dosnet::send(v, "c", 1, 0), 1);
+    EXPECT_EQ(dosnet::recv(u, buffer, sizeof buffer, 0), 1);
+    dosnet::sockaddr_in none;
+    std::memset(&none, 0, sizeof none);
+    EXPECT_EQ(dosnet::connect(v, sa(&none), 16), 0);
+    EXPECT_EQ(dosnet::send(v, "c", 1, 0), -1);
+    EXPECT_EQ(dosnet::tcperrno, 39) << "no destination any more";
     for (int s : {client, server, u, v})
         dosnet::sock_close(s);
 }

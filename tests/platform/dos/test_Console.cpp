@@ -1,6 +1,7 @@
 // The console queue and the DOS run-time's signals: Ctrl-Break as SIGQUIT, Ctrl-C
 // handlers at call points, and key and line reads sharing piped stdin.
 #include "Console.h"
+#include "Process.h"
 #include "Signals.h"
 
 #include "PipedStdin.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -102,6 +105,40 @@ TEST(Console, ClosedStdinIsTheEndOfInput)
     dup2(saved, 0);
     close(saved);
     dos::console_reset();
+}
+
+TEST(Console, TeletypeOutputComesAfterWhatStdoutHolds)
+{
+    testing::internal::CaptureStdout();
+    std::printf("buffered ");
+    dos::tty_write_char('t');
+    dos::console_write(" console\r\n");
+    dos::console_write(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "buffered t console\r\n");
+}
+
+TEST(Process, PspCriticalSectionsAndTheCommandInterpreter)
+{
+    EXPECT_EQ(dos::current_psp(), (uint16_t)(getpid() & 0xFFFF));
+    EXPECT_EQ(dos::get_sda()->psp, dos::current_psp());
+    dos::enter_critical();
+    dos::enter_critical();
+    EXPECT_EQ(dos::critical_depth(), 2);
+    dos::leave_critical();
+    dos::leave_critical();
+    dos::leave_critical();
+    EXPECT_EQ(dos::critical_depth(), 0);
+    EXPECT_GE(dos::dos_version() & 0xFF, 5) << "DOSKEY needs DOS 5";
+    const char* saved = std::getenv("SHELL");
+    std::string keep = saved ? saved : "";
+    setenv("SHELL", "/bin/true", 1);
+    EXPECT_STREQ(dos::command_interpreter(), "/bin/true");
+    EXPECT_EQ(dos::system("COMMAND.COM"), 0);
+    unsetenv("SHELL");
+    EXPECT_STREQ(dos::command_interpreter(), "/bin/sh");
+    EXPECT_EQ(dos::system("exit 3"), 3);
+    if (saved)
+        setenv("SHELL", keep.c_str(), 1);
 }
 
 TEST(Signals, CtrlCRunsItsHandlerOnlyAtACallPoint)
