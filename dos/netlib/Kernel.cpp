@@ -193,11 +193,12 @@ uint16_t tcp_driver_call(uint16_t op, uintptr_t param, uint16_t* result)
                     tcp_default_wait();
             }
         } catch (...) {
-            // A signal handler left the wait: the operation must not stay pending.
-            if (*completion) {
+            // A signal handler left the wait: the operation ends as a cancelled one
+            // would, so that nothing of it stays in the kernel.
+            if (*completion)
                 tcp_cancel(-1);
-                tcp_fetch_result(completion);
-            }
+            if (tcp_fetch_result(completion) >= 0 && op != veldar::OpSendTo)
+                issue(op, param, &block);
             throw;
         }
     }

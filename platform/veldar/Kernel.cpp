@@ -111,7 +111,9 @@ uint16_t Kernel::call(uint16_t opFlags, uint16_t psp, uint16_t zero, uintptr_t p
     if (!need)
         return 45;
 
-    // A re-issue after a completed wait.
+    // A re-issue comes right after its fetch; a fetched operation that was not issued
+    // again by then is forgotten.
+    pending_.remove_if([&](const Pending& p) { return p.fetched && (p.op != op || p.param != param); });
     bool again = false;
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->op != op || it->param != param || !it->fetched)

@@ -300,7 +300,12 @@ TEST_F(Kernel, AnInterruptThatLeavesTheWaitCancelsTheOperation)
     EXPECT_THROW(dosnet::recv(4, buffer, sizeof buffer, 0), int);
     dos::signal(SIGINT, SIG_DFL);
     EXPECT_EQ(fake->pending_count(), 0u);
-    EXPECT_EQ(ops(), (std::vector<uint16_t>{13, 45, 39}));
+    EXPECT_EQ(ops(), (std::vector<uint16_t>{13, 45, 39, 13}));
+    // The next receive from the same block is a new one, not the cancelled one.
+    FakeKernel::Answer data;
+    data.data = "ok";
+    fake->script(veldar::OpRecvFrom, data);
+    EXPECT_EQ(dosnet::recv(4, buffer, sizeof buffer, 0), 2);
 }
 
 }  // namespace
