@@ -7,11 +7,20 @@
 #include "Files.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace dosnet {
+
+// The caller's layouts that the kernel reads.
+static_assert(sizeof(sockaddr_in) == veldar::kSockAddrSize, "sockaddr_in is 16 bytes");
+static_assert(sizeof(fd_set) == veldar::kFdSetSize, "fd_set is 32 bytes");
+static_assert(sizeof(timeval) == sizeof(veldar::TimeVal) && offsetof(timeval, tv_usec) == offsetof(veldar::TimeVal, tv_usec),
+              "timeval as the kernel reads it");
+static_assert(sizeof(iovec) == sizeof(veldar::IoVec) && offsetof(iovec, iov_len) == offsetof(veldar::IoVec, iov_len),
+              "iovec as the kernel reads it");
 
 namespace {
 

@@ -265,6 +265,41 @@ TEST_F(Sockets, RecvFromGivesTheAddressOnlyWithBothPointers)
     EXPECT_EQ(addressLin, 0u);
 }
 
+void* gNotified = nullptr;
+uint16_t gWords[2];
+void notified(void* context, uint16_t word1, uint16_t word2)
+{
+    gNotified = context;
+    gWords[0] = word1;
+    gWords[1] = word2;
+}
+
+TEST_F(Sockets, NotificationsAreAcceptedAndTheThunkCarriesTheCallersContext)
+{
+    int context = 0;
+    EXPECT_EQ(dosnet::tcp_async_notify(4, 1, notified, &context, nullptr), 0);
+    void* callback;
+    void* given;
+    std::memcpy(&callback, fake->calls.back().block.data() + 8, sizeof callback);
+    std::memcpy(&given, fake->calls.back().block.data() + 16, sizeof given);
+    EXPECT_EQ(callback, reinterpret_cast<void*>(&notified));
+    EXPECT_EQ(given, &context);
+
+    alignas(16) unsigned char stack[256];
+    EXPECT_EQ(dosnet::tcp_async_notify(4, 1, notified, &context, stack + sizeof stack), 0);
+    std::memcpy(&callback, fake->calls.back().block.data() + 8, sizeof callback);
+    std::memcpy(&given, fake->calls.back().block.data() + 16, sizeof given);
+    EXPECT_EQ(callback, reinterpret_cast<void*>(&dosnet::tcp_notify_thunk));
+    EXPECT_GE(given, static_cast<void*>(stack));
+    EXPECT_LT(given, static_cast<void*>(stack + sizeof stack));
+    dosnet::tcp_notify_thunk(given, 7, 9);   // as the kernel would call it
+    EXPECT_EQ(gNotified, &context);
+    EXPECT_EQ(gWords[0], 7);
+    EXPECT_EQ(gWords[1], 9);
+    dosnet::tcp_notify_thunk(nullptr, 1, 1);
+    EXPECT_EQ(dosnet::tcp_async_notify(4, 0, nullptr, nullptr, nullptr), 0) << "an empty notification";
+}
+
 TEST(Addresses, DottedTextAsBsdReadsIt)
 {
     struct Row { const char* text; const char* dotted; } rows[] = {
