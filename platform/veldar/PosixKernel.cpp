@@ -312,6 +312,8 @@ Outcome PosixKernel::doVector(const VectorBlock* b, bool write)
     size_t total = 0;
     for (uint16_t i = 0; i < b->count; ++i) {
         size_t len = vector[i].iov_len;
+        if (!vector[i].iov_base && len)
+            return done(14);
         if (total + len > kMaxTransfer)
             len = kMaxTransfer - total;
         iov[i].iov_base = vector[i].iov_base;
@@ -357,6 +359,8 @@ Outcome PosixKernel::perform(uint16_t op, uintptr_t param, bool again)
             if (uint16_t e = (uint16_t)sockaddr_from_dos(bytesAt(b->address), b->address_length, &sin, &len))
                 return done(e);
         }
+        if (!b->buffer && b->length)
+            return done(14);
         ssize_t n = ::sendto(b->s, bytesAt(b->buffer), capped(b->length),
                              linuxFlags(b->flags) | MSG_DONTWAIT | MSG_NOSIGNAL,
                              b->address ? reinterpret_cast<struct sockaddr*>(&sin) : nullptr, len);
@@ -369,6 +373,8 @@ Outcome PosixKernel::perform(uint16_t op, uintptr_t param, bool again)
         const RecvFromBlock* b = blockAt<RecvFromBlock>(param);
         if (b->length == 0)
             return done(0);   // nothing asked: nothing to wait for
+        if (!b->buffer)
+            return done(14);
         struct sockaddr_in sin;
         std::memset(&sin, 0, sizeof sin);
         socklen_t len = sizeof sin;
@@ -437,6 +443,10 @@ void PosixKernel::wait(std::list<Pending>& pending, int max_ms)
         polls.push_back({console, POLLIN, 0});
     if (poll(polls.data(), polls.size(), timeout) < 0 && errno != EINTR)
         return;
+    // What woke the wait from stdin goes into the key queue (or ends it), so the
+    // next pass does not wake for the same bytes again.
+    if (console >= 0 && polls.back().revents)
+        dos::kbd_peek(nullptr);
     now = dos::clock_ms();
     size_t at = 0;
     for (Pending& p : pending) {

@@ -148,6 +148,47 @@ TEST_F(Loopback, ASendIntoAFullConnectionWaitsUntilThePeerReads)
     dosnet::sock_close(server);
 }
 
+TEST_F(Loopback, NullBuffersAndOddLengthsGiveAnError)
+{
+    int client, server;
+    connectPair(&client, &server);
+    struct Row { const char* name; int (*call)(int); int result, code; } rows[] = {
+        {"send null 8", [](int s) { return dosnet::send(s, nullptr, 8, 0); }, -1, 14},
+        {"send null 32768", [](int s) { return dosnet::send(s, nullptr, 32768, 0); }, -1, 14},
+        {"recv null 8", [](int s) { return dosnet::recv(s, nullptr, 8, 0); }, -1, 14},
+        {"recv null 0", [](int s) { return dosnet::recv(s, nullptr, 0, 0); }, 0, 0},
+        {"readv null entry", [](int s) { dosnet::iovec v = {nullptr, 8}; return dosnet::readv(s, &v, 1); }, -1, 14},
+        {"writev null vector", [](int s) { return dosnet::writev(s, nullptr, 1); }, -1, 14},
+        {"setsockopt null", [](int s) { return dosnet::setsockopt(s, 0xFFFF, 4, nullptr, 2); }, -1, 14},
+        {"bind null", [](int s) { return dosnet::bind(s, nullptr, 16); }, -1, 14},
+        {"select bad descriptor", [](int) {
+             dosnet::fd_set r;
+             dosnet::fdset_zero(&r);
+             dosnet::fdset_add(250, &r);
+             dosnet::timeval t = {0, 0};
+             return dosnet::select(251, &r, nullptr, nullptr, &t);
+         }, -1, 9},
+        {"recv on a listening-free socket", [](int) {
+             int s = dosnet::socket(2, 1, 0);
+             char b[8];
+             int r = dosnet::recv(s, b, sizeof b, 0);
+             dosnet::sock_close(s);
+             return r;
+         }, -1, 57},
+        {"send on no socket", [](int) { return dosnet::send(250, "x", 1, 0); }, -1, 9},
+    };
+    for (const Row& r : rows) {
+        dosnet::tcperrno = 0;
+        EXPECT_EQ(r.call(client), r.result) << r.name;
+        EXPECT_EQ(dosnet::tcperrno, r.code) << r.name;
+    }
+    EXPECT_EQ(dosnet::send(client, "ok", 2, 0), 2) << "the connection is unharmed";
+    char buffer[4];
+    EXPECT_EQ(dosnet::recv(server, buffer, sizeof buffer, 0), 2);
+    dosnet::sock_close(client);
+    dosnet::sock_close(server);
+}
+
 TEST_F(Loopback, ARefusedConnectPrintsItsText)
 {
     uint16_t port = 0;
@@ -219,6 +260,36 @@ TEST_F(Loopback, APendingRecvCompletesOnPeerData)
     EXPECT_EQ(dosnet::tcperrno, 39) << "no destination any more";
     for (int s : {client, server, u, v})
         dosnet::sock_close(s);
+}
+
+int gQuietPasses = 0;
+void quietHook() { ++gQuietPasses; }   // never looks at the keyboard
+
+TEST_F(Loopback, AWaitSleepsEvenWhenStdinHasEndedAndTheHookNeverReadsIt)
+{
+    int client, server;
+    connectPair(&client, &server);
+    PipedStdin in;
+    in.send("typed ahead");
+    in.end();
+    pid_t child = fork();
+    if (child == 0) {
+        usleep(300 * 1000);
+        ssize_t n = write(server, "x", 1);   // the peer, from another process
+        _exit(n == 1 ? 0 : 1);
+    }
+    gQuietPasses = 0;
+    dosnet::tcp_set_blocking_hook(quietHook);
+    char buffer[4];
+    EXPECT_EQ(dosnet::recv(client, buffer, sizeof buffer, 0), 1);
+    dosnet::tcp_set_blocking_hook(nullptr);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_GT(gQuietPasses, 5);
+    EXPECT_LT(gQuietPasses, 200) << "about one pass per 10 ms, not a spin";
+    EXPECT_EQ(dos::kbd_read(), 't') << "the typed-ahead keys are still there";
+    dosnet::sock_close(client);
+    dosnet::sock_close(server);
 }
 
 TEST_F(Loopback, CtrlBreakCancelsAPendingRecvWith4)
