@@ -21,7 +21,8 @@ dos::SwappableDataArea* gSda = nullptr;
 BlockingHook gHook = nullptr;
 bool gTickRecorded = false;
 uint32_t gLastTick = 0;
-int gWaiting = 0;   // depth of pending waits; a hook's own calls do not wait again
+int gWaiting = 0;   // pending waits in progress (a hook's own calls wait inside the outer one)
+constexpr int kMaxWaitDepth = 8;
 
 struct WaitDepth {
     WaitDepth() { ++gWaiting; }
@@ -175,9 +176,10 @@ uint16_t tcp_driver_call(uint16_t op, uintptr_t param, uint16_t* result)
         *result = block.result;
     if (status != TCP_PENDING || !block.completion)
         return status;
-    // A call that goes pending inside the hook fails as "would block": waiting there
-    // would run the hook again inside itself.
-    if (gWaiting > 0)
+    // Calls from inside the hook (ping's tasks run there) wait in turn, with the hook;
+    // only a hook that keeps starting new waits inside itself is stopped, with "would
+    // block", before the stack runs out.
+    if (gWaiting >= kMaxWaitDepth)
         return 35;
 
     volatile uint16_t* completion = block.completion;

@@ -239,16 +239,24 @@ TEST_F(Kernel, StartUpHandsOverTheOptionsAndTheErrorWord)
     EXPECT_EQ(dosnet::tcp_swap_blocking_hook(nullptr), countingHook);
 }
 
+// Each call of the hook at a new depth starts one receive of its own, which waits
+// inside the outer wait, as ping's tasks do.
+int gDepth = 0;
+bool gIssued[16];
+int gResults[16], gErrors[16];
 void nestingHook()
 {
-    if (++gHookCalls > 1)
+    ++gHookCalls;
+    if (gDepth >= 12 || gIssued[gDepth])
         return;
+    gIssued[gDepth] = true;
+    int level = ++gDepth;
     char buffer[4];
-    // Calls from inside the hook: errors come back, nothing waits inside the wait.
-    EXPECT_EQ(dosnet::recv(6, buffer, sizeof buffer, 0), -1);
-    EXPECT_EQ(dosnet::tcperrno, 35);
-    EXPECT_EQ(dosnet::connect(6, nullptr, 16), -1);
+    gResults[level] = dosnet::recv(10 + level, buffer, sizeof buffer, 0);
+    gErrors[level] = dosnet::tcperrno;
+    EXPECT_EQ(dosnet::connect(6, nullptr, 16), -1);   // an argument error, nested
     EXPECT_EQ(dosnet::tcperrno, 22);
+    --gDepth;
 }
 
 TEST_F(Kernel, SurvivesIdleCancelsUnusedOperationsAndNestedCalls)
@@ -280,15 +288,22 @@ TEST_F(Kernel, SurvivesIdleCancelsUnusedOperationsAndNestedCalls)
     EXPECT_EQ(back, ifbuf);
 
     gHookCalls = 0;
+    gDepth = 0;
+    for (bool& issued : gIssued)
+        issued = false;
     dosnet::tcp_set_blocking_hook(nestingHook);
-    fake->script(veldar::OpRecvFrom, pendingFor(30));
-    fake->script(veldar::OpRecvFrom, pendingFor(-1));   // the hook's own recv
-    FakeKernel::Answer data;
-    data.data = "x";
-    fake->script(veldar::OpRecvFrom, data);
+    fake->at(dos::clock_ms() + 100, [this] {
+        for (int s = 4; s < 30; ++s)
+            fake->inject((uint16_t)s, "x");
+    });
     char buffer[4];
     EXPECT_EQ(dosnet::recv(4, buffer, sizeof buffer, 0), 1);
-    EXPECT_GE(gHookCalls, 1);
+    for (int level = 1; level <= 7; ++level) {
+        EXPECT_EQ(gResults[level], 1) << "level " << level << " waited and got its data";
+    }
+    EXPECT_EQ(gResults[8], -1) << "eight waits deep, a new one is refused";
+    EXPECT_EQ(gErrors[8], 35);
+    EXPECT_FALSE(gIssued[8]) << "and nothing went deeper";
 }
 
 TEST_F(Kernel, AnInterruptThatLeavesTheWaitCancelsTheOperation)
