@@ -231,4 +231,22 @@ TEST_F(Profile, SurvivesGarbageAndLargeFiles)
     EXPECT_EQ(readFile(dir + "/netrig.ini").size(), big.size() - 1);
 }
 
+TEST(ShippedEtc, NetrigGivesTheFtpDefaultsAndNoKeyIsAPrefixOfAnother)
+{
+    setenv("ETC", (std::string(TARNWELL_SOURCE_DIR) + "/dos/etc").c_str(), 1);
+    struct Row { const char* key; const char* value; } rows[] = {
+        {"mode", "ascii"}, {"interactive", "1"}, {"autobin", "0"}, {"verbose", "0"}, {"hash", "0"},
+        {"bytecount", "1"}, {"overwrite", "0"}, {"keepdate", "0"}, {"pasv", "0"}, {"pollrate", "1"},
+        {"pwmask", "."},
+    };
+    for (const Row& r : rows) {
+        char b[16];
+        dosnet::GetPrivateProfileString("Ftp", r.key, "?", b, sizeof b, "NETRIG");
+        EXPECT_STREQ(b, r.value) << r.key;
+        for (const Row& other : rows)
+            EXPECT_TRUE(&other == &r || std::strncmp(other.key, r.key, std::strlen(r.key)) != 0)
+                << r.key << " is a prefix of " << other.key;
+    }
+}
+
 }  // namespace
