@@ -3,9 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
+
+// Runs first: the mode at start comes from the environment.
+TEST(DosClock, TheEnvironmentChoosesTheStartingMode)
+{
+    const char* scale = std::getenv("TARNWELL_DOS_CLOCK_SCALE");
+    EXPECT_EQ(dos::clock_mode(), scale && std::atof(scale) > 0 ? dos::ClockMode::Scaled : dos::ClockMode::Real);
+    if (scale) {
+        uint64_t start = dos::clock_ms();
+        usleep(20000);
+        EXPECT_GE(dos::clock_ms() - start, 20u * 40) << "at least 40 times faster";
+    }
+}
 
 TEST(DosClock, TicksAre1193182Over65536PerSecond)
 {
