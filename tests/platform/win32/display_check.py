@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
@@ -26,18 +27,25 @@ def main():
             print(f"window did not come up: {line}")
             return 1
         x, y, w, h = map(int, line[1:])
-        shot = screen.grab(os.path.join(os.getcwd(), "display.png"))
         checks = [
             ("body, centre", x + w // 2, y + h // 2, BODY),
             ("mark, top left", x + 20, y + 20, MARK),
             ("body, bottom right", x + w - 5, y + h - 5, BODY),
         ]
-        bad = 0
-        for name, px, py, want in checks:
-            got = screen.pixel(shot, px, py)
-            if got != want:
-                print(f"{name} at ({px},{py}): got {got}, want {want}")
-                bad += 1
+        # Wine maps and paints the window a little after the program says it is up, later
+        # still when other tests keep the machine busy: look again for a few seconds.
+        deadline = time.monotonic() + 10
+        while True:
+            shot = screen.grab(os.path.join(os.getcwd(), "display.png"))
+            wrong = [(name, px, py, want, screen.pixel(shot, px, py))
+                     for name, px, py, want in checks]
+            wrong = [row for row in wrong if row[4] != row[3]]
+            if not wrong or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
+        for name, px, py, want, got in wrong:
+            print(f"{name} at ({px},{py}): got {got}, want {want}")
+        bad = len(wrong)
         print(f"screenshot {shot}: {len(checks) - bad} of {len(checks)} pixels right")
         return 1 if bad else 0
     finally:
