@@ -1,16 +1,13 @@
-// Default out-of-memory report, written to stderr in the words of message 1.
+// The out-of-memory report: message 1 of the error service unless a test catches it.
 #include "HTOutOfMemory.h"
 
-#include <stdio.h>
+#include "HTError.h"
 
 namespace {
 
-void report_to_stderr(const char* source, const char* routine) {
-    fprintf(stderr, "Out of memory: %s %s\n", source ? source : "", routine ? routine : "");
-    fflush(stderr);
-}
+void show_message_1(const char* source, const char* routine) { ERR_Report(1, source, routine); }
 
-ERR_OutOfMemoryHandler gHandler = report_to_stderr;
+ERR_OutOfMemoryHandler gHandler = show_message_1;
 
 }  // namespace
 
@@ -18,6 +15,6 @@ void ERR_OutOfMemory(const char* source, const char* routine) { gHandler(source,
 
 ERR_OutOfMemoryHandler ERR_SetOutOfMemoryHandler(ERR_OutOfMemoryHandler handler) {
     ERR_OutOfMemoryHandler previous = gHandler;
-    gHandler = handler ? handler : report_to_stderr;
+    gHandler = handler ? handler : show_message_1;
     return previous;
 }
