@@ -10,7 +10,7 @@
 #include "BlockModeCalls.h"
 #include "EmulatorTable.h"
 #include "ErrorBoxes.h"
-#include "Profile.h"
+#include "PrivateProfile.h"
 #include "SessionRecord.h"
 #include "TelnetSocket.h"
 

@@ -6,7 +6,7 @@
 
 #include "EmulatorTable.h"
 #include "ErrorBoxes.h"
-#include "Profile.h"
+#include "PrivateProfile.h"
 #include "RecvPool.h"
 #include "SessionConnection.h"
 #include "TelnetParse.h"

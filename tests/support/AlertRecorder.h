@@ -1,5 +1,6 @@
-// Test seam for the error service: records every box and prompt instead of showing
-// it, with the tool bar animation state at that moment, and answers from a queue.
+// Test stand-in for the error service's presenter: records every box and prompt
+// instead of showing it, with the tool bar animation state at that moment, and
+// answers from a queue.
 #ifndef ALERTRECORDER_H
 #define ALERTRECORDER_H
 
