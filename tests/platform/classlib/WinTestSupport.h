@@ -1,0 +1,65 @@
+// Shared pieces of the class library's window tests: messages pumped by hand, help
+// requests recorded, and a plain top-level window to own things.
+#pragma once
+#include "ClassLib.h"
+
+#include <string>
+#include <vector>
+
+// Dispatches what is waiting, without PreTranslateMessage or idle processing.
+inline void PumpPending()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+// Drops a WM_QUIT left in the queue by a test that closed a main window.
+inline void DropQuit()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+struct HelpCall {
+    HWND owner;
+    std::string file;
+    UINT command;
+    ULONG_PTR data;
+};
+
+// Records help requests for its lifetime instead of starting the help viewer.
+class HelpRecorder {
+public:
+    HelpRecorder() : previous_(Help_SetPresenter(Record)) { active() = this; }
+    ~HelpRecorder()
+    {
+        Help_SetPresenter(previous_);
+        active() = nullptr;
+    }
+    std::vector<HelpCall> calls;
+
+private:
+    HelpPresenter previous_;
+    static HelpRecorder*& active()
+    {
+        static HelpRecorder* r = nullptr;
+        return r;
+    }
+    static BOOL Record(HWND owner, const char* file, UINT command, ULONG_PTR data)
+    {
+        active()->calls.push_back({owner, file, command, data});
+        return TRUE;
+    }
+};
+
+// A top-level window of the library's default class, hidden unless shown.
+inline BOOL CreateTopLevel(CWnd& w, const char* title, DWORD style = WS_OVERLAPPEDWINDOW)
+{
+    return w.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), title, style, 40, 40, 300, 200, nullptr, nullptr);
+}
