@@ -353,9 +353,15 @@ int CString::Find(const char* pszSub) const
     int n = SafeLength(pszSub);
     if (n == 0)
         return 0;
-    for (int i = 0; i + n <= m_nDataLength; i++)
-        if (m_pchData[i] == pszSub[0] && std::memcmp(m_pchData + i, pszSub, static_cast<size_t>(n)) == 0)
-            return i;
+    const char* end = m_pchData + m_nDataLength - n + 1;   // last place a match can start, plus one
+    for (const char* p = m_pchData; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, pszSub[0], static_cast<size_t>(end - p)));
+        if (!p)
+            break;
+        if (std::memcmp(p, pszSub, static_cast<size_t>(n)) == 0)
+            return static_cast<int>(p - m_pchData);
+        p++;
+    }
     return -1;
 }
 

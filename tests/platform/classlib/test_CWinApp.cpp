@@ -35,6 +35,12 @@ public:
     CIdleApp() : CWinApp("Idle test") { previous_ = AfxSetWaitHook(ScriptedWait); }
     ~CIdleApp() override { AfxSetWaitHook(previous_); }
     bool throwAtIdle = false;
+    // The network application has a helper of this name; the run loop must not call it.
+    BOOL PumpMessage()
+    {
+        gLog += "PumpMessage ";
+        return FALSE;
+    }
     BOOL OnIdle(LONG lCount) override
     {
         gLog += "idle" + std::to_string(lCount) + " ";
