@@ -248,10 +248,10 @@ private:
 // The window procedure's body for an object: the message through its map, exceptions shown.
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
-// While set, the next window made on this thread is attached to pWnd and subclassed
-// before its first message.
+// Until the unhook, the next window made on this thread is attached to pWnd and
+// subclassed before its first message. Calls nest.
 void AfxHookWindowCreate(CWnd* pWnd);
-BOOL AfxUnhookWindowCreate();   // TRUE when the window was made and attached
+void AfxUnhookWindowCreate();
 
 // A window class of the given style with DefWindowProc; the same name for the same values.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,

@@ -24,7 +24,6 @@ struct CreateHook {
     CWnd* pending = nullptr;   // the object the next window belongs to
     HHOOK hook = nullptr;
     int depth = 0;
-    bool attached = false;
 };
 
 CreateHook& Hook()
@@ -63,7 +62,6 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
         WNDPROC previous = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
         pWnd->AttachSubclassed(hWnd, previous);
-        h.attached = true;
     }
     return ::CallNextHookEx(h.hook, code, wParam, lParam);
 }
@@ -74,20 +72,16 @@ void AfxHookWindowCreate(CWnd* pWnd)
     if (h.depth++ == 0)
         h.hook = ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
     h.pending = pWnd;
-    h.attached = false;
 }
 
-BOOL AfxUnhookWindowCreate()
+void AfxUnhookWindowCreate()
 {
     CreateHook& h = Hook();
-    BOOL attached = h.attached && !h.pending;
-    h.pending = nullptr;
-    h.attached = false;
+    h.pending = nullptr;   // a creation that failed before its first message
     if (h.depth > 0 && --h.depth == 0 && h.hook) {
         ::UnhookWindowsHookEx(h.hook);
         h.hook = nullptr;
     }
-    return attached;
 }
 
 void CWnd::AttachSubclassed(HWND hWnd, WNDPROC previous)
