@@ -58,8 +58,9 @@ private:
     }
 };
 
-// A top-level window of the library's default class, hidden unless shown.
+// A top-level window of the library's default class, hidden unless shown; low on the
+// right, away from the screenshot tests that share the display.
 inline BOOL CreateTopLevel(CWnd& w, const char* title, DWORD style = WS_OVERLAPPEDWINDOW)
 {
-    return w.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), title, style, 40, 40, 300, 200, nullptr, nullptr);
+    return w.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), title, style, 800, 600, 300, 200, nullptr, nullptr);
 }

@@ -89,7 +89,8 @@ public:
         if (!m_dlg.Create(IDD_DEMO))
             return FALSE;
         m_pMainWnd = &m_dlg;
-        m_dlg.SetWindowPos(nullptr, 60, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // Tests share one display: keep clear of the other screenshot tests' windows.
+        m_dlg.SetWindowPos(CWnd::FromHandle(HWND_TOPMOST), 400, 80, 0, 0, SWP_NOSIZE);
         m_dlg.ShowWindow(SW_SHOW);
         m_dlg.UpdateWindow();
         ::GdiFlush();
