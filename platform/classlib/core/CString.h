@@ -77,7 +77,9 @@ public:
     void FreeExtra();
 
 #ifdef _WIN32
-    BOOL LoadString(UINT nID);   // from the application's string table; FALSE when missing
+    // From the application's string table; FALSE when missing. Spelt as the Windows
+    // headers spell LoadString, so every file sees the same name with or without them.
+    BOOL LoadStringA(UINT nID);
 #endif
 
 private:

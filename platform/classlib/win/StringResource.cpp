@@ -4,7 +4,7 @@
 #include "CString.h"
 #include "CWinApp.h"
 
-BOOL CString::LoadString(UINT nID)
+BOOL CString::LoadStringA(UINT nID)
 {
     // A string resource holds at most 65535 characters; grow until it fits.
     for (int size = 256; size <= 65536; size *= 4) {
