@@ -3,7 +3,10 @@
 
 import os
 import re
+import shutil
 import subprocess
+import tempfile
+import time
 
 
 def grab(path, crop=None):
@@ -32,3 +35,51 @@ def pixel(path, x, y):
 def wine_path(path):
     """A Unix path as a Windows program under Wine names it (the root is drive Z:)."""
     return "Z:" + os.path.abspath(path)
+
+
+def grab_until(path, problems, timeout=10, crop=None):
+    """Grabs the display until problems(shot) gives an empty list or timeout seconds have
+    passed: Wine maps and paints a window a moment after the program says it is up, later
+    still under a parallel test run. Returns (shot, the last problems)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = grab(path, crop)
+        found = problems(shot)
+        if not found or time.monotonic() > deadline:
+            return shot, found
+        time.sleep(0.2)
+
+
+class WindowProgram:
+    """A window test program run under Wine. Its last argument is the Windows path of a
+    signal file: the program stays up until the file (or `<file>.<n>` for step n) exists.
+    On leaving the block the signal file is made, the program waited for (killed after
+    30 s) and its scratch folder removed; returncode is then its exit code or None."""
+
+    def __init__(self, runner, name="window"):
+        self.runner = list(runner)
+        self.name = name
+        self.returncode = None
+
+    def __enter__(self):
+        self.work = tempfile.mkdtemp(prefix=f"{self.name}-", dir=os.getcwd())
+        self.signal_path = os.path.join(self.work, "signal")
+        self.proc = subprocess.Popen(self.runner + [wine_path(self.signal_path)],
+                                     stdout=subprocess.PIPE, text=True)
+        return self
+
+    def readline(self):
+        return self.proc.stdout.readline().rstrip("\n")
+
+    def signal(self, step=None):
+        open(self.signal_path if step is None else f"{self.signal_path}.{step}", "w").close()
+
+    def __exit__(self, *exc):
+        self.signal()
+        try:
+            self.returncode = self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False

@@ -4,11 +4,8 @@ binary directory as error_box_0.png and error_box_1.png for a person to look at)
 and checks what the box says and that it was painted."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
@@ -20,14 +17,10 @@ EXPECTED = [
 
 
 def main():
-    runner = sys.argv[1:]
-    work = tempfile.mkdtemp(prefix="boxes-", dir=os.getcwd())
-    go = os.path.join(work, "go")
-    proc = subprocess.Popen(runner + [screen.wine_path(go)], stdout=subprocess.PIPE, text=True)
     bad = 0
-    try:
+    with screen.WindowProgram(sys.argv[1:], "boxes") as program:
         for n, want in enumerate(EXPECTED):
-            line = proc.stdout.readline().rstrip("\n")
+            line = program.readline()
             parts = line.split(" ", 6)
             if len(parts) != 7 or parts[0] != "BOX" or parts[1] != str(n):
                 print(f"box {n} did not come up: {line!r}")
@@ -36,27 +29,25 @@ def main():
             if parts[6] != want:
                 print(f"box {n} says {parts[6]!r}, want {want!r}")
                 bad += 1
-            time.sleep(0.5)   # let the box finish painting
-            shot = screen.grab(os.path.join(os.getcwd(), f"error_box_{n}.png"), (x, y, w, h))
-            colours = int(subprocess.run(["convert", shot, "-format", "%k", "info:"], check=True,
-                                         capture_output=True, text=True, timeout=30).stdout)
-            # Icon, text and button make many colours; an unpainted box has one or two.
-            if colours < 8:
-                print(f"box {n} at {x},{y} {w}x{h} looks blank: {colours} colours")
-                bad += 1
-            print(f"box {n}: {w}x{h} at {x},{y}, {colours} colours, {shot}")
-            open(f"{go}.{n}", "w").close()
-        tail = proc.stdout.readline().strip()
+
+            def problems(shot):
+                colours = int(subprocess.run(["convert", shot, "-format", "%k", "info:"], check=True,
+                                             capture_output=True, text=True, timeout=30).stdout)
+                # Icon, text and button make many colours; an unpainted box has one or two.
+                return [] if colours >= 8 else [f"looks blank: {colours} colours"]
+
+            shot, wrong = screen.grab_until(os.path.join(os.getcwd(), f"error_box_{n}.png"),
+                                            problems, crop=(x, y, w, h))
+            for text in wrong:
+                print(f"box {n} at {x},{y} {w}x{h} {text}")
+            bad += len(wrong)
+            print(f"box {n}: {w}x{h} at {x},{y}, {shot}")
+            program.signal(n)
+        tail = program.readline().strip()
         if tail != "DONE":
             print(f"program did not finish: {tail!r}")
             bad += 1
-        return 1 if bad else 0
-    finally:
-        try:
-            proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        shutil.rmtree(work, ignore_errors=True)
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":

@@ -5,10 +5,7 @@ their colours in CompareItem's order, and end with its own exit code. The screen
 is left in the test's directory as classlib_demo.png to look at."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
@@ -18,13 +15,9 @@ ROWS = [(20, 180, 90), (10, 40, 220), (200, 30, 60)]
 
 
 def main():
-    runner = sys.argv[1:]
-    work = tempfile.mkdtemp(prefix="demo-", dir=os.getcwd())
-    done = os.path.join(work, "done")
-    proc = subprocess.Popen(runner + [screen.wine_path(done)], stdout=subprocess.PIPE, text=True)
     bad = 0
-    try:
-        line = proc.stdout.readline().split()
+    with screen.WindowProgram(sys.argv[1:], "demo") as program:
+        line = program.readline().split()
         if len(line) != 5 or line[0] != "READY":
             print(f"demo did not come up: {line}")
             return 1
@@ -32,24 +25,23 @@ def main():
         if count != len(ROWS):
             print(f"{count} rows, want {len(ROWS)}")
             bad += 1
-        shot = screen.grab(os.path.join(os.getcwd(), "classlib_demo.png"))
-        for i, want in enumerate(ROWS):
-            px, py = x + 8, y + i * row + row // 2
-            got = screen.pixel(shot, px, py)
-            if got != want:
-                print(f"row {i} at ({px},{py}): got {got}, want {want}")
-                bad += 1
-        print(f"screenshot {shot}: {len(ROWS)} rows checked, {bad} wrong")
-    finally:
-        open(done, "w").close()
-        try:
-            rc = proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            rc = None
-        shutil.rmtree(work, ignore_errors=True)
-    if rc != 5:
-        print(f"demo ended with {rc}, want 5")
+
+        def problems(shot):
+            found = []
+            for i, want in enumerate(ROWS):
+                px, py = x + 8, y + i * row + row // 2
+                got = screen.pixel(shot, px, py)
+                if got != want:
+                    found.append(f"row {i} at ({px},{py}): got {got}, want {want}")
+            return found
+
+        shot, wrong = screen.grab_until(os.path.join(os.getcwd(), "classlib_demo.png"), problems)
+        for text in wrong:
+            print(text)
+        bad += len(wrong)
+        print(f"screenshot {shot}: {len(ROWS)} rows checked, {len(wrong)} wrong")
+    if program.returncode != 5:
+        print(f"demo ended with {program.returncode}, want 5")
         return 1
     return 1 if bad else 0
 

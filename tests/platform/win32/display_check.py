@@ -3,11 +3,7 @@
 ImageMagick and checks the colours the window painted, where it painted them."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
@@ -17,12 +13,8 @@ MARK = (20, 180, 90)
 
 
 def main():
-    runner = sys.argv[1:]          # emulator and the test program
-    work = tempfile.mkdtemp(prefix="display-", dir=os.getcwd())
-    done = os.path.join(work, "done")
-    proc = subprocess.Popen(runner + [screen.wine_path(done)], stdout=subprocess.PIPE, text=True)
-    try:
-        line = proc.stdout.readline().split()
+    with screen.WindowProgram(sys.argv[1:], "display") as program:
+        line = program.readline().split()
         if len(line) != 5 or line[0] != "READY":
             print(f"window did not come up: {line}")
             return 1
@@ -32,31 +24,20 @@ def main():
             ("mark, top left", x + 20, y + 20, MARK),
             ("body, bottom right", x + w - 5, y + h - 5, BODY),
         ]
-        # Wine maps and paints the window a little after the program says it is up, later
-        # still when other tests keep the machine busy: look again for a few seconds.
-        deadline = time.monotonic() + 10
-        while True:
-            shot = screen.grab(os.path.join(os.getcwd(), "display.png"))
-            wrong = [(name, px, py, want, screen.pixel(shot, px, py))
-                     for name, px, py, want in checks]
-            wrong = [row for row in wrong if row[4] != row[3]]
-            if not wrong or time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
-        for name, px, py, want, got in wrong:
-            print(f"{name} at ({px},{py}): got {got}, want {want}")
-        bad = len(wrong)
-        print(f"screenshot {shot}: {len(checks) - bad} of {len(checks)} pixels right")
-        return 1 if bad else 0
-    finally:
-        open(done, "w").close()
-        try:
-            rc = proc.wait(timeout=20)
-            if rc != 0:
-                print(f"window program ended with {rc}")
-        except subprocess.TimeoutExpired:
-            proc.kill()
-        shutil.rmtree(work, ignore_errors=True)
+
+        def problems(shot):
+            seen = [(name, px, py, want, screen.pixel(shot, px, py)) for name, px, py, want in checks]
+            return [f"{name} at ({px},{py}): got {got}, want {want}"
+                    for name, px, py, want, got in seen if got != want]
+
+        shot, wrong = screen.grab_until(os.path.join(os.getcwd(), "display.png"), problems)
+        for text in wrong:
+            print(text)
+        print(f"screenshot {shot}: {len(checks) - len(wrong)} of {len(checks)} pixels right")
+    if program.returncode != 0:
+        print(f"window program ended with {program.returncode}")
+        return 1
+    return 1 if wrong else 0
 
 
 if __name__ == "__main__":
