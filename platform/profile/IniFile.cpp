@@ -137,6 +137,44 @@ uint32_t copy_entry(const char* value, char* out, uint32_t size) {
     return (uint32_t)n;
 }
 
+// The entries of the first section of that name; ";" lines are comments.
+std::vector<Line> section_entries(const std::vector<std::string>& lines, const char* section) {
+    std::vector<Line> entries;
+    bool in_section = false;
+    for (const std::string& raw : lines) {
+        Line line = parse_line(raw);
+        if (line.kind == SECTION) {
+            if (in_section) break;
+            in_section = same_name(line.name, section);
+        } else if (line.kind == ENTRY && in_section && line.name[0] != ';') {
+            entries.push_back(line);
+        }
+    }
+    return entries;
+}
+
+// A list as the API gives it: each item ends in a zero, the list in a second one; a list
+// that does not fit is cut and still ends in two zeros.
+uint32_t copy_list(const std::vector<std::string>& items, char* out, uint32_t size) {
+    if (size < 2) {
+        out[0] = '\0';
+        return 0;
+    }
+    size_t at = 0;
+    for (const std::string& item : items) {
+        if (at + item.size() + 2 > size) {
+            memcpy(out + at, item.data(), size - 2 - at);
+            out[size - 2] = out[size - 1] = '\0';
+            return size - 2;
+        }
+        memcpy(out + at, item.data(), item.size());
+        at += item.size();
+        out[at++] = '\0';
+    }
+    out[at] = '\0';
+    return (uint32_t)at;
+}
+
 }  // namespace
 
 uint32_t IniFile_GetString(const char* section, const char* key, const char* fallback, char* out,
@@ -144,6 +182,14 @@ uint32_t IniFile_GetString(const char* section, const char* key, const char* fal
     if (!out || size == 0) return 0;
     std::string bytes, value;
     bool has_value = false;
+    if (section && !key) {
+        // The names of the section's keys; a line without "=" has no name to list.
+        std::vector<std::string> names;
+        if (read_file(file, &bytes))
+            for (const Line& line : section_entries(split_lines(bytes), section))
+                if (line.has_value && !line.name.empty()) names.push_back(line.name);
+        if (!names.empty()) return copy_list(names, out, size);
+    } else
     if (section && key && read_file(file, &bytes) &&
         find_value(split_lines(bytes), section, key, &has_value, &value) && has_value)
         return copy_entry(value.c_str(), out, size);
@@ -220,4 +266,14 @@ int IniFile_WriteString(const char* section, const char* key, const char* value,
         ok = ok && fwrite(line.data(), 1, line.size(), f) == line.size() && fwrite("\r\n", 1, 2, f) == 2;
     ok = fclose(f) == 0 && ok;
     return ok ? 1 : 0;
+}
+
+uint32_t IniFile_GetSection(const char* section, char* out, uint32_t size, const char* file) {
+    if (!out || size == 0) return 0;
+    std::vector<std::string> items;
+    std::string bytes;
+    if (section && read_file(file, &bytes))
+        for (const Line& line : section_entries(split_lines(bytes), section))
+            items.push_back(line.has_value ? line.name + "=" + line.value : line.name);
+    return copy_list(items, out, size);
 }

@@ -6,9 +6,15 @@
 #pragma once
 #include <cstdint>
 
+// With key null: the names of the section's keys, each ended by a zero and the list by a
+// second one (lines without "=" and ";" lines are left out); the fallback when there are none.
 uint32_t IniFile_GetString(const char* section, const char* key, const char* fallback, char* out,
                            uint32_t size, const char* file);
 uint32_t IniFile_GetInt(const char* section, const char* key, int fallback, const char* file);
+// The lines of a section as GetPrivateProfileSection gives them: "name=value" with both
+// sides trimmed, a line without "=" whole, each ended by a zero and the list by a second
+// one; ";" lines and blank lines left out. The characters copied without the last zero.
+uint32_t IniFile_GetSection(const char* section, char* out, uint32_t size, const char* file);
 int IniFile_WriteString(const char* section, const char* key, const char* value, const char* file);
 
 // The number in a value, as GetPrivateProfileInt converts it; `text` is not empty.

@@ -7,6 +7,7 @@ ProfileStore complete(ProfileStore store) {
     ProfileStore system = Profile_SystemStore();
     if (!store.getString) store.getString = system.getString;
     if (!store.getInt) store.getInt = system.getInt;
+    if (!store.getSection) store.getSection = system.getSection;
     if (!store.writeString) store.writeString = system.writeString;
     return store;
 }
@@ -31,6 +32,10 @@ uint32_t Profile_GetString(const char* section, const char* key, const char* fal
 
 uint32_t Profile_GetInt(const char* section, const char* key, int fallback, const char* file) {
     return store().getInt(section, key, fallback, file);
+}
+
+uint32_t Profile_GetSection(const char* section, char* out, uint32_t size, const char* file) {
+    return store().getSection(section, out, size, file);
 }
 
 int Profile_WriteString(const char* section, const char* key, const char* value, const char* file) {

@@ -3,6 +3,6 @@
 #include "PrivateProfile.h"
 
 ProfileStore Profile_SystemStore(void) {
-    ProfileStore store = {IniFile_GetString, IniFile_GetInt, IniFile_WriteString};
+    ProfileStore store = {IniFile_GetString, IniFile_GetInt, IniFile_WriteString, IniFile_GetSection};
     return store;
 }

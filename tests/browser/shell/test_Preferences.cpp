@@ -299,7 +299,7 @@ TEST(Preferences, WriteSetsExactlyThe13KeysInOrder) {
     prefs.historyExpireDays = 12;
     prefs.visitedLinkColor = Rgb(1, 2, 3);
     snprintf(prefs.tempDirectory, sizeof prefs.tempDirectory, "C:\\TMP");
-    ProfileStore recorder = {nullptr, nullptr, RecordWrite};
+    ProfileStore recorder = {nullptr, nullptr, RecordWrite, nullptr};
     ProfileStore previous = Profile_SetStore(recorder);
     gWrites.clear();
     Prefs_Write(&prefs);
