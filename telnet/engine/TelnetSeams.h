@@ -11,6 +11,15 @@ typedef uintptr_t BlockHandle;   // a movable memory block; 0 = none
 typedef uintptr_t FontHandle;    // a created font; 0 = none
 typedef intptr_t TnSocket;       // -1 = none
 
+struct Cell;
+struct TermLogFont;
+struct TermTextMetric;
+
+// A pixel rectangle of a window; right and bottom are exclusive, as in Windows.
+struct TnRect {
+    int left, top, right, bottom;
+};
+
 // Window messages of the telnet program.
 enum : unsigned {
     TNM_SOCKET = 1124,          // socket event for a session window (also re-posted by the drain)
@@ -26,7 +35,7 @@ enum : int { TN_WSAEWOULDBLOCK = 10035, TN_WSAEINPROGRESS = 10036, TN_WSAHOST_NO
 // Message-box types and answers (the Windows values).
 enum : unsigned {
     TN_MB_OK = 0x0, TN_MB_YESNO = 0x4, TN_MB_ICONHAND = 0x10, TN_MB_ICONQUESTION = 0x20,
-    TN_MB_TASKMODAL = 0x2000,
+    TN_MB_ICONEXCLAMATION = 0x30, TN_MB_TASKMODAL = 0x2000,
 };
 enum : int { TN_IDOK = 1, TN_IDYES = 6, TN_IDNO = 7 };
 
@@ -78,9 +87,6 @@ struct ShellServices {
     virtual void scrollView(TnWindow /*window*/, bool /*vertical*/, int /*position*/) {}
     virtual intptr_t defWindowProc(TnWindow, unsigned, uintptr_t, intptr_t) { return 0; }
     virtual int keyboardCodePage() { return 437; }
-    virtual void selectSessionFonts(TnWindow /*window*/, int /*width*/, int /*height*/) {}
-    virtual void deleteSessionFonts(int /*session*/) {}
-    virtual void blinkClear(int /*session*/) {}
     virtual void gridSizeFromClient(int /*session*/, int* width, int* height) { *width = 8; *height = 12; }
     virtual void setWindowSession(TnWindow /*window*/, int /*session*/) {}
     virtual int windowSession(TnWindow /*window*/) { return 0; }   // word 0 of the window bytes
@@ -92,6 +98,34 @@ struct ShellServices {
     // A message box through the program's presenter; returns the button pressed.
     virtual int messageBox(TnWindow /*owner*/, const char* /*text*/, const char* /*caption*/,
                            unsigned /*type*/) { return TN_IDOK; }
+    virtual void beep() {}
+    // GetKeyState: bit 0 the toggle state, bit 15 down.
+    virtual int keyState(int /*virtualKey*/) { return 0; }
+
+    // The session window's pixels: invalidation, the painter, fills, the mark and the caret.
+    virtual void invalidateRect(TnWindow /*window*/, const TnRect* /*rect, null = all*/, bool /*erase*/) {}
+    virtual void updateWindow(TnWindow /*window*/) {}
+    virtual void invertMark(TnWindow /*window*/, int /*session*/) {}
+    // ScreenPaintCells over the view rectangle (view coordinates).
+    virtual int paintCells(TnWindow /*window*/, int /*firstColumn*/, int /*firstRow*/, int /*lastColumn*/,
+                           int /*lastRow*/, Cell* /*cells*/) { return 0; }
+    virtual void fillRect(TnWindow /*window*/, const TnRect& /*rect*/, uint32_t /*rgb*/) {}
+    virtual void hideCaret(TnWindow /*window*/) {}
+    virtual void showCaret(TnWindow /*window*/) {}
+    virtual void setCaretPos(int /*x*/, int /*y*/) {}
+    // Timers of a window (the blink timer of the main window).
+    virtual void setTimer(TnWindow /*window*/, unsigned /*id*/, unsigned /*milliseconds*/) {}
+    virtual void killTimer(TnWindow /*window*/, unsigned /*id*/) {}
+    virtual unsigned caretBlinkTime() { return 530; }
+
+    // Fonts: CreateFontIndirect; with a window, the font's metrics read in its device
+    // context. 0 when the font cannot be made.
+    virtual FontHandle createFont(const TermLogFont& /*logfont*/, TnWindow /*window*/, TermTextMetric* /*metrics*/) {
+        return 0;
+    }
+    // GetObject of a created font: its LOGFONT; false when there is none.
+    virtual bool fontLogFont(FontHandle /*font*/, TermLogFont* /*logfont*/) { return false; }
+    virtual void deleteFont(FontHandle /*font*/) {}
     virtual ~ShellServices() = default;
 };
 

@@ -4,12 +4,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "BlinkList.h"
 #include "EmulatorTable.h"
 #include "ErrorBoxes.h"
 #include "PrivateProfile.h"
 #include "RecvPool.h"
 #include "SessionConnection.h"
 #include "TelnetParse.h"
+#include "TerminalFonts.h"
 
 SessionRecord* LiveSessions = nullptr;
 
@@ -61,6 +63,7 @@ int SessionInitConnection(TnWindow window, int session) {
     record.ModifierBits = 0;
     record.KeypadKey = 0;
     record.KeyNumber = -1;
+    record.KeyboardLayout = -1;   // looked up at the first key that needs it
     record.SavedScreenHandle = 0;
     record.Marking = record.MarkShown = 0;
     record.ColumnSeparatorStyle = 0;
@@ -69,7 +72,7 @@ int SessionInitConnection(TnWindow window, int session) {
     int width = record.FontWidth, height = record.FontHeight;
     if (record.AutoFontResizing == 1)
         shell.gridSizeFromClient(session, &width, &height);
-    shell.selectSessionFonts(window, width, height);
+    SelectSessionFonts(window, width, height);
     return 1;
 }
 
@@ -162,7 +165,7 @@ void SessionWindowDestroy(TnWindow window) {
     ShellServices& shell = EngineShell();
     int session = shell.windowSession(window);
     SessionRecord& record = LiveSessions[session];
-    shell.deleteSessionFonts(session);
+    DeleteSessionFonts(&record);
     SetRecordText(record.PortNumber, "23");
     SetRecordText(record.Choice1Emulator, "VT220");
     SetRecordText(record.Choice2Emulator, "VT100");
@@ -174,7 +177,7 @@ void SessionWindowDestroy(TnWindow window) {
     record.SavedScreenHandle = 0;
     SessionDisconnect(window);
     if (record.BlinkListHandle != 0) {
-        shell.blinkClear(session);
+        BlinkClear(session);
         FreeLocalBlock(record.BlinkListHandle);
         record.BlinkListHandle = 0;
     }

@@ -126,12 +126,14 @@ TEST(SessionShell, InitConnection) {
         const char* port;
         int value;
         int autoFont;
-        const char* fonts;
-    } cases[] = {{"23", 23, 0, "fonts 8x12"}, {"2323", 2323, 1, "fonts 9x15"}, {"23a", 23, 0, "fonts 8x12"},
-                 {"", 0, 0, "fonts 8x12"},    {"abc", 0, 0, "fonts 8x12"},    {"0", 0, 0, "fonts 8x12"}};
+        int fontWidth, fontHeight;   // of the font chosen for FontSize or the client area (9 x 15)
+    } cases[] = {{"23", 23, 0, 8, 12}, {"2323", 2323, 1, 9, 15}, {"23a", 23, 0, 8, 12},
+                 {"", 0, 0, 8, 12},    {"abc", 0, 0, 8, 12},    {"0", 0, 0, 8, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
         EngineFixture f;
+        AddFakeFont(GetPrimaryFontList(), "ORVTCPA", 8, 12);
+        AddFakeFont(GetPrimaryFontList(), "ORVTCPA", 9, 15);
         SessionRecord& r = LiveSessions[2];
         SetRecordText(r.PortNumber, c.port);
         r.FontWidth = 8, r.FontHeight = 12;
@@ -149,7 +151,10 @@ TEST(SessionShell, InitConnection) {
         EXPECT_EQ(o->EchoState, 1);
         EXPECT_EQ(o->ParserState, 0);
         f.memory.globalUnlock(r.TelnetOptionsHandle);
-        EXPECT_EQ(f.shell.calls, (std::vector<std::string>{c.fonts}));
+        EXPECT_EQ(r.FontWidth, c.fontWidth);
+        EXPECT_EQ(r.FontHeight, c.fontHeight);
+        EXPECT_EQ(r.KeyboardLayout, -1) << "the layout is looked up at the first key";
+        FreeFontList(GetPrimaryFontList());
     }
     EngineFixture f;
     f.memory.allocations = 0;
@@ -258,7 +263,7 @@ TEST(SessionShell, WindowDestroy) {
     SetRecordText(r.Choice1Emulator, "ansi");
     r.CellsHandle = f.memory.globalAlloc(4000);
     r.SavedScreenHandle = f.memory.globalAlloc(4000);
-    r.BlinkListHandle = f.memory.localAlloc(4);
+    r.BlinkListHandle = f.memory.localAlloc(sizeof(void*));   // the head pointer
     f.memory.localLock(r.BlinkListHandle);
     SessionWindowDestroy(FakeWindow(0));
     EXPECT_STREQ(r.PortNumber, "23");

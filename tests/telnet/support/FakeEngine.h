@@ -12,6 +12,7 @@
 #include "EmulatorTable.h"
 #include "SessionShell.h"
 #include "TelnetSeams.h"
+#include "TerminalFonts.h"
 
 // Movable blocks kept in a map; allocation number `failFrom` on fails (-1: none), as
 // does every request above `failAbove` bytes.
@@ -199,9 +200,6 @@ public:
         return 0;
     }
     int keyboardCodePage() override { return codePage; }
-    void selectSessionFonts(TnWindow, int w, int h) override {
-        calls.push_back("fonts " + std::to_string(w) + "x" + std::to_string(h));
-    }
     void gridSizeFromClient(int, int* w, int* h) override {
         *w = 9;
         *h = 15;
@@ -221,7 +219,82 @@ public:
         answers.pop_front();
         return a;
     }
+    int beeps = 0;
+    void beep() override { ++beeps; }
+    std::map<int, int> keyStates;   // virtual key -> GetKeyState
+    int keyState(int vk) override { return keyStates.count(vk) ? keyStates[vk] : 0; }
+
+    // Screen calls, as text: "invalidate L,T,R,B", "update", "mark", "paint C0,R0-C1,R1",
+    // "fill L,T,R,B #rrggbb", "timer ID MS", "kill ID".
+    std::vector<std::string> screen;
+    void invalidateRect(TnWindow, const TnRect* r, bool) override {
+        screen.push_back(r ? "invalidate " + rectText(*r) : "invalidate all");
+    }
+    void updateWindow(TnWindow) override { screen.push_back("update"); }
+    void invertMark(TnWindow, int) override { screen.push_back("mark"); }
+    int paintCells(TnWindow, int c0, int r0, int c1, int r1, Cell*) override {
+        screen.push_back("paint " + std::to_string(c0) + "," + std::to_string(r0) + "-" + std::to_string(c1) + "," +
+                         std::to_string(r1));
+        return 1;
+    }
+    void fillRect(TnWindow, const TnRect& r, uint32_t rgb) override {
+        char colour[16];
+        snprintf(colour, sizeof colour, " #%06x", static_cast<unsigned>(rgb));
+        screen.push_back("fill " + rectText(r) + colour);
+    }
+    void setTimer(TnWindow, unsigned id, unsigned ms) override {
+        screen.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
+    }
+    void killTimer(TnWindow, unsigned id) override { screen.push_back("kill " + std::to_string(id)); }
+    unsigned caretBlinkTime() override { return 500; }
+
+    // Fonts exist in every size asked for unless refused; "font FACE WxH WEIGHT[ u]".
+    std::vector<std::string> fonts;
+    std::map<FontHandle, TermLogFont> made;
+    bool refuseFonts = false;
+    FontHandle nextFont = 0x5000;
+    FontHandle createFont(const TermLogFont& lf, TnWindow, TermTextMetric* tm) override {
+        fonts.push_back(std::string("font ") + lf.FaceName + " " + std::to_string(lf.Width) + "x" +
+                        std::to_string(lf.Height) + " " + std::to_string(lf.Weight) + (lf.Underline ? " u" : ""));
+        if (refuseFonts)
+            return 0;
+        if (tm) {
+            *tm = TermTextMetric{};
+            tm->Height = lf.Height;
+            tm->AveCharWidth = lf.Width;
+        }
+        made[++nextFont] = lf;
+        return nextFont;
+    }
+    bool fontLogFont(FontHandle f, TermLogFont* lf) override {
+        if (!made.count(f))
+            return false;
+        *lf = made[f];
+        return true;
+    }
+    void deleteFont(FontHandle f) override { made.erase(f); }
+
+    static std::string rectText(const TnRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
 };
+
+// A raster font of a face in a list, as the enumeration would add it.
+inline void AddFakeFont(FontList* list, const char* face, int width, int height, int weight = 400,
+                        uint8_t type = 1) {
+    TermLogFont lf{};
+    lf.Height = height;
+    lf.Width = width;
+    lf.Weight = weight;
+    strncpy(lf.FaceName, face, sizeof lf.FaceName - 1);
+    TermTextMetric tm{};
+    tm.Height = height;
+    tm.AveCharWidth = tm.MaxCharWidth = width;
+    tm.Weight = weight;
+    tm.PitchAndFamily = (type & FONTTYPE_TRUETYPE) ? TMPF_TRUETYPE_BIT : 0;
+    FontListInsert(list, lf, tm, type);
+}
 
 // Emulator rows that note every call; Open results per row can be set.
 struct RecordingRows {
