@@ -1,0 +1,109 @@
+// The glyphs of TCPTRML.FON against the display maps: every character either map shows
+// has a glyph in the face and sizes it is drawn with, and the line glyphs reach the cell
+// edges, so that neighbours join.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CharMaps.h"
+#include "FakeEngine.h"
+
+namespace {
+struct Glyphs {
+    int width, height, weight;
+    std::vector<std::vector<unsigned>> rows;   // per code, per row: bit width-1-x is pixel x
+    bool pixel(int code, int x, int y) const { return rows[code][y] >> (width - 1 - x) & 1; }
+    bool blank(int code) const {
+        for (unsigned r : rows[code])
+            if (r)
+                return false;
+        return true;
+    }
+};
+
+std::map<std::string, std::vector<Glyphs>> Load() {
+    std::map<std::string, std::vector<Glyphs>> faces;
+    std::ifstream in(TCPTRML_GLYPHS);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream head(line);
+        std::string word, face;
+        Glyphs g;
+        head >> word >> face >> g.width >> g.height >> g.weight;
+        for (int code = 0; code < 256 && std::getline(in, line); ++code) {
+            std::istringstream row(line);
+            std::vector<unsigned> rows;
+            for (std::string hex; row >> hex;)
+                rows.push_back(static_cast<unsigned>(std::stoul(hex, nullptr, 16)));
+            g.rows.push_back(rows);
+        }
+        faces[face].push_back(g);
+    }
+    return faces;
+}
+
+TEST(TerminalFontFile, EveryMappedCharacterHasAGlyph) {
+    auto faces = Load();
+    ASSERT_EQ(faces.size(), 3u) << TCPTRML_GLYPHS;
+    for (int codePage : {437, 850}) {
+        EngineFixture f;
+        uint8_t map[512];
+        LiveSessions[0].DisplayMap = map;
+        codePage == 437 ? BuildCharMap437(0) : BuildCharMap850(0);
+        for (int c = 0; c < 256; ++c) {
+            if (c == 0 || c == 32 || c == 255)
+                continue;   // blanks of the code page
+            int code = map[2 * c], face = map[2 * c + 1];
+            // The third set is ORVTCPY in character mode, ORVTCPX in block mode.
+            std::vector<std::string> names = face == FACE_FIRST_SET    ? std::vector<std::string>{"ORVTCPA"}
+                                             : face == FACE_SECOND_SET ? std::vector<std::string>{"ORVTCPX"}
+                                                                       : std::vector<std::string>{"ORVTCPY", "ORVTCPX"};
+            for (const std::string& name : names)
+                for (const Glyphs& g : faces[name])
+                    EXPECT_FALSE(g.blank(code)) << "code page " << codePage << " character " << c << ": " << name
+                                                << " " << g.width << "x" << g.height << " w" << g.weight
+                                                << " code " << code;
+        }
+        LiveSessions[0].DisplayMap = nullptr;
+    }
+}
+
+TEST(TerminalFontFile, LinesReachTheCellEdges) {
+    // Code page 437 box characters (code - 112 in the font) and where their lines leave the cell.
+    const struct {
+        int code;
+        bool up, down, left, right;
+    } boxes[] = {
+        {179, 1, 1, 0, 0}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {218, 0, 1, 0, 1}, {217, 1, 0, 1, 0},
+        {186, 1, 1, 0, 0}, {205, 0, 0, 1, 1}, {206, 1, 1, 1, 1}, {201, 0, 1, 0, 1}, {188, 1, 0, 1, 0},
+        {216, 1, 1, 1, 1}, {215, 1, 1, 1, 1}, {199, 1, 1, 0, 1}, {181, 1, 1, 1, 0}, {219, 1, 1, 1, 1},
+    };
+    auto faces = Load();
+    for (const char* name : {"ORVTCPX", "ORVTCPY"}) {
+        for (const Glyphs& g : faces[name]) {
+            for (const auto& b : boxes) {
+                int code = b.code - 112;
+                bool top = false, bottom = false, left = false, right = false;
+                for (int x = 0; x < g.width; ++x)
+                    top |= g.pixel(code, x, 0), bottom |= g.pixel(code, x, g.height - 1);
+                for (int y = 0; y < g.height; ++y)
+                    left |= g.pixel(code, 0, y), right |= g.pixel(code, g.width - 1, y);
+                std::string what = std::string(name) + " " + std::to_string(g.width) + "x" +
+                                   std::to_string(g.height) + " box " + std::to_string(b.code);
+                EXPECT_EQ(top, b.up) << what;
+                EXPECT_EQ(bottom, b.down) << what;
+                EXPECT_EQ(left, b.left) << what;
+                EXPECT_EQ(right, b.right) << what;
+            }
+            // A horizontal line continues in the next cell on the same row.
+            int code = 196 - 112;
+            for (int y = 0; y < g.height; ++y)
+                EXPECT_EQ(g.pixel(code, 0, y), g.pixel(code, g.width - 1, y)) << name << " row " << y;
+        }
+    }
+}
+}  // namespace
