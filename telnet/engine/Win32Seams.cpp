@@ -7,6 +7,7 @@
 
 #include "Hourglass.h"
 #include "Presenter.h"
+#include "ScreenPaint.h"
 #include "SessionConnect.h"
 
 namespace {
@@ -113,6 +114,98 @@ void Win32ShellServices::hourglassOff(TnWindow window, uintptr_t cursor) {
 
 int Win32ShellServices::messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) {
     return Present_MessageBox(ToHwnd(owner), text, caption, type);
+}
+
+void Win32ShellServices::beep() {
+    MessageBeep(0);
+}
+
+int Win32ShellServices::keyState(int virtualKey) {
+    return GetKeyState(virtualKey);
+}
+
+void Win32ShellServices::invalidateRect(TnWindow window, const TnRect* rect, bool erase) {
+    if (rect == nullptr) {
+        InvalidateRect(ToHwnd(window), nullptr, erase);
+        return;
+    }
+    RECT r = {rect->left, rect->top, rect->right, rect->bottom};
+    InvalidateRect(ToHwnd(window), &r, erase);
+}
+
+void Win32ShellServices::updateWindow(TnWindow window) {
+    UpdateWindow(ToHwnd(window));
+}
+
+int Win32ShellServices::paintCells(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow,
+                                   Cell* cells) {
+    ScreenPaintCells(ToHwnd(window), firstColumn, firstRow, lastColumn, lastRow, cells);
+    return 1;
+}
+
+void Win32ShellServices::fillRect(TnWindow window, const TnRect& rect, uint32_t rgb) {
+    HWND hwnd = ToHwnd(window);
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(rgb);
+    RECT r = {rect.left, rect.top, rect.right, rect.bottom};
+    FillRect(dc, &r, brush ? brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (brush)
+        DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+}
+
+void Win32ShellServices::hideCaret(TnWindow window) {
+    HideCaret(ToHwnd(window));
+}
+
+void Win32ShellServices::showCaret(TnWindow window) {
+    ShowCaret(ToHwnd(window));
+}
+
+void Win32ShellServices::setCaretPos(int x, int y) {
+    SetCaretPos(x, y);
+}
+
+void Win32ShellServices::setTimer(TnWindow window, unsigned id, unsigned milliseconds) {
+    SetTimer(ToHwnd(window), id, milliseconds, nullptr);
+}
+
+void Win32ShellServices::killTimer(TnWindow window, unsigned id) {
+    KillTimer(ToHwnd(window), id);
+}
+
+unsigned Win32ShellServices::caretBlinkTime() {
+    return GetCaretBlinkTime();
+}
+
+FontHandle Win32ShellServices::createFont(const TermLogFont& logfont, TnWindow window, TermTextMetric* metrics) {
+    LOGFONTA lf;
+    ToLogFontA(logfont, &lf);
+    HFONT font = CreateFontIndirectA(&lf);
+    if (font != nullptr && metrics != nullptr) {
+        HWND hwnd = ToHwnd(window);
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICA tm;
+        if (GetTextMetricsA(dc, &tm))
+            FromTextMetricA(tm, metrics);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+    }
+    return reinterpret_cast<FontHandle>(font);
+}
+
+bool Win32ShellServices::fontLogFont(FontHandle font, TermLogFont* logfont) {
+    LOGFONTA lf;
+    if (font == 0 || GetObjectA(reinterpret_cast<HFONT>(font), sizeof lf, &lf) == 0)
+        return false;
+    FromLogFontA(lf, logfont);
+    return true;
+}
+
+void Win32ShellServices::deleteFont(FontHandle font) {
+    if (font != 0)
+        DeleteObject(reinterpret_cast<HFONT>(font));
 }
 
 void Engine_InstallWin32(ShellServices* shell) {

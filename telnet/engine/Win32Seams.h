@@ -22,6 +22,21 @@ public:
     uintptr_t hourglassOn(TnWindow window) override;
     void hourglassOff(TnWindow window, uintptr_t cursor) override;
     int messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) override;
+    void beep() override;
+    int keyState(int virtualKey) override;
+    void invalidateRect(TnWindow window, const TnRect* rect, bool erase) override;
+    void updateWindow(TnWindow window) override;
+    int paintCells(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow, Cell* cells) override;
+    void fillRect(TnWindow window, const TnRect& rect, uint32_t rgb) override;
+    void hideCaret(TnWindow window) override;
+    void showCaret(TnWindow window) override;
+    void setCaretPos(int x, int y) override;
+    void setTimer(TnWindow window, unsigned id, unsigned milliseconds) override;
+    void killTimer(TnWindow window, unsigned id) override;
+    unsigned caretBlinkTime() override;
+    FontHandle createFont(const TermLogFont& logfont, TnWindow window, TermTextMetric* metrics) override;
+    bool fontLogFont(FontHandle font, TermLogFont* logfont) override;
+    void deleteFont(FontHandle font) override;
 };
 
 // Installs WinSock, Global/Local memory and the given shell services.

@@ -8,6 +8,8 @@
 //       [--recvbuff N] [--dump FILE] [--timeout S] STEP...
 //   steps: --wait TEXT, --send TEXT, --command 101..104, --index N, --phase N,
 //          --eor N, --sleep MS, --closed.  TEXT takes \r \n \\ \xHH.
+// It starts as the program does: TCPTRML.FON from its own directory, the font lists, and
+// termela.vkp from --etc.
 #include <winsock.h>
 
 #include <stdio.h>
@@ -25,7 +27,9 @@
 #include "RecvPool.h"
 #include "SessionConnection.h"
 #include "SessionShell.h"
+#include "ScreenPaint.h"
 #include "TelnetParse.h"
+#include "TerminalStart.h"
 #include "Win32Seams.h"
 
 namespace {
@@ -196,6 +200,12 @@ LRESULT CALLBACK SessionProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case TNM_DESTROYSESSION:
         SessionWindowDestroyRequest(ToTnWindow(window));
         return 0;
+    case WM_PAINT:
+        if (!IsIconic(window)) {
+            SessionPaint(window, 0);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         SessionWindowDestroy(ToTnWindow(window));
         gClosed = true;
@@ -314,6 +324,13 @@ int main(int argc, char** argv) {
     RegisterClassA(&sessionClass);
     gMain = CreateWindowA("HarnessMain", "Engine harness", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr, nullptr,
                           instance, nullptr);
+    // The program's start: the font file beside it, the font lists, the keyboard layouts.
+    char programDir[MAX_PATH];
+    ProgramDirectory(programDir, sizeof programDir);
+    if (TerminalResourcesStart(gMain, programDir, gShell.etc.c_str()) != 0) {
+        fprintf(stderr, "engine_harness: no TCPTRML.FON beside the harness\n");
+        return 2;
+    }
 
     SessionRecord& r = LiveSessions[0];
     SetRecordText(r.Hostname, host.c_str());
@@ -353,6 +370,7 @@ int main(int argc, char** argv) {
     if (f) {
         fprintf(f, "received: %s\nindex: %d\nphase: %d\nrecord ends: %zu\nstatus: %s\n", Escape(gReceived).c_str(),
                 r.EmulatorIndex, r.NegotiationPhase, BlockModeStubCalls.size(), gStatus.c_str());
+        fprintf(f, "font: %dx%d cell: %dx%d\n", r.FontWidth, r.FontHeight, r.CellWidth, r.CellHeight);
         fprintf(f, "grid:\n");
         for (const std::string& line : gGrid)
             fprintf(f, "%s\n", Escape(line).c_str());
@@ -366,6 +384,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "engine_harness: %s\nreceived: %s\n", gFailure.c_str(), Escape(gReceived).c_str());
     RecvPoolFree();
     LiveSessionsFree();
+    TerminalResourcesEnd(programDir);
     WSACleanup();
     return gExit < 0 ? 1 : gExit;
 }
