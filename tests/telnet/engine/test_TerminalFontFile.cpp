@@ -3,47 +3,19 @@
 // edges, so that neighbours join.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CharMaps.h"
 #include "FakeEngine.h"
+#include "GlyphFile.h"
 
 namespace {
-struct Glyphs {
-    int width, height, weight;
-    std::vector<std::vector<unsigned>> rows;   // per code, per row: bit width-1-x is pixel x
-    bool pixel(int code, int x, int y) const { return rows[code][y] >> (width - 1 - x) & 1; }
-    bool blank(int code) const {
-        for (unsigned r : rows[code])
-            if (r)
-                return false;
-        return true;
-    }
-};
+using Glyphs = GlyphResource;
 
 std::map<std::string, std::vector<Glyphs>> Load() {
-    std::map<std::string, std::vector<Glyphs>> faces;
-    std::ifstream in(TCPTRML_GLYPHS);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream head(line);
-        std::string word, face;
-        Glyphs g;
-        head >> word >> face >> g.width >> g.height >> g.weight;
-        for (int code = 0; code < 256 && std::getline(in, line); ++code) {
-            std::istringstream row(line);
-            std::vector<unsigned> rows;
-            for (std::string hex; row >> hex;)
-                rows.push_back(static_cast<unsigned>(std::stoul(hex, nullptr, 16)));
-            g.rows.push_back(rows);
-        }
-        faces[face].push_back(g);
-    }
-    return faces;
+    return LoadGlyphFile(TCPTRML_GLYPHS);
 }
 
 TEST(TerminalFontFile, EveryMappedCharacterHasAGlyph) {
