@@ -28,7 +28,7 @@ def main():
             print("window did not come up: %s" % line)
             return 1
         x0, y0, cw, ch = map(int, line[1:])
-        time.sleep(0.5)
+        time.sleep(1.0)
         shown = screen.grab(os.path.join(os.getcwd(), "paint.png"))
         open(os.path.join(work, "toggle"), "w").close()
         for _ in range(200):

@@ -123,7 +123,9 @@ int main(int argc, char** argv) {
     ProgramDirectory(programDir, sizeof programDir);
     if (TerminalResourcesStart(gMain, programDir, "") != 0)
         return 2;
-    gSession = CreateWindowA("PaintSession", "cells", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr,
+    // Away from the other window tests' windows, which share the display.
+    const int left = 640, top = 420;
+    gSession = CreateWindowA("PaintSession", "cells", WS_POPUP | WS_VISIBLE, left, top, 400, 200, nullptr, nullptr,
                              instance, nullptr);
     SetWindowWord(gSession, 0, 0);
     SessionRecord& r = LiveSessions[0];
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     SelectSessionFonts(ToTnWindow(gSession), 8, 13);
     FillGrid(r);
     r.ViewEndColumn = static_cast<int16_t>(r.Columns - 1), r.ViewEndRow = static_cast<int16_t>(r.Rows - 1);
-    SetWindowPos(gSession, HWND_TOPMOST, 40, 40, r.CellWidth * r.Columns + 20, r.CellHeight * r.Rows + 10,
+    SetWindowPos(gSession, HWND_TOPMOST, left, top, r.CellWidth * r.Columns + 20, r.CellHeight * r.Rows + 10,
                  SWP_SHOWWINDOW);
     UpdateWindow(gSession);
 
