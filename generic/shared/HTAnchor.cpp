@@ -86,6 +86,14 @@ bool same_address(const std::string& key, size_t key_prefix, const char* stored)
     return strcmp(stored + key_prefix, key.c_str() + key_prefix) == 0;
 }
 
+// A wider hash of the same form, so that most other anchors of a bucket are passed over
+// without comparing text.
+uint32_t key_of(const std::string& key) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : key) h = (h ^ c) * 16777619u;
+    return h;
+}
+
 int hash_of(const std::string& key) {
     int h = 0;
     for (unsigned char c : key) h = (c + 3 * h) % ANCHOR_BUCKETS;
@@ -98,10 +106,11 @@ char* copy_of(const char* text) {
     return copy;
 }
 
-HTDocumentAnchor* new_document(const char* address) {
+HTDocumentAnchor* new_document(const char* address, uint32_t key) {
     HTDocumentAnchor* anchor = static_cast<HTDocumentAnchor*>(HT_Calloc(1, sizeof(HTDocumentAnchor)));
     if (!anchor) return nullptr;
     anchor->anchor.parent = anchor;
+    anchor->key = key;
     anchor->address = copy_of(address);
     if (!anchor->address || !gDocuments.add(anchor)) {
         HT_Free(anchor->address);
@@ -118,6 +127,7 @@ HTDocumentAnchor* document_for(const char* address) {
     }
     std::string key = normalised(address);
     size_t key_prefix = prefix_end(address);
+    uint32_t wide = key_of(key);
     HTList*& bucket = gBuckets[hash_of(key)];
     if (!bucket) {
         bucket = HTList_new();
@@ -125,9 +135,11 @@ HTDocumentAnchor* document_for(const char* address) {
     }
     for (HTList* node = bucket->next; node; node = node->next) {
         HTDocumentAnchor* anchor = static_cast<HTDocumentAnchor*>(node->object);
-        if (anchor->address && same_address(key, key_prefix, anchor->address)) return anchor;
+        if (anchor->key == wide && anchor->address && same_address(key, key_prefix, anchor->address)) {
+            return anchor;
+        }
     }
-    HTDocumentAnchor* anchor = new_document(address);
+    HTDocumentAnchor* anchor = new_document(address, wide);
     if (!anchor) return nullptr;
     if (!HTList_addObject(bucket, anchor)) {
         // Recorded already, so the final free still finds it.
@@ -236,6 +248,12 @@ struct HTSchemeHandler* HTAnchor_scheme(const HTDocumentAnchor* anchor) { return
 
 void HTAnchor_setScheme(HTDocumentAnchor* anchor, struct HTSchemeHandler* handler) {
     if (anchor) anchor->scheme = handler;
+}
+
+void HTAnchor_setAddress(HTDocumentAnchor* anchor, const char* address) {
+    if (!anchor || !address) return;
+    HTSACopy(&anchor->address, address);
+    anchor->key = key_of(normalised(anchor->address));
 }
 
 const char* HTAnchor_physical(const HTDocumentAnchor* anchor) { return anchor ? anchor->physical : nullptr; }

@@ -3,6 +3,8 @@
 #ifndef HTANCHOR_H
 #define HTANCHOR_H
 
+#include <stdint.h>
+
 #include "HTList.h"
 
 struct HTSchemeHandler;
@@ -20,6 +22,7 @@ struct HTDocumentAnchor {
     char* title;                       // or none
     struct HTSchemeHandler* scheme;    // set when the anchor is resolved
     char* physical;                    // what is fetched (with a proxy prefix), or none
+    uint32_t key;                      // hash of the address as compared; kept by HTAnchor_setAddress
 };
 
 typedef struct HTFragmentAnchor {
@@ -51,6 +54,8 @@ const char* HTAnchor_title(const HTDocumentAnchor* anchor);
 void HTAnchor_setTitle(HTDocumentAnchor* anchor, const char* title);
 struct HTSchemeHandler* HTAnchor_scheme(const HTDocumentAnchor* anchor);
 void HTAnchor_setScheme(HTDocumentAnchor* anchor, struct HTSchemeHandler* handler);
+// Gives a document anchor a new address (a move) without filing it anew.
+void HTAnchor_setAddress(HTDocumentAnchor* anchor, const char* address);
 const char* HTAnchor_physical(const HTDocumentAnchor* anchor);
 void HTAnchor_setPhysical(HTDocumentAnchor* anchor, const char* physical);
 // Equal ignoring the case of letters; none equals only none.

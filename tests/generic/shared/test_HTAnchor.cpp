@@ -8,14 +8,14 @@
 #include <string>
 
 #include "HTAlloc.h"
-#include "HTAnchor.h"
+#include "WebLib.h"
 
 namespace {
 
 class HTAnchorTest : public ::testing::Test {
 protected:
-    void SetUp() override { HTAnchor_freeAll(); }
-    void TearDown() override { HTAnchor_freeAll(); }
+    void SetUp() override { WebLib_ResetForTests(); }
+    void TearDown() override { WebLib_ResetForTests(); }
 };
 
 // The bucket that hashing the raw bytes would pick.

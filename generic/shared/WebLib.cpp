@@ -1,0 +1,26 @@
+// Reset of the web library's module state between test cases.
+#include "WebLib.h"
+
+#include "HTAnchor.h"
+#include "HTFormat.h"
+#include "HTInputSocket.h"
+#include "HTLoad.h"
+#include "HTLoadError.h"
+#include "HTProgress.h"
+
+void WebLib_ResetForTests(void) {
+    HTAnchor_freeAll();
+    HTScheme_freeAll();
+    HTConvert_uninstallAll();
+    HTLoad_uninstallAll();
+    HTLoadRequest_setAuthClear(nullptr);
+    HTInput_setSocketReader(nullptr);
+    HTML_ClearLoadError();
+    gContentLength = 0;
+    gRedirectAddress[0] = '\0';
+    gLoadingAddress[0] = '\0';
+    gViaProxy = 0;
+    gSourceBuffer = nullptr;
+    gInterrupted = 0;
+    gAbortRequested = 0;
+}
