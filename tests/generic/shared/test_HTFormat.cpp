@@ -13,6 +13,7 @@
 #include "HTCopy.h"
 #include "HTLoad.h"
 #include "HTLoadError.h"
+#include "NetToText.h"
 #include "Preferences.h"
 #include "StreamTestSupport.h"
 #include "TestHeap.h"
@@ -151,6 +152,40 @@ TEST_F(HTFormatTest, BuiltInRowsAndViewers) {
     EXPECT_EQ(choose("text/html", "www/present"), "HTML_toPresent");
 }
 
+TEST_F(HTFormatTest, BuiltInRowsInOrder) {
+    HTConversions_setup(request_->conversions);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* converter;
+        float quality;
+    } rows[] = {
+        {"image/gif", "www/inline_image", "GIF_new", 1.0f},
+        {"image/x-xbitmap", "www/inline_image", "XBM_new", 0.8f},
+        {"www/mime", "*/*", "MIMEParser_new", 1.0f},
+        {"text/html", "text/plain", "HTML_toPlain", 0.5f},
+        {"text/html", "www/present", "HTML_toPresent", 1.0f},
+        {"text/plain", "text/html", "PlainToHTML", 1.0f},
+        {"text/plain", "www/present", "HTPlain_new", 1.0f},
+        {"text/html", "www/hotlist", "HTMLToHotList", 1.0f},
+        {"text/html", "www/global_history", "HTMLToGlobalHistory", 1.0f},
+        {"text/html", "www/map", "HTMLToMap", 1.0f},
+        {"*/*", "www/present", "SaveLocally", 0.3f},
+        {"*/*", "www/unknown", "SaveLocally", 0.3f},
+    };
+    ASSERT_EQ(HTList_length(request_->conversions), 12);
+    for (int i = 0; i < 12; ++i) {
+        // Newest first: the first registration is last in the list.
+        const HTConversion* c = static_cast<const HTConversion*>(HTList_at(request_->conversions, 11 - i));
+        EXPECT_STREQ(HTAtom_string(c->from), rows[i].from) << i;
+        EXPECT_STREQ(HTAtom_string(c->to), rows[i].to) << i;
+        EXPECT_EQ(c->converter, HTConvert_byName(rows[i].converter)) << i;
+        EXPECT_EQ(c->quality, rows[i].quality) << i;
+        EXPECT_EQ(c->command, nullptr);
+        EXPECT_EQ(c->secs, 0.0f);
+    }
+}
+
 TEST_F(HTFormatTest, WildcardsAndTies) {
     const struct {
         const char* pattern;
@@ -211,6 +246,12 @@ TEST_F(HTFormatTest, ConverterSlots) {
         EXPECT_EQ(reports.reports()[0].first, "..\\..\\..\\generic\\shared\\HTFORMAT");
         EXPECT_EQ(reports.reports()[0].second, "HTSetConversion");
         EXPECT_EQ(reports.reports()[1].second, "HTSetPresentation");
+        EXPECT_EQ(HTInputSocket_new(3), nullptr);
+        EXPECT_EQ(NetToText(&sink_), nullptr);
+        ASSERT_EQ(reports.reports().size(), 4u);
+        EXPECT_EQ(reports.reports()[2].first, "..\\..\\..\\generic\\shared\\HTFORMAT");
+        EXPECT_EQ(reports.reports()[2].second, "HTInputSocket_new");
+        EXPECT_EQ(reports.reports()[3].second, "NetToText");
     }
     EXPECT_EQ(HTList_length(request_->conversions), 12);
 }
