@@ -158,7 +158,7 @@ TEST_F(BuilderTest, PreformattedLineEndsAndTabs) {
 }
 
 TEST_F(BuilderTest, AnchorsAndNames) {
-    std::string long_name(600, 'n');
+    std::string long_name(10000, 'n');
     const struct {
         const char* name;
         Calls calls;
@@ -199,7 +199,7 @@ TEST_F(BuilderTest, AnchorsAndNames) {
              Builder_AddImage(h, "i.gif", nullptr, 0, nullptr, nullptr);
          },
          {"0 IMAGE s0 f0 N v0 a3 \"\" name=\"b\" image=\"i.gif\""}},
-        {"a name of 600 keeps 512", [&](BuilderHandle* h) {
+        {"a name of 10000 keeps 512", [&](BuilderHandle* h) {
              Builder_BeginAnchor(h, nullptr, long_name.c_str());
              Put(h, "x");
          },
