@@ -163,8 +163,12 @@ int ftp_recv_file(const char* command, const char* local, const char* remote, co
         ftp_abort_transfer();
         ftp_close_data();
         if (out.file) {
+            // Only a file of our own making goes: never a device such as /dev/null.
+            struct stat st;
+            bool regular = fstat(fileno(out.file), &st) == 0 && S_ISREG(st.st_mode);
             out.close();
-            dropPartial(local, repair);
+            if (regular)
+                dropPartial(local, repair);
         }
         return failure();
     };
