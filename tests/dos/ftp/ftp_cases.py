@@ -80,6 +80,7 @@ class Result:
 class Context:
     def __init__(self, ftp, work, name):
         self.ftp = ftp
+        self.pasv = False
         self.dir = work / name
         shutil.rmtree(self.dir, ignore_errors=True)
         self.dir.mkdir(parents=True)
@@ -517,6 +518,240 @@ reply 226 Directory send OK.
     check(not any(n.startswith("F_") for n in os.listdir(ctx.dir)), "the list file is gone")
 
 
+# ---------------------------------------------------------------- real servers
+
+class Server:
+    """A server fixture: its port and the directory it serves."""
+
+    def __init__(self, variable):
+        state = os.environ.get(variable)
+        if not state:
+            raise CaseFailed("%s is not set: run under ctest, which starts the server" % variable)
+        self.state = Path(state)
+        values = dict(line.split("=", 1) for line in (self.state / "server.env").read_text().split())
+        self.port = values["PORT"]
+        self.root = self.state / "root"
+
+    def put(self, name, data):
+        path = self.root / name
+        path.write_bytes(data)
+        path.chmod(0o644)
+        return data
+
+
+PYFTPDLIB_LOGIN = "user tarnwell\npassword tarnwell-test\n"
+
+
+def random_bytes(n, seed):
+    return random.Random(seed).randbytes(n)
+
+
+def pyftpdlib(ctx):
+    server = Server("TARNWELL_SERVER_FTP_PYFTPDLIB")
+    prefix = "p" if ctx.pasv else "a"
+    etc = ctx.etc(pasv=1) if ctx.pasv else ctx.etc()
+    return server, prefix, etc
+
+
+def masked(out):
+    return re.sub(rb"\(127,0,0,1,\d+,\d+\)", b"(127,0,0,1,P,P)", out)
+
+
+@case("pyftpdlib")
+def login_and_refusals(ctx):
+    server, p, etc = pyftpdlib(ctx)
+    r = ctx.run(["-v", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc,
+                cmds=PYFTPDLIB_LOGIN + "open 127.0.0.1 %s\nquit\n" % server.port)
+    r.expect(contains=[b"\r\n230 Login successful.\r\nSetting default ASCII transfer mode\n",
+                       b"Already connected to 127.0.0.1, use close first.\n"])
+    r = ctx.run(["-f", "{cmds}", "127.0.0.1", server.port], etc=etc, cmds="user tarnwell\npassword wrong\nquit\n")
+    r.expect(out=b"Trying to connect to 127.0.0.1....\nLogin failed.\n")
+
+
+@case("pyftpdlib")
+def transfers_arrive_whole(ctx):
+    server, p, etc = pyftpdlib(ctx)
+    mib = 1 << 20
+    a = ctx.file(p + "r1.dat", random_bytes(mib, 1)).read_bytes()
+    b = ctx.file(p + "r2.dat", random_bytes(mib, 2)).read_bytes()
+    c = ctx.file(p + "ga.dat", random_bytes(mib, 3)[:-1] + b"c").read_bytes()
+    d = server.put(p + "s2.dat", random_bytes(mib, 4))
+    before = set(os.listdir(server.root))
+    cmds = (PYFTPDLIB_LOGIN + "binary\n"
+            "put {p}r1.dat {p}s1.dat\nget {p}s1.dat {p}g1.dat\nappend {p}r2.dat {p}s1.dat\n"
+            "getappend {p}s2.dat {p}ga.dat\nstorunique {p}r1.dat\nquit\n").format(p=p)
+    ctx.run(["-p", "-o", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc, cmds=cmds).expect(
+        absent=[b"local:", b"Error"])
+    check((ctx.dir / (p + "g1.dat")).read_bytes() == a, "get gives what put sent")
+    check((server.root / (p + "s1.dat")).read_bytes() == a + b, "append adds to the remote file")
+    check((ctx.dir / (p + "ga.dat")).read_bytes() == c + d, "getappend adds to the local file")
+    unique = [n for n in set(os.listdir(server.root)) - before if n.startswith(p + "r1.dat")]
+    check(len(unique) == 1 and (server.root / unique[0]).read_bytes() == a, "storunique: %r" % unique)
+
+
+@case("pyftpdlib")
+def mput_and_mget_five_files(ctx):
+    server, p, etc = pyftpdlib(ctx)
+    names = ["%sm%d.dat" % (p, i) for i in range(1, 6)]
+    for i, name in enumerate(names):
+        ctx.file(name.upper(), random_bytes(3000 + i, 10 + i))
+    ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc,
+            cmds=PYFTPDLIB_LOGIN + "binary\nmput %sM?.DAT\nquit\n" % p.upper()).expect(absent=[b"Warning"])
+    for name in names:
+        check((server.root / name).read_bytes() == (ctx.dir / name.upper()).read_bytes(), "mput sent " + name)
+    fetched = ctx.dir / "fetched"
+    fetched.mkdir()
+    sub = Context(ctx.ftp, ctx.dir, "fetched")
+    sub.run(["-p", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc,
+            cmds=PYFTPDLIB_LOGIN + "binary\nmget %s\nquit\n" % " ".join(names))
+    for name in names:
+        check((sub.dir / name).read_bytes() == (server.root / name).read_bytes(), "mget fetched " + name)
+
+
+@case("pyftpdlib")
+def autobin_and_hash_marks(ctx):
+    server, p, etc = pyftpdlib(ctx)
+    tools = server.put(p + "tools.bin", random_bytes(5000, 7))
+    r = ctx.run(["-a", "-p", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc,
+                cmds=PYFTPDLIB_LOGIN + "get %stools.bin\ntype\nquit\n" % p)
+    r.expect(contains=[b"Using ascii mode to transfer files.\n"])
+    check((ctx.dir / (p + "tools")).read_bytes() == tools, "tools.bin arrives as tools, in binary")
+    server.put(p + "h100.dat", b"x" * 100)
+    server.put(p + "h3000.dat", b"y" * 3000)
+    r = ctx.run(["-h", "-p", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc,
+                cmds=PYFTPDLIB_LOGIN + "binary\nget %sh100.dat\nget %sh3000.dat\nquit\n" % (p, p))
+    pasv = b"227 Entering passive mode (127,0,0,1,P,P).\r\n" if ctx.pasv else b""
+    check_equal("stdout", masked(r.out), b"Trying to connect to 127.0.0.1....\n" + pasv + b"#\n" + pasv + b"###\n")
+
+
+@case("vsftpd")
+def interrupt_aborts_a_get(ctx):
+    # SIGINT during a 64 MiB get: ABOR, the partial file goes, and the next get on the
+    # same connection works. The server holds the transfer to 16 MB/s.
+    server = Server("TARNWELL_SERVER_FTP_VSFTPD")
+    big = server.root / "abort64.dat"
+    if not big.exists() or big.stat().st_size != 64 << 20:
+        with open(big, "wb") as f:
+            f.write(random_bytes(1 << 20, 64) * 64)
+        big.chmod(0o644)
+    server.put("after.txt", b"after the abort\n")
+
+    def interrupt_when_running(proc):
+        local = ctx.dir / "abort64.dat"
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if local.exists() and local.stat().st_size > (1 << 20):
+                proc.send_signal(signal.SIGINT)
+                return
+            time.sleep(0.01)
+        raise CaseFailed("the transfer did not start")
+
+    r = ctx.run(["-v", "-p", "-o", "-f", "{cmds}", "127.0.0.1", server.port], during=interrupt_when_running,
+                cmds="user anonymous\nbinary\nget abort64.dat\nget after.txt\nquit\n")
+    r.expect(contains=[b"226 ABOR successful.\r\n", b"221 Goodbye.\r\n"], absent=[b"Transfer complete.\r\nReceived 67108864"])
+    check(not (ctx.dir / "abort64.dat").exists(), "the partial file is gone")
+    check((ctx.dir / "after.txt").read_bytes() == b"after the abort\n", "the next get works")
+    check(b"ABOR" in (server.state / "vsftpd.log").read_bytes(), "the server saw ABOR")
+
+
+# ---------------------------------------------------------------- a real terminal
+
+class Tmux:
+    def __init__(self, ctx):
+        self.tmux = shutil.which("tmux")
+        if not self.tmux:
+            raise CaseFailed("tmux is missing (tools/setup installs it)")
+        self.socket = str(ctx.dir / "tmux.sock")
+        self.ctx = ctx
+
+    def start(self, command):
+        subprocess.run([self.tmux, "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "100",
+                        "-y", "30", command], check=True)
+
+    def keys(self, *keys):
+        subprocess.run([self.tmux, "-S", self.socket, "send-keys"] + list(keys), check=True)
+
+    def screen(self):
+        return subprocess.run([self.tmux, "-S", self.socket, "capture-pane", "-p"], capture_output=True,
+                              text=True).stdout
+
+    def wait_for(self, text, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = self.screen()
+            if text in screen:
+                return screen
+            time.sleep(0.05)
+        raise CaseFailed("%r did not appear; the screen:\n%s" % (text, self.screen()))
+
+    def stop(self):
+        subprocess.run([self.tmux, "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+
+def in_tmux(ctx, etc, script, steps):
+    """Runs ftp 127.0.0.1 PORT in a tmux pane against the scripted server; steps(tmux)
+    drives it. The exit status is written beside."""
+    server = ScriptedFtpServer(script, ctx.dir)
+    port = server.start()
+    status = ctx.dir / "status"
+    status.unlink(missing_ok=True)
+    # Ctrl-\\ signals the whole foreground group: the shell must outlive it.
+    run = ctx.file("run.sh", "trap '' QUIT\ncd %s\nETC=%s %s 127.0.0.1 %d\necho $? > %s\nsleep 30\n"
+                   % (ctx.dir, etc, ctx.ftp, port, status))
+    tmux = Tmux(ctx)
+    tmux.start("sh " + str(run))
+    try:
+        steps(tmux)
+        deadline = time.monotonic() + 15
+        while not status.exists() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(status.exists() and status.read_text().strip() == "0", "ftp did not quit with 0:\n" + tmux.screen())
+    finally:
+        tmux.stop()
+    ok, log = server.finish()
+    check(ok, "the scripted server failed:\n" + "\n".join(log))
+
+
+MASK_SCRIPT = """
+reply 220 ready
+expect USER u
+reply 331 Password required.
+expect PASS secret
+reply 230 Logged in.
+expect TYPE A
+reply 200 Type set to A.
+expect QUIT
+reply 221 Goodbye.
+"""
+
+
+@case("tmux")
+def password_mask(ctx):
+    for mask, shown_as in (("*", "password: ******"), ('""', "password:")):
+        def steps(tmux):
+            tmux.wait_for("userid:")
+            tmux.keys("u", "Enter")
+            tmux.wait_for("password:")
+            tmux.keys("secret", "Enter")
+            screen = tmux.wait_for("ftp>")
+            line = [l.rstrip() for l in screen.splitlines() if l.startswith("password:")]
+            check(line == [shown_as] and "secret" not in screen, "mask %s shows:\n%s" % (mask, screen))
+            tmux.keys("quit", "Enter")
+        in_tmux(ctx, ctx.etc(pwmask=mask), MASK_SCRIPT, steps)
+
+
+@case("tmux")
+def ctrl_break_during_a_silent_greeting(ctx):
+    def steps(tmux):
+        tmux.wait_for("Trying to connect to 127.0.0.1....")
+        time.sleep(0.3)
+        tmux.keys("C-\\")
+        screen = tmux.wait_for("ftp>")
+        check("recv(): Interrupted System Call" in screen, screen)
+        tmux.keys("quit", "Enter")
+    in_tmux(ctx, ctx.etc(), "delay 200\nexpect-eof\n", steps)
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--ftp", required=True)
@@ -527,15 +762,19 @@ def main(argv):
     args.ftp = str(Path(args.ftp).resolve())
     work = Path(args.work).resolve() / args.group
     work.mkdir(parents=True, exist_ok=True)
+    pasv = args.group.endswith("-pasv")
+    group = args.group[: -len("-pasv")] if pasv else args.group
     failed = 0
     ran = 0
-    for fn in CASES.get(args.group, []):
+    for fn in CASES.get(group, []):
         if args.cases and fn.__name__ not in args.cases:
             continue
         ran += 1
         started = time.monotonic()
         try:
-            fn(Context(args.ftp, work, fn.__name__))
+            ctx = Context(args.ftp, work, fn.__name__)
+            ctx.pasv = pasv
+            fn(ctx)
             print("PASS %s (%.1f s)" % (fn.__name__, time.monotonic() - started))
         except CaseFailed as e:
             failed += 1
