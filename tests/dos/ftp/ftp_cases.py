@@ -491,6 +491,31 @@ reply 226 Transfer complete.
 
 
 @case("scripted")
+def early_data_close(ctx):
+    # The server ends the data connection early and says so: what came is kept, the
+    # reply is shown, and the next command is answered.
+    script = LOGIN + active_retr("cut", "data-send partial").replace(
+        "reply 226 Transfer complete.", "reply 426 Connection closed; transfer aborted.") + QUIT
+    r = ctx.run(["-v", "-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get cut\nquit\n",
+                script=script)
+    r.expect(contains=[b"426 Connection closed; transfer aborted.\r\n", b"221 Goodbye."])
+    check_equal("cut", (ctx.dir / "cut").read_bytes(), b"partial")
+    script = LOGIN + """
+expect PASV
+pasv
+expect RETR none
+data-accept
+reply 150 Opening data connection.
+data-close
+reply 426 Connection closed.
+""" + QUIT
+    r = ctx.run(["-v", "-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get none\nquit\n",
+                etc=ctx.etc(pasv=1), script=script)
+    r.expect(contains=[b"426 Connection closed.\r\n", b"221 Goodbye."])
+    check((ctx.dir / "none").read_bytes() == b"", "an empty file")
+
+
+@case("scripted")
 def mget_names_stay_here(ctx):
     names = ["../x", "/etc/passwd", "a\\\\b", "L" * 500, "fine.txt", ".."]
     listing = "".join(n + "\\r\\n" for n in names)
