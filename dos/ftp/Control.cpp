@@ -134,6 +134,7 @@ int ftp_command(const char* format, ...)
         // A cut command would do something else than asked: nothing is sent.
         size_t word = std::strcspn(line, " ");
         std::printf("%.*s: too long.\n", (int)word, line);
+        std::memset(line, 0, sizeof line);
         ftp_cmd_status = -1;
         return -1;
     }

@@ -132,7 +132,7 @@ int ftp_passive_request()
     uint8_t numbers[6];
     if (code != 227 || !ftp_parse_pasv(reply, numbers)) {
         std::printf("Error: incorrect response to PASV command from server\n");
-        std::printf("%s", code < 0 ? "" : reply);
+        std::printf("%s", reply);
         return 0;
     }
     std::printf("%s", reply);

@@ -516,6 +516,20 @@ reply 426 Connection closed.
 
 
 @case("scripted")
+def too_long_names_are_refused(ctx):
+    # A cut name could fetch or replace another file, and a cut command do another
+    # thing: both are refused and nothing is sent.
+    long = "n" * 80
+    ctx.file("x", "x")
+    cmds = LOGIN_CMDS + "get %s\nget a %s\nput x %s\nuser %s\nget %s\nquit\n" % (long, long, long, "u" * 250, "n" * 79)
+    script = LOGIN + active_retr("n" * 79, "data-send ok") + QUIT
+    r = ctx.run(["-p", "-b", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, script=script)
+    r.expect(out=b"Trying to connect to 127.0.0.1....\n" + (long.encode() + b": too long.\n") * 3 +
+             b"USER: too long.\nLogin failed.\n")
+    check_equal("the 79-character name", (ctx.dir / ("n" * 8)).read_bytes(), b"ok")
+
+
+@case("scripted")
 def mget_names_stay_here(ctx):
     names = ["../x", "/etc/passwd", "a\\\\b", "L" * 500, "fine.txt", ".."]
     listing = "".join(n + "\\r\\n" for n in names)
@@ -572,7 +586,9 @@ def random_bytes(n, seed):
 
 
 def pyftpdlib(ctx):
-    server = Server("TARNWELL_SERVER_FTP_PYFTPDLIB")
+    # One server per data mode: pyftpdlib 1.5.7 stalls now and then when sessions that
+    # use active data connections run at the same time as others (Python's ftplib too).
+    server = Server("TARNWELL_SERVER_FTP_PYFTPDLIB_PASV" if ctx.pasv else "TARNWELL_SERVER_FTP_PYFTPDLIB")
     prefix = "p" if ctx.pasv else "a"
     etc = ctx.etc(pasv=1) if ctx.pasv else ctx.etc()
     return server, prefix, etc
