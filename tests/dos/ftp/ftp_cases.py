@@ -530,6 +530,50 @@ def too_long_names_are_refused(ctx):
 
 
 @case("scripted")
+def questions_at_the_keyboard(ctx):
+    script = (LOGIN + active_retr("a", "data-send one") + active_retr("a", "data-send two") + """
+expect-prefix PORT
+reply 200 PORT ok.
+expect STOR z
+reply 150 Ok to send data.
+data-connect
+data-expect two
+data-close
+reply 226 Transfer complete.
+expect-prefix PORT
+reply 200 PORT ok.
+expect NLST a
+reply 150 Here comes the list.
+data-connect
+data-send a\r\n
+data-close
+reply 226 Directory send OK.
+""" + active_retr("a", "data-send three") + QUIT)
+    stdin = "u\np\nget a\n\nget a\n\ny\nget a\n\nn\nput a\nz\nmget a\nother\nquit\n"
+    r = ctx.run(["-b", "127.0.0.1", "{port}"], stdin=stdin, script=script)
+    r.expect(out=b"Trying to connect to 127.0.0.1....\n\nuserid: \npassword: .\n"
+                 b"\nftp> \nlocal-file[a]: "
+                 b"\nftp> \nlocal-file[a]: \nlocal file [a] exists, overwrite (y/n/q)?  "
+                 b"\nftp> \nlocal-file[a]: \nlocal file [a] exists, overwrite (y/n/q)?  "
+                 b"\nftp> \nfile name on host[a]: "
+                 b"\nftp> \nget file 'a' as 'a'(y/n/q/name)? "
+                 b"\nftp> ")
+    check_equal("a", (ctx.dir / "a").read_bytes(), b"two")
+    check_equal("other", (ctx.dir / "other").read_bytes(), b"three")
+
+
+@case("scripted")
+def read_only_local_file(ctx):
+    # A read-only file the user names is made writable and replaced.
+    ctx.file("ro", "read-only")
+    (ctx.dir / "ro").chmod(0o444)
+    ctx.run(["-p", "-o", "-b", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get a ro\nquit\n",
+            script=LOGIN + active_retr("a", "data-send new") + QUIT)
+    check_equal("ro", (ctx.dir / "ro").read_bytes(), b"new")
+    check((ctx.dir / "ro").stat().st_mode & 0o200, "ro is writable now")
+
+
+@case("scripted")
 def mget_names_stay_here(ctx):
     names = ["../x", "/etc/passwd", "a\\\\b", "L" * 500, "fine.txt", ".."]
     listing = "".join(n + "\\r\\n" for n in names)
