@@ -253,6 +253,20 @@ TEST_F(FrameTest, StatusBarPanesPromptsAndToggle)
     frame->m_status.GetPaneInfo(7, id, style, width);
     EXPECT_EQ(0u, id);
 
+    // The CAP indicator shows at idle while Caps Lock is on; a separator is an empty pane.
+    BYTE keys[256] = {};
+    for (BYTE on : {BYTE(1), BYTE(0), BYTE(1)}) {
+        ::GetKeyboardState(keys);
+        keys[VK_CAPITAL] = on;
+        ::SetKeyboardState(keys);
+        app.OnIdle(0);
+        EXPECT_EQ(on ? "CAP" : "", PaneText(sb, 1)) << "caps lock " << int(on);
+    }
+    keys[VK_CAPITAL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(static_cast<UINT>(ID_INDICATOR_CAPS), frame->m_status.GetItemID(1));
+    EXPECT_EQ(1, frame->m_status.CommandToIndex(ID_INDICATOR_CAPS));
+
     // The stretch pane takes what the others leave: a wider frame widens only it.
     CRect before0, before2, after0, after2, outer;
     frame->m_status.GetItemRect(0, &before0);
