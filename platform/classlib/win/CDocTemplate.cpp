@@ -18,8 +18,7 @@ IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 void AfxReportCannotCreateDocument()
 {
-    CString text = AfxLoadString(AFX_IDP_FAILED_TO_CREATE_DOC);
-    AfxMessageBox(text.IsEmpty() ? "Failed to create empty document." : static_cast<LPCSTR>(text), MB_ICONEXCLAMATION);
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_ICONEXCLAMATION);
 }
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,

@@ -42,13 +42,10 @@ namespace {
 
 // F1 inside a modal dialog's or a menu's own loop never reaches the frame's accelerators:
 // it becomes the help command of the main window here.
+HHOOK gHelpKeyHook = nullptr;
+
 LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
 {
-    static HHOOK self = nullptr;
-    if (code == -1000) {   // installation
-        self = reinterpret_cast<HHOOK>(lParam);
-        return 0;
-    }
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
     if (code >= 0 && (code == MSGF_DIALOGBOX || code == MSGF_MENU) && msg->message == WM_KEYDOWN &&
         msg->wParam == VK_F1 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0) {
@@ -58,7 +55,7 @@ LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
     }
-    return ::CallNextHookEx(self, code, wParam, lParam);
+    return ::CallNextHookEx(gHelpKeyHook, code, wParam, lParam);
 }
 
 void InstallHelpKeyFilter()
@@ -67,8 +64,7 @@ void InstallHelpKeyFilter()
     if (installed)
         return;
     installed = true;
-    HHOOK h = ::SetWindowsHookExA(WH_MSGFILTER, HelpKeyFilter, nullptr, ::GetCurrentThreadId());
-    HelpKeyFilter(-1000, 0, reinterpret_cast<LPARAM>(h));
+    gHelpKeyHook = ::SetWindowsHookExA(WH_MSGFILTER, HelpKeyFilter, nullptr, ::GetCurrentThreadId());
 }
 
 CString FirstField(const CString& s)

@@ -169,7 +169,8 @@ BOOL CMDIFrameWnd::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
     CMDIChildWnd* child = MDIGetActive();
     if (child && child->RouteCommand(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    return CFrameWnd::RouteCommand(nID, nCode, pExtra, pHandlerInfo);
+    // The child's view has been asked already.
+    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()

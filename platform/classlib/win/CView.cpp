@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_SETFOCUS()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivate)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
@@ -24,9 +25,6 @@ CView::CView() : m_pDocument(nullptr), m_pPendingContext(nullptr) { AfxNoteLiveV
 CView::~CView()
 {
     AfxNoteLiveView(this, false);
-    if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr)
-        if (frame->m_pViewActive == this)
-            frame->m_pViewActive = nullptr;
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }
@@ -75,7 +73,12 @@ void CView::OnPrepareDC(CDC*) {}
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
-    if (bActivate && pActivateView == this && m_hWnd && ::GetFocus() != m_hWnd && !::IsChild(m_hWnd, ::GetFocus()))
+    if (!bActivate || pActivateView != this || !m_hWnd)
+        return;
+    // The focus follows the active view only inside the active window: a frame shown
+    // without activation must not take it from another program.
+    CWnd* top = GetTopLevelParent();
+    if (top && ::GetActiveWindow() == top->m_hWnd && ::GetFocus() != m_hWnd && !::IsChild(m_hWnd, ::GetFocus()))
         ::SetFocus(m_hWnd);
 }
 
@@ -92,6 +95,14 @@ void CView::OnSetFocus(CWnd* pOldWnd)
     if (CFrameWnd* frame = GetParentFrame())
         if (frame->m_pViewActive != this)
             frame->SetActiveView(this, FALSE);
+}
+
+void CView::OnDestroy()
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        if (frame->m_pViewActive == this)
+            frame->m_pViewActive = nullptr;
+    CWnd::OnDestroy();
 }
 
 LRESULT CView::OnMouseActivate(WPARAM, LPARAM)

@@ -35,6 +35,7 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();
     void OnSetFocus(CWnd* pOldWnd);
+    void OnDestroy();   // no longer the frame's active view
     LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
 

@@ -60,10 +60,10 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override
     {
         // Tests share one display: this corner is the demo's own.
-        cs.x = 960;
-        cs.y = 600;
-        cs.cx = 320;
-        cs.cy = 400;
+        cs.x = 1010;
+        cs.y = 30;
+        cs.cx = 260;
+        cs.cy = 380;
         cs.dwExStyle |= WS_EX_TOPMOST;
         return CMDIFrameWnd::PreCreateWindow(cs);
     }

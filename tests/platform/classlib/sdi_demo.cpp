@@ -123,10 +123,10 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override
     {
         // Tests share one display: this corner is the demo's own.
-        cs.x = 640;
-        cs.y = 600;
-        cs.cx = 320;
-        cs.cy = 400;
+        cs.x = 740;
+        cs.y = 30;
+        cs.cx = 260;
+        cs.cy = 380;
         cs.dwExStyle |= WS_EX_TOPMOST;
         return CFrameWnd::PreCreateWindow(cs);
     }
@@ -182,6 +182,7 @@ public:
     BOOL InitInstance() override
     {
         m_doneFile = m_lpCmdLine && *m_lpCmdLine ? m_lpCmdLine : nullptr;
+        m_nCmdShow = SW_SHOWNOACTIVATE;   // the other tests keep their focus
         AddDocTemplate(new CSingleDocTemplate(IDR_SDI, RUNTIME_CLASS(CDemoDoc), RUNTIME_CLASS(CDemoFrame),
                                               RUNTIME_CLASS(CGroupView)));
         OnFileNew();

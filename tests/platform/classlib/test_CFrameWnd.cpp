@@ -108,6 +108,7 @@ protected:
     CRouteFrame* frame = nullptr;
     void SetUp() override
     {
+        app.m_nCmdShow = SW_SHOWNOACTIVATE;
         app.AddDocTemplate(new CSingleDocTemplate(IDR_FRAME, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
                                                   RUNTIME_CLASS(CRouteView)));
         app.OnFileNew();
@@ -156,7 +157,6 @@ TEST_F(FrameTest, CommandsRunInViewDocumentFrameOrApplicationWithMenuStates)
     // An accelerator goes the same way.
     gRan.clear();
     MSG key = {frame->GetActiveView()->m_hWnd, WM_KEYDOWN, 'M', 0};
-    ::SetFocus(frame->GetActiveView()->m_hWnd);
     BYTE keys[256] = {};
     ::GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;

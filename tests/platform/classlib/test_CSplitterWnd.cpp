@@ -112,6 +112,12 @@ TEST(CSplitterWnd, NestedLayoutsPlacePanesAndWalkThemInOrder)
         frame->SendMessage(WM_COMMAND, ID_PREV_PANE, 0);
         EXPECT_EQ(text, frame->GetActiveView());
 
+        // A pane that gets the focus or a click becomes the active view.
+        text->SendMessage(WM_SETFOCUS, 0, 0);
+        EXPECT_EQ(text, frame->GetActiveView());
+        article->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frame->m_hWnd), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        EXPECT_EQ(article, frame->GetActiveView());
+
         // Out of range: no pane.
         EXPECT_EQ(nullptr, outer.GetPane(2, 0));
         EXPECT_EQ(nullptr, outer.GetPane(-1, 0));

@@ -99,6 +99,7 @@ TEST(DocView, CreationFailingAtAnyStepLeavesNothing)
     };
     for (const Row& r : rows) {
         CWinApp app("Doc test");
+        app.m_nCmdShow = SW_SHOWNOACTIVATE;
         ScriptedPresenter presenter;
         gNewFails = r.newFails;
         gClientFails = r.clientFails;
@@ -116,6 +117,7 @@ TEST(DocView, CreationFailingAtAnyStepLeavesNothing)
 
     // Without templates File New says so and makes nothing.
     CWinApp app("Doc test");
+    app.m_nCmdShow = SW_SHOWNOACTIVATE;
     ScriptedPresenter presenter;
     app.OnFileNew();
     EXPECT_EQ(1u, presenter.boxes.size());
@@ -138,6 +140,7 @@ TEST(DocView, CreationFailingAtAnyStepLeavesNothing)
 TEST(DocView, UpdatesSaveAsAndSave)
 {
     CWinApp app("Doc test");
+    app.m_nCmdShow = SW_SHOWNOACTIVATE;
     app.AddDocTemplate(new CSingleDocTemplate(IDR_FRAME, RUNTIME_CLASS(CLiveDoc), RUNTIME_CLASS(CLiveFrame),
                                               RUNTIME_CLASS(CLiveView)));
     app.OnFileNew();
