@@ -3,6 +3,7 @@
 // through the save dialog and keeps it; Save uses the path it has.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,35 @@ TEST(DocView, UpdatesSaveAsAndSave)
         EXPECT_STREQ(s.pathAfter, doc->GetPathName()) << s.command;
     }
     EXPECT_STREQ("second.tst", doc->GetTitle());
+
+    // File Open: the templates' filters in the open dialog; the chosen file opens in the
+    // same document; a file that cannot be opened leaves it as it was.
+    char opened[MAX_PATH];
+    ::GetFullPathNameA("docview_open.tst", sizeof opened, opened, nullptr);
+    ::CloseHandle(::CreateFileA(opened, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    static std::string filter;
+    static const char* openAnswer;
+    CommonDialog_SetPresenter([](CommonDialogKind kind, void* data) -> BOOL {
+        auto* ofn = static_cast<OPENFILENAMEA*>(data);
+        filter.clear();
+        for (const char* p = ofn->lpstrFilter; p && *p; p += std::strlen(p) + 1)
+            filter += std::string(p) + "|";
+        if (kind != kOpenFileDialog)
+            return FALSE;
+        lstrcpynA(ofn->lpstrFile, openAnswer, static_cast<int>(ofn->nMaxFile));
+        return TRUE;
+    });
+    ScriptedPresenter boxes;
+    openAnswer = opened;
+    app.OnFileOpen();
+    EXPECT_EQ("Test files (*.tst)|*.tst|All Files (*.*)|*.*|", filter);
+    EXPECT_STREQ(opened, doc->GetPathName());
+    EXPECT_EQ(doc, frame->GetActiveDocument());
+    openAnswer = "Z:\\no\\such\\file.tst";
+    app.OnFileOpen();
+    EXPECT_EQ(1u, boxes.boxes.size()) << "the file that cannot be opened is named in a box";
+    EXPECT_STREQ(opened, doc->GetPathName());
+    ::DeleteFileA(opened);
     CommonDialog_SetPresenter(previous);
 
     // Unsaved changes are asked about at close; Cancel keeps everything open.
