@@ -25,6 +25,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_SETCURSOR()
     ON_WM_MENUSELECT()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ENDSESSION()
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
@@ -468,16 +470,17 @@ void CFrameWnd::OnDestroy()
 void CFrameWnd::OnClose()
 {
     CDocument* doc = GetActiveDocument();
-    if (doc && !doc->CanCloseFrame(this))
-        return;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
-        if (!doc && !app->SaveAllModified())
+        // The program ends: every document with changes is asked about, not just the active one.
+        if (!app->SaveAllModified())
             return;
         app->CloseAllDocuments(FALSE);
         if (!app->m_pMainWnd)
             return;   // the documents took this frame with them
         doc = GetActiveDocument();
+    } else if (doc && !doc->CanCloseFrame(this)) {
+        return;
     }
     if (doc && doc->m_bAutoDelete) {
         BOOL other = FALSE;
@@ -492,6 +495,19 @@ void CFrameWnd::OnClose()
         }
     }
     DestroyWindow();
+}
+
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd == this ? app->SaveAllModified() : TRUE;
+}
+
+void CFrameWnd::OnEndSession(BOOL bEnding)
+{
+    CWinApp* app = AfxGetApp();
+    if (bEnding && app && app->m_pMainWnd == this)
+        app->CloseAllDocuments(TRUE);
 }
 
 void CFrameWnd::OnSize(UINT nType, int, int)

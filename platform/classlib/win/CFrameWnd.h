@@ -66,6 +66,8 @@ public:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnDestroy();
     void OnClose();   // through the document: its frames and views go, then it does
+    BOOL OnQueryEndSession();   // the main frame: every document with changes is asked about
+    void OnEndSession(BOOL bEnding);   // the main frame: the documents close
     void OnSize(UINT nType, int cx, int cy);
     void OnSetFocus(CWnd* pOldWnd);
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);   // wait and help cursors

@@ -172,6 +172,24 @@ TEST(MDI, ChildrenOfTwoTemplatesActivateSwapMenusAndClose)
     EXPECT_EQ(mainMenu, ::GetMenu(main->m_hWnd)) << "no child: the frame's own menu";
     delete d3;
     EXPECT_EQ(0, gDocs);
-    main->DestroyWindow();
+
+    // Closing the program asks about every changed document, active or not.
+    CDocument* changed = withMenu->OpenDocumentFile(nullptr);
+    CDocument* active = plain->OpenDocumentFile(nullptr);
+    ASSERT_TRUE(changed && active);
+    changed->SetModifiedFlag(TRUE);
+    ScriptedPresenter presenter;
+    presenter.answerBox(IDCANCEL);
+    main->SendMessage(WM_CLOSE);
+    ASSERT_EQ(1u, presenter.boxes.size());
+    EXPECT_NE(std::string::npos, presenter.boxes[0].text.find("Child3"));
+    EXPECT_EQ(main, app.m_pMainWnd);
+    EXPECT_EQ(2, gDocs);
+    presenter.answerBox(IDCANCEL);
+    EXPECT_FALSE(main->SendMessage(WM_QUERYENDSESSION));
+    presenter.answerBox(IDNO);
+    main->SendMessage(WM_CLOSE);
+    EXPECT_EQ(nullptr, app.m_pMainWnd);
+    EXPECT_EQ(0, gDocs);
     DropQuit();
 }
