@@ -367,7 +367,7 @@ void CStatusBar::OnSize(UINT, int, int)
     UpdateParts();
 }
 
-LRESULT CStatusBar::OnSetFont(WPARAM wParam, LPARAM lParam)
+LRESULT CStatusBar::OnSetFont(WPARAM, LPARAM)
 {
     LRESULT r = Default();
     // Widths of named panes follow the new font.
@@ -380,8 +380,6 @@ LRESULT CStatusBar::OnSetFont(WPARAM wParam, LPARAM lParam)
         p.cxWidth = TextWidth(text);
     }
     UpdateParts();
-    (void)wParam;
-    (void)lParam;
     if (m_pDockSite && m_pDockSite->m_hWnd)
         m_pDockSite->RecalcLayout();
     return r;

@@ -111,8 +111,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend class CView;
-    friend class CControlBar;
+    friend class CView;   // a view leaving its frame stops being the active one
 };
 
 // The leaf panes under a frame's pane window, depth first, row by row.

@@ -23,7 +23,6 @@ public:
     CFrameWnd* GetActiveFrame() override;
     CView* GetActiveView() const override;
     CDocument* GetActiveDocument() override;
-    void GetClientForLayout(CRect& rect) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;

@@ -35,8 +35,6 @@ public:
     BOOL IsChildPane(CWnd* pWnd, int* pRow, int* pCol) const;
     virtual void RecalcLayout();
 
-    void PostNcDestroy() override {}
-
     void OnSize(UINT nType, int cx, int cy);
     void OnPaint();
     void OnLButtonDown(UINT nFlags, CPoint point);

@@ -156,7 +156,10 @@ TEST_F(FrameTest, CommandsRunInViewDocumentFrameOrApplicationWithMenuStates)
     }
     // An accelerator goes the same way.
     gRan.clear();
-    MSG key = {frame->GetActiveView()->m_hWnd, WM_KEYDOWN, 'M', 0};
+    MSG key = {};
+    key.hwnd = frame->GetActiveView()->m_hWnd;
+    key.message = WM_KEYDOWN;
+    key.wParam = 'M';
     BYTE keys[256] = {};
     ::GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;

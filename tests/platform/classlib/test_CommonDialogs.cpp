@@ -294,8 +294,9 @@ TEST(CommonDialogs, RealDialogsOpenAndAreClosed)
         INT_PTR result = r.run();
         ::KillTimer(nullptr, timer);
         EXPECT_EQ(IDCANCEL, result) << r.what;
-        if (r.mustShow)
+        if (r.mustShow) {
             EXPECT_GE(gClosed, 1) << r.what << " never showed";
+        }
         std::printf("%s: closed %d window(s), error 0x%lx\n", r.what, gClosed, ::CommDlgExtendedError());
     }
     // A custom template's control reaches the program's own class.

@@ -182,8 +182,9 @@ TEST(DocView, UpdatesSaveAsAndSave)
         frame->SendMessage(WM_COMMAND, s.command, 0);
         EXPECT_EQ(s.dialogs, gSaveDialogs) << s.command << " " << (s.answer ? s.answer : "cancel");
         EXPECT_EQ(s.saved ? 1u : 0u, gSaved.size()) << s.command;
-        if (s.saved && !gSaved.empty())
+        if (s.saved && !gSaved.empty()) {
             EXPECT_EQ(s.saved, gSaved[0]);
+        }
         EXPECT_STREQ(s.pathAfter, doc->GetPathName()) << s.command;
     }
     EXPECT_STREQ("second.tst", doc->GetTitle());
