@@ -100,6 +100,7 @@ BEGIN_MESSAGE_MAP(CRouteFrame, CFrameWnd)
     ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
     ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
     ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+    ON_COMMAND(ID_DEFAULT_HELP, OnDefaultHelp)
 END_MESSAGE_MAP()
 
 class FrameTest : public ::testing::Test {
@@ -346,6 +347,7 @@ TEST_F(FrameTest, HelpCommandsReachTheHelpSeam)
          HELP_CONTEXT, 0x20027},
         {"help index", [&] { frame->SendMessage(WM_COMMAND, ID_HELP_INDEX, 0); }, HELP_INDEX, 0},
         {"using help", [&] { frame->SendMessage(WM_COMMAND, ID_HELP_USING, 0); }, HELP_HELPONHELP, 0},
+        {"default help", [&] { frame->SendMessage(WM_COMMAND, ID_DEFAULT_HELP, 0); }, HELP_INDEX, 0},
         {"Shift+F1, then a menu item",
          [&] {
              frame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);

@@ -109,6 +109,12 @@ TEST(MDI, ChildrenOfTwoTemplatesActivateSwapMenusAndClose)
     CString title;
     c2->GetWindowText(title);
     EXPECT_STREQ("Child2", title);
+    // The Window menu lists the children.
+    HMENU windowMenu = ::GetSubMenu(::GetMenu(main->m_hWnd), 1);
+    int listed = 0;
+    for (int i = 0; i < ::GetMenuItemCount(windowMenu); i++)
+        listed += ::GetMenuItemID(windowMenu, i) >= AFX_IDM_FIRST_MDICHILD;
+    EXPECT_EQ(3, listed);
 
     // Activation: the newest child, then the one asked for, each with its template's menu.
     struct Row {
