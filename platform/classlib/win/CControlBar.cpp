@@ -161,7 +161,8 @@ int CStatusBar::TextWidth(LPCSTR text) const
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
-    if (nIDCount < 0 || (nIDCount > 0 && !lpIDArray))
+    // The control holds at most 256 parts.
+    if (nIDCount < 0 || nIDCount > 256 || (nIDCount > 0 && !lpIDArray))
         return FALSE;
     m_panes.clear();
     for (int i = 0; i < nIDCount; i++) {
@@ -272,7 +273,7 @@ CString CStatusBar::GetPaneText(int nIndex) const
 
 void CStatusBar::ShowPaneText(int nIndex)
 {
-    if (!m_hWnd || nIndex < 0 || nIndex >= GetCount() || nIndex > 255)
+    if (!m_hWnd || nIndex < 0 || nIndex >= GetCount())
         return;
     UINT style = m_panes[nIndex].nStyle;
     WPARAM flags = static_cast<WPARAM>(nIndex);

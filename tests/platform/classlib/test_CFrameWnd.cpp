@@ -196,6 +196,9 @@ TEST_F(FrameTest, BarButtonsFollowTheirUpdateHandlersAtIdleAndSendCommands)
 TEST_F(FrameTest, BarsAtEveryEdgeShownAndHiddenLeaveThePaneTheRest)
 {
     // Four more bars of the same template, made in this order after the frame's own two.
+    CDialogBar missing;
+    EXPECT_FALSE(missing.Create(frame, IDD_MISSING, CBRS_TOP, 2005));
+    EXPECT_EQ(nullptr, missing.m_hWnd);
     CDialogBar top, bottom, left, right;
     ASSERT_TRUE(top.Create(frame, IDD_BAR, CBRS_TOP, 2001));
     ASSERT_TRUE(bottom.Create(frame, IDD_BAR, CBRS_BOTTOM, 2002));
@@ -249,6 +252,8 @@ TEST_F(FrameTest, StatusBarPanesPromptsAndToggle)
     EXPECT_TRUE(frame->m_status.SetPaneText(2, "Offline"));
     EXPECT_FALSE(frame->m_status.SetPaneText(3, "nowhere"));
     EXPECT_FALSE(frame->m_status.SetPaneText(-1, "nowhere"));
+    CStatusBar spare;
+    EXPECT_FALSE(spare.SetIndicators(nullptr, 2));
     EXPECT_EQ("Offline", PaneText(sb, 2));
     UINT id, style;
     int width;
