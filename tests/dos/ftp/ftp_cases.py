@@ -217,8 +217,35 @@ def input_it_survives(ctx):
         b"usage: open host-name [port]\n",
         b"Could not start ftp session with no.such.host: could not get address for host\n",
         b"Trying to connect to 127.0.0.1....\n",
-        b"status: not available in this version.\n",
+        b"\nftp> Not connected.\n\nFlags:\n",
     ])
+
+
+@case("cli")
+def status_not_connected(ctx):
+    ctx.run([], stdin="status\n").expect(out=(FIXTURES / "golden" / "status_not_connected.out").read_bytes())
+
+
+@case("cli")
+def take_nests_command_files(ctx):
+    # The innermost file is read first; the outer one goes on after it.
+    ctx.file("outer.cmd", "debug 1\ntake inner.cmd\ndebug 3\n")
+    ctx.file("inner.cmd", "debug 2\n")
+    ctx.run(["-f", "outer.cmd"]).expect(
+        out=b"Debugging on (debug=1).\nDebugging on (debug=2).\nDebugging on (debug=3).\n\nftp> ")
+    # A file that takes itself: eight deep, the ninth refused, then each level's rest.
+    ctx.file("self.cmd", "take self.cmd\ndebug 5\n")
+    ctx.run([], stdin="take self.cmd\n").expect(
+        out=b"\nftp> Cannot take any more command files.  8 is the limit of nested command files.\n" +
+            b"Debugging on (debug=5).\n" * 8 + b"\nftp> ")
+    # Missing files and directories are refused; an empty answer takes nothing.
+    (ctx.dir / "folder").mkdir()
+    ctx.run([], stdin="take missing.cmd\ntake folder\ntake\n\ntake\nouter.cmd\n").expect(
+        out=b"\nftp> Could not open command file missing.cmd.\n"
+            b"\nftp> Could not open command file folder.\n"
+            b"\nftp> \ncommand file to take:  "
+            b"\nftp> \ncommand file to take:  "
+            b"Debugging on (debug=1).\nDebugging on (debug=2).\nDebugging on (debug=3).\n\nftp> ")
 
 
 @case("cli")
