@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace dosftp {
 
@@ -72,17 +73,10 @@ int16_t ftpcmd_toggle(int argc, char** argv)
         ftp_cmd_status = -1;
         return 0;
     }
-    char letter;
-    if (argc < 2) {
-        ftp_get_command(&ftp_line, "toggle flag (a/b/h/o/p/q/k)?:", 1);
-        if (!ftp_line.argv[0] || !ftp_line.argv[0][0])
-            return 0;
-        letter = ftp_line.argv[0][0];
-    } else {
-        letter = argv[1][0];
-        if (!letter)
-            return 0;
-    }
+    std::string answer = argc >= 2 ? argv[1] : ftp_ask_word("toggle flag (a/b/h/o/p/q/k)?:");
+    if (answer.empty())
+        return 0;
+    char letter = answer[0];
     const FtpToggle* t = ftp_find_toggle_letter(letter);
     if (!t) {
         std::printf("Invalid toggle flag: %c\n", letter);
