@@ -39,6 +39,7 @@ public:
     void localUnlock(BlockHandle h) override { unlock(h); }
     unsigned localLockCount(BlockHandle h) override { return blocks.count(h) ? blocks[h].locks : 0; }
     void localFree(BlockHandle h) override { blocks.erase(h); }
+    size_t globalSize(BlockHandle h) override { return blocks.count(h) ? blocks[h].bytes.size() : 0; }
     void* heapAlloc(size_t size) override {
         if (refuse(size))
             return nullptr;
@@ -306,6 +307,10 @@ struct RecordingRows {
     static inline int keyResult = 1;
 
     static void install() {
+        if (!installed)
+            for (int i = 0; i < EMULATOR_COUNT; ++i)
+                saved[i] = EmulatorTable[i];
+        installed = true;
         calls.clear();
         received.clear();
         receiveSizes.clear();
@@ -321,12 +326,17 @@ struct RecordingRows {
             row.Paste = paste;
         }
     }
+    // Puts the emulators' own rows back.
     static void remove() {
-        for (EmulatorEntry& row : EmulatorTable)
-            row.Open = nullptr, row.Close = nullptr, row.Receive = nullptr, row.Key = nullptr, row.Paste = nullptr;
+        if (installed)
+            for (int i = 0; i < EMULATOR_COUNT; ++i)
+                EmulatorTable[i] = saved[i];
+        installed = false;
     }
 
 private:
+    static inline EmulatorEntry saved[EMULATOR_COUNT];
+    static inline bool installed = false;
     template <int I>
     static int open(TnWindow, int) {
         calls.push_back("open " + std::string(EmulatorTable[I].Name));
