@@ -222,6 +222,14 @@ public:
     }
     int beeps = 0;
     void beep() override { ++beeps; }
+    // Menu and window-size calls, as "menu remove P ID", "menu append P ID TEXT", "fit S".
+    void removeMenuItem(TnWindow, int popup, unsigned id) override {
+        calls.push_back("menu remove " + std::to_string(popup) + " " + std::to_string(id));
+    }
+    void appendMenuItem(TnWindow, int popup, unsigned id, const char* text) override {
+        calls.push_back("menu append " + std::to_string(popup) + " " + std::to_string(id) + " " + text);
+    }
+    void fitWindowToScreen(TnWindow, int session) override { calls.push_back("fit " + std::to_string(session)); }
     std::map<int, int> keyStates;   // virtual key -> GetKeyState
     int keyState(int vk) override { return keyStates.count(vk) ? keyStates[vk] : 0; }
 
