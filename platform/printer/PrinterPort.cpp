@@ -4,6 +4,9 @@
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 bool SameName(const char* a, const char* b) {
@@ -28,18 +31,23 @@ int KnownPort(const char* name) {
     return -1;
 }
 
-const char* PortDevice(int port, char (&buffer)[16]) {
+// The file a test named for the port, else the port's device; a device that is not
+// there is not made.
+FILE* OpenPort(int port, const char* mode) {
     static const char* const variables[4] = {"TARNWELL_PRINTER_LPT1", "TARNWELL_PRINTER_LPT2",
                                              "TARNWELL_PRINTER_LPT3", "TARNWELL_PRINTER_LPT4"};
     const char* path = getenv(variables[port & 3]);
     if (path != nullptr && *path != '\0')
-        return path;
+        return fopen(path, mode);
+    char device[16];
 #ifdef _WIN32
-    snprintf(buffer, sizeof buffer, "LPT%d", (port & 3) + 1);
+    snprintf(device, sizeof device, "LPT%d", (port & 3) + 1);
 #else
-    snprintf(buffer, sizeof buffer, "/dev/lp%d", port & 3);
+    snprintf(device, sizeof device, "/dev/lp%d", port & 3);
+    if (access(device, W_OK) != 0)
+        return nullptr;
 #endif
-    return buffer;
+    return fopen(device, mode);
 }
 }  // namespace
 
@@ -51,9 +59,8 @@ int PrinterPortNumber(const char* portName) {
 int PrinterStatus(int port) {
     if (port < 0 || port > 3)
         return PRINTER_ERROR_STATUS;
-    char buffer[16];
     // Append, so that asking never truncates what was printed.
-    FILE* device = fopen(PortDevice(port, buffer), "ab");
+    FILE* device = OpenPort(port, "ab");
     if (device == nullptr)
         return PRINTER_ERROR_STATUS;
     fclose(device);
@@ -70,6 +77,5 @@ FILE* PrinterOpen(const char* portName, const char* mode) {
     int port = KnownPort(portName);
     if (port < 0)
         return fopen(portName, mode);
-    char buffer[16];
-    return fopen(PortDevice(port, buffer), mode);
+    return OpenPort(port, mode);
 }

@@ -3,6 +3,7 @@
 // and in random chunks to the same result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -451,4 +452,24 @@ TEST(VtReceive, BadInputStaysInTheGrid) {
     VtSession s;
     s.feed("\033[?7l\033[?1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;7h");
     EXPECT_EQ(s.snapshot().State.Autowrap, 0);
+}
+
+TEST(VtReceive, FuzzCorpusIsSplitInvariant) {
+    const std::string dir = TARNWELL_FIXTURES "/telnet/engine/corpus/vt_receive";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string data = ReadWholeFile(entry.path().string());
+        if (data.size() < 2)
+            continue;
+        ++seeds;
+        SCOPED_TRACE(entry.path().filename().string());
+        const bool vt100 = data[0] & 1, sevenBit = data[0] & 2;
+        EXPECT_EQ(SplitInvariance(data.substr(2), [&] {
+                      return std::make_unique<VtSession>(vt100 ? "vt100" : "vt220", [sevenBit](VtSession& v) {
+                          v.record().VT220No8Bit1 = sevenBit;
+                      });
+                  }),
+                  "");
+    }
+    EXPECT_GT(seeds, 0);
 }
