@@ -230,8 +230,8 @@ TEST(VtEmulator, PrinterPorts) {
     for (const Name& n : names)
         EXPECT_EQ(PrinterPortNumber(n.name), n.port) << n.name;
 
-    remove("lpt3.prn");
-    SetTestEnvironment("TARNWELL_PRINTER_LPT3", "lpt3.prn");
+    remove("port3.prn");
+    SetTestEnvironment("TARNWELL_PRINTER_LPT3", "port3.prn");
     SetTestEnvironment("TARNWELL_PRINTER_LPT1", "no-such-dir/lpt1.prn");
     EXPECT_EQ(PrinterStatus(2), PRINTER_READY_STATUS);
     EXPECT_EQ(PrinterReady("LPT3"), 1);
@@ -244,7 +244,7 @@ TEST(VtEmulator, PrinterPorts) {
     fputs("page", port);
     fclose(port);
     EXPECT_EQ(PrinterReady("LPT3"), 1);
-    EXPECT_EQ(ReadWholeFile("lpt3.prn"), "page");
+    EXPECT_EQ(ReadWholeFile("port3.prn"), "page");
     // Other names are files of their own.
     remove("spool.txt");
     port = PrinterOpen("spool.txt", "ab");
