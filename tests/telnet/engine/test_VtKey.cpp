@@ -81,8 +81,9 @@ void RunKeys(const std::vector<KeyCase>& table, const std::string& settings = ""
         Outcome out = Press(k, settings);
         EXPECT_EQ(out.sent, k.sent);
         EXPECT_EQ(out.result, k.result);
-        if (k.localEcho == 1)
+        if (k.localEcho == 1) {
             EXPECT_EQ(out.echoed, k.echo ? k.sent : "");
+        }
     }
 }
 }  // namespace
@@ -208,7 +209,7 @@ TEST(VtKey, BackspaceSetting) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.settings);
-        EXPECT_EQ(Press({"backspace", BACK}, row.settings).sent, row.backspace);
-        EXPECT_EQ(Press({"ctrl backspace", BACK, 0, 0, CTRL}, row.settings).sent, row.ctrlBackspace);
+        EXPECT_EQ(Press({"backspace", BACK, 0, 0, 0, "", ""}, row.settings).sent, row.backspace);
+        EXPECT_EQ(Press({"ctrl backspace", BACK, 0, 0, CTRL, "", ""}, row.settings).sent, row.ctrlBackspace);
     }
 }
