@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NetApp.h"
+#include "PlaceEventWindow.h"
 #include "ProfileTestSupport.h"
 #include "TickSource.h"
 
@@ -22,44 +23,11 @@ inline std::string ModuleName()
     return name.substr(0, name.rfind('.'));
 }
 
-// While it lives, the next "Network Event Window" is made at (x, y): by default beyond
-// the display's edge, so a visible log spoils no other test's screenshot.
-class EventWindowPlace {
+// The event window of a test's application: beyond the display's edge unless a test
+// wants to look at it, so a visible log spoils no other test's screenshot.
+class EventWindowPlace : public PlaceEventWindow {
 public:
-    EventWindowPlace(int x = 4000, int y = 4000)
-    {
-        X() = x;
-        Y() = y;
-        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    ~EventWindowPlace() { UnhookWindowsHookEx(hook_); }
-
-private:
-    HHOOK hook_;
-    static int& X()
-    {
-        static int x;
-        return x;
-    }
-    static int& Y()
-    {
-        static int y;
-        return y;
-    }
-    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp)
-    {
-        if (code == HCBT_CREATEWND) {
-            CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
-            if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName) &&
-                std::string(cs->lpszName) == "Network Event Window") {
-                cs->x = X();
-                cs->y = Y();
-                cs->cx = 360;
-                cs->cy = 200;
-            }
-        }
-        return CallNextHookEx(nullptr, code, wp, lp);
-    }
+    EventWindowPlace(int x = 4000, int y = 4000) : PlaceEventWindow(x, y, 360, 200) {}
 };
 
 // Time stands at 12345 ms while it lives.
