@@ -95,6 +95,35 @@ int main()
                 received, ms, ms ? received / 1048576.0 / (ms / 1000.0) : 0.0, CpuSeconds() - cpu, app.idleCalls);
     s.Stop();
 
+    // The same bytes between two plain non-blocking sockets, for comparison: what Wine's
+    // sockets cost without the framework.
+    {
+        SOCKET out = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to = a;
+        ::connect(out, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        SOCKET in = ::accept(listener, nullptr, nullptr);
+        ::ioctlsocket(out, FIONBIO, &on);
+        ::ioctlsocket(in, FIONBIO, &on);
+        long long left = kBytes, got = 0;
+        char buf[4096];
+        DWORD t0 = GetTickCount();
+        while (got < kBytes) {
+            if (left > 0) {
+                int n = ::send(out, app.block.data(), static_cast<int>(left < 16384 ? left : 16384), 0);
+                if (n > 0)
+                    left -= n;
+            }
+            int r = ::recv(in, buf, sizeof buf, 0);
+            if (r > 0)
+                got += r;
+        }
+        DWORD t = GetTickCount() - t0;
+        std::printf("plain sockets, 4096-byte reads:  %lld bytes in %lu ms, %.1f MiB/s\n", got, t,
+                    t ? got / 1048576.0 / (t / 1000.0) : 0.0);
+        ::closesocket(out);
+        ::closesocket(in);
+    }
+
     // Idle: an open connection with nothing to do, for 10 seconds of the run loop.
     PeerSession quiet;
     quiet.whenOpen = [](PeerSession& self) { self.ReceiveData(); };
