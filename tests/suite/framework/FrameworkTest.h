@@ -3,6 +3,7 @@
 // window kept off the shared display, a fixed clock, the log as lines, and pumping of
 // messages and idle passes until a condition holds.
 #pragma once
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,7 +88,15 @@ public:
 // the event window back if a test destroyed it.
 inline TestNetApp& SharedApp()
 {
-    static StartedApp* shared = new StartedApp("shared", 1);
+    static StartedApp* shared = [] {
+        StartedApp* started = new StartedApp(ModuleName() + "-shared", 1);
+        static std::string dir = started->etc.dir();   // never ended, so cleared at exit
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
+        return started;
+    }();
     TestNetApp& app = **shared;
     app.m_connections.RemoveAll();
     if (!app.m_eventWnd.m_hWnd) {

@@ -2,6 +2,11 @@
 // read through the system's profile calls under Wine, a map-backed store natively.
 #pragma once
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -36,8 +41,9 @@ inline std::string ReadFixture(const std::string& relative)
 
 class TestEtc {
 public:
-    // dir: a folder of the test's working directory, made empty; ETC names it.
-    explicit TestEtc(const std::string& name) : dir_(name + ".etc")
+    // dir: a folder of the test's working directory, made empty; ETC names it. The
+    // process id keeps programs that share the directory (and runs of one) apart.
+    explicit TestEtc(const std::string& name) : dir_(name + "-" + std::to_string(getpid()) + ".etc")
     {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
@@ -51,9 +57,15 @@ public:
 #endif
         SetEnv("ETC", etc_.c_str());
     }
-    ~TestEtc() { SetEnv("ETC", nullptr); }
+    ~TestEtc()
+    {
+        SetEnv("ETC", nullptr);
+        std::error_code ignored;   // a file the system still holds open stays behind
+        std::filesystem::remove_all(dir_, ignored);
+    }
 
     const std::string& etc() const { return etc_; }
+    const std::string& dir() const { return dir_; }
     // The path the code names for a file in ETC (ETC, a backslash, the name).
     std::string path(const std::string& name) const { return etc_ + "\\" + name; }
     // Puts INI text in place as that file of ETC.

@@ -6,6 +6,7 @@ screenshot is left in the test's directory as netevent.png."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,7 @@ def main():
             print(text)
         bad += len(wrong)
         print(f"screenshot {shot}: {lines} lines checked, {len(wrong)} problems")
+    shutil.rmtree(etc, ignore_errors=True)
     if program.returncode != 0:
         print(f"the program ended with {program.returncode}")
         bad += 1

@@ -25,7 +25,7 @@ public:
         std::string args = m_lpCmdLine ? m_lpCmdLine : "";
         g_signal = args.substr(args.find_last_of(' ') == std::string::npos ? 0 : args.find_last_of(' ') + 1);
         {
-            PlaceEventWindow place(700, 560, 520, 300);   // the lower right, away from other tests
+            PlaceEventWindow place(700, 640, 520, 300);   // the lower right, away from other tests
             CNetApp::InitInstance();
         }
         if (!m_eventWnd.IsDebug() || !IsWindowVisible(m_eventWnd.m_hWnd)) {
