@@ -324,7 +324,6 @@ int res_mkquery(int opcode, const char* name, int query_class, int type, const u
     (void)ignored;
     if (!buffer || size < kDnsHeaderSize)
         return -1;
-    seedId();
     ++resolver.id;
     return dns_build_query(resolver.id, (resolver.options & RES_RECURSE) != 0, (resolver.options & RES_PRIMARY) != 0,
                            opcode, name, query_class, type, data, data_length, buffer, size);
