@@ -14,6 +14,7 @@ import argparse
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
 import time
@@ -203,6 +204,57 @@ def keys_while_it_runs(ctx):
           "the v key shows the icmp line:\n" + out)
     check(re.search(r"\n--- 127\.0\.0\.1 ping statistics ---\n\d+ packets transmitted, \d+ packets received, 0% packet loss\n"
                     + RTT + r"\n$", out), "q ends with the summary:\n" + out)
+
+
+@case("icmp")
+def on_a_terminal(ctx):
+    """In a tmux pane: single keys arrive unechoed (v shows the icmp lines at once), the
+    s key's shell sees the terminal as it was, q ends, and the terminal is restored."""
+    need_root()
+    tmux = shutil.which("tmux")
+    check(tmux, "tmux is missing (tools/setup installs it)")
+    work = ctx.work / "tmux"
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir()
+    sock = str(work / "tmux.sock")
+    (work / "run.sh").write_text(
+        'cd "%s"\nstty -g > before\nETC="%s" SHELL=/bin/sh "%s" 127.0.0.1\necho $? > status\nstty -g > after\n'
+        % (work, DOS_ETC, ctx.ping))
+
+    def screen():
+        return subprocess.run([tmux, "-S", sock, "capture-pane", "-p", "-S", "-200"], capture_output=True,
+                              text=True).stdout
+
+    def wait_for(test, what):
+        until = time.monotonic() + 20
+        while time.monotonic() < until:
+            if test():
+                return
+            time.sleep(0.1)
+        raise CaseFailed("waited for %s:\n%s" % (what, screen()))
+
+    def keys(*words):
+        subprocess.run([tmux, "-S", sock, "send-keys"] + list(words), check=True)
+
+    subprocess.run([tmux, "-S", sock, "-f", "/dev/null", "new-session", "-d", "-x", "120", "-y", "40",
+                    "sh " + str(work / "run.sh")], check=True)
+    try:
+        wait_for(lambda: "icmp_seq=0" in screen(), "the first reply")
+        keys("v")
+        wait_for(lambda: "icmp: type=0" in screen(), "the icmp line after a single v")
+        keys("s")
+        wait_for(lambda: re.search(r"(?m)^[#$] ?$", screen()), "the shell's prompt")
+        keys("stty -g > shell.stty; exit", "Enter")
+        wait_for(lambda: (work / "shell.stty").exists(), "the shell")
+        time.sleep(1.5)
+        keys("q")
+        wait_for(lambda: (work / "after").exists(), "the end of ping")
+    finally:
+        subprocess.run([tmux, "-S", sock, "kill-server"], stderr=subprocess.DEVNULL)
+    before = (work / "before").read_text()
+    check((work / "status").read_text().strip() == "0", "status " + (work / "status").read_text())
+    check((work / "shell.stty").read_text() == before, "the shell got the terminal in raw mode")
+    check((work / "after").read_text() == before, "the terminal is not as it was after ping")
 
 
 # ---- dgram ---------------------------------------------------------------------------
