@@ -31,6 +31,8 @@ int gPacketLength = 0;
 
 void putWord(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
+bool countSent() { return ping.npackets && ping.ntransmitted >= (uint32_t)ping.npackets; }
+
 void waitTicks(uint32_t n)
 {
     uint32_t deadline = dos::bios_ticks() + n;
@@ -93,9 +95,13 @@ bool ping_sleep_ticks(uint32_t n)
 void ping_sender_task(uint32_t argument)
 {
     (void)argument;
+    bool finalWaitDone = false;
     for (;;) {
-        ping_send_echo();
-        if (ping.npackets && ping.ntransmitted >= (uint32_t)ping.npackets) {
+        // A preload that sent the whole count still gets its final wait for the replies.
+        if (!countSent() || finalWaitDone)
+            ping_send_echo();
+        if (countSent()) {
+            finalWaitDone = true;
             uint32_t seconds = 10;
             if (ping.nreceived) {
                 seconds = (uint32_t)(2 * ping.tmax / 1000);
@@ -301,7 +307,10 @@ void ping_main(int argc, char** argv)
             continue;
         }
         ping_parse_reply(gPacket, got, &from);
-        if (ping.npackets && ping.ntransmitted >= (uint32_t)ping.npackets)
+        // Once the count is sent, the summary comes when every request has been
+        // answered or declared lost: not at the first packet of a preload, nor at
+        // another program's echo reply.
+        if (countSent() && ping.nreceived + ping.nunanswered >= ping.ntransmitted)
             ping_finish(0);
     }
 }

@@ -135,6 +135,11 @@ def three_replies(ctx):
     match_lines(out, [r"PING 127\.0\.0\.1 \(127\.0\.0\.1\): 56 data bytes", REPLY % 0, REPLY % 1, REPLY % 2, "",
                       r"--- 127\.0\.0\.1 ping statistics ---",
                       "3 packets transmitted, 3 packets received, 0% packet loss", RTT, ""])
+    # A preload of the whole count: three requests at once, and the summary after the third reply.
+    out, err, status = run(ctx, ["-l", "3", "-c", "3", "127.0.0.1"])
+    check(status == 0 and err == "", "status %d, stderr %r" % (status, err))
+    check(re.search(r"\n3 packets transmitted, 3 packets received, 0% packet loss\n", out), out)
+    check(len(re.findall(r"\n64 bytes from", out)) == 3, out)
 
 
 @case("icmp")
