@@ -104,12 +104,12 @@ int dn_comp(const char* name, uint8_t* out, int size, const uint8_t** table, con
     if (!name || !out || size <= 0)
         return -1;
     const uint8_t* message = table ? table[0] : nullptr;
-    const uint8_t** free = nullptr;   // the first unused table entry
-    const uint8_t** first = nullptr;  // where this name's entries begin
+    const uint8_t** unused = nullptr;  // the first unused table entry
+    const uint8_t** first = nullptr;   // where this name's entries begin
     if (message) {
-        for (free = table + 1; free < table_end && *free; ++free) {
+        for (unused = table + 1; unused < table_end && *unused; ++unused) {
         }
-        first = free;
+        first = unused;
     }
     auto fail = [&]() {
         if (first && first < table_end)
@@ -129,9 +129,9 @@ int dn_comp(const char* name, uint8_t* out, int size, const uint8_t** table, con
                 *cp++ = (uint8_t)at;
                 return (int)(cp - out);
             }
-            if (table_end && free < table_end - 1) {
-                *free++ = cp;
-                *free = nullptr;
+            if (table_end && unused < table_end - 1) {
+                *unused++ = cp;
+                *unused = nullptr;
             }
         }
         uint8_t* lengthByte = cp++;
@@ -145,7 +145,7 @@ int dn_comp(const char* name, uint8_t* out, int size, const uint8_t** table, con
         }
         if (*p == '.')
             ++p;
-        if (n == 0 && *p == '\0' && (p == name + 1 || p[-1] == '.')) {
+        if (n == 0 && *p == '\0') {
             cp = lengthByte;   // the trailing "." or the root
             break;
         }
@@ -233,7 +233,7 @@ int dn_skipname(const uint8_t* name, const uint8_t* end)
     while (cp < end) {
         uint8_t n = *cp++;
         if (n == 0)
-            return cp - name <= end - name ? (int)(cp - name) : -1;
+            return (int)(cp - name);
         switch (n & kPointer) {
         case 0:
             cp += n;
