@@ -7,12 +7,14 @@
 #include <string>
 
 #include "HTFormat.h"
+#include "HTLoad.h"
 #include "StreamTestSupport.h"
 
 struct MadeStream {
     std::string converter;
     std::string input;
     std::string output;
+    int32_t length;   // gContentLength when the stream was made
     StreamLog log;
 };
 
@@ -43,7 +45,8 @@ private:
     template <int N>
     static HTDataStream* fake(HTLoadRequest*, const char*, HTAtom input, HTAtom output, HTDataStream*) {
         made_.push_back(MadeStream{kNames[N], HTAtom_string(input) ? HTAtom_string(input) : "",
-                                   HTAtom_string(output) ? HTAtom_string(output) : "", StreamLog{}});
+                                   HTAtom_string(output) ? HTAtom_string(output) : "", gContentLength,
+                                   StreamLog{}});
         return RecordingStream::make(&made_.back().log);
     }
     static inline std::deque<MadeStream> made_;

@@ -148,7 +148,9 @@ protected:
         EXPECT_EQ(seen.redirect, c.expected.redirect);
         EXPECT_EQ(seen.body, c.expected.body);
         EXPECT_EQ(seen.stops, c.expected.stops);
-        if (*c.expected.converter) EXPECT_TRUE(seen.finished);
+        if (*c.expected.converter) {
+            EXPECT_TRUE(seen.finished);
+        }
     }
 
     ConverterFakes* fakes_ = nullptr;
