@@ -9,8 +9,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -589,6 +596,104 @@ TEST_F(PeerFlood, AHundredMegabytesStreamThrough) {
     EXPECT_EQ(gCheck.count, 100ll << 20);
     EXPECT_EQ(gCheck.wrong, 0);
     EXPECT_TRUE(gCheck.finished);
+}
+
+}  // namespace
+
+// ---- Against lighttpd ----
+
+namespace {
+
+std::string server_state() {
+    const char* state = getenv("TARNWELL_SERVER_WEB_LIGHTTPD");
+    return state ? state : "";
+}
+
+int server_port() {
+    std::ifstream env(server_state() + "/server.env");
+    for (std::string line; std::getline(env, line);)
+        if (line.rfind("PORT=", 0) == 0) return atoi(line.c_str() + 5);
+    return 0;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using Lighttpd = HTTPTest;
+
+TEST_F(Lighttpd, FilesArriveWholeAndErrorsAreShown) {
+    ASSERT_NE(server_port(), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server_port());
+    const std::string www = std::string(TARNWELL_FIXTURES) + "/generic/shared/www/";
+    AlertRecorder alerts;
+
+    EXPECT_EQ(load(base + "/hello.txt"), LOAD_DONE);
+    EXPECT_EQ(converter(), "HTPlain_new");
+    EXPECT_EQ(body(), read_file(www + "hello.txt"));
+
+    // A megabyte of every byte value, made for this run.
+    std::string big(1 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131 + i / 251) & 255);
+    {
+        std::string dir = server_state() + "/gen";
+#ifdef _WIN32
+        CreateDirectoryA(dir.c_str(), nullptr);
+#else
+        mkdir(dir.c_str(), 0755);
+#endif
+        std::ofstream out(dir + "/big.bin", std::ios::binary);
+        out.write(big.data(), static_cast<std::streamsize>(big.size()));
+    }
+    EXPECT_EQ(load(base + "/gen/big.bin"), LOAD_DONE);
+    ASSERT_NE(ConverterFakes::only(), nullptr);
+    EXPECT_EQ(ConverterFakes::only()->input, "application/octet-stream");
+    EXPECT_EQ(ConverterFakes::only()->length, 1 << 20);
+    EXPECT_TRUE(ConverterFakes::only()->log.data == big);
+
+    // "text/html; charset=utf-8" is text/html.
+    EXPECT_EQ(load(base + "/page.html"), LOAD_DONE);
+    EXPECT_EQ(converter(), "HTML_toPresent");
+    EXPECT_EQ(ConverterFakes::only()->input, "text/html");
+    EXPECT_EQ(body(), read_file(www + "page.html"));
+    EXPECT_EQ(load(base + "/old.htm"), LOAD_DONE);
+    EXPECT_EQ(converter(), "HTML_toPresent");
+
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_EQ(load(base + "/missing"), LOAD_DONE);
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].text, "The server couldn't find '" + base + "/missing'.");
+    EXPECT_TRUE(ConverterFakes::made().empty());
+
+    // A directory without its "/" moves to it and ends on the index.
+    ConverterFakes::made().clear();
+    HTLoadRequest* request = HTLoadRequest_new();
+    HTConversions_setup(request->conversions);
+    EXPECT_EQ(HTLoad_address((base + "/dir").c_str(), request), 1);
+    EXPECT_EQ(std::string(request->anchor->address), base + "/dir/");
+    EXPECT_EQ(body(), read_file(www + "dir/index.html"));
+    HTLoadRequest_free(request);
+
+    // The server writes its log about once a second.
+    const char* const lines[] = {"\"GET /hello.txt HTTP/1.0\" 200", "\"GET /gen/big.bin HTTP/1.0\" 200",
+                                 "\"GET /missing HTTP/1.0\" 404", "\"GET /dir HTTP/1.0\" 301",
+                                 "\"GET /dir/ HTTP/1.0\" 200"};
+    std::string log;
+    for (int wait = 0; wait < 100; ++wait) {
+        log = read_file(server_state() + "/access.log");
+        bool all = true;
+        for (const char* line : lines) all = all && log.find(line) != std::string::npos;
+        if (all) break;
+#ifdef _WIN32
+        Sleep(100);
+#else
+        usleep(100000);
+#endif
+    }
+    for (const char* line : lines) EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
 }  // namespace
