@@ -584,8 +584,10 @@ const HTDataStreamClass kCheckClass = {"PatternCheck", check_finish, check_abort
 
 using PeerFlood = HTTPTest;
 
-TEST_F(PeerFlood, AHundredMegabytesStreamThrough) {
+TEST_F(PeerFlood, MegabytesStreamThrough) {
     ASSERT_NE(peer_port(), 0);
+    const char* megabytes = getenv("FLOOD_MEGABYTES");
+    ASSERT_NE(megabytes, nullptr);
     gCheck = PatternCheck{{&kCheckClass}, 0, 0, false};
     HTLoadRequest* request = request_for(peer() + "/flood");
     request->outputFormat = HTAtom_intern("*/*");
@@ -593,7 +595,7 @@ TEST_F(PeerFlood, AHundredMegabytesStreamThrough) {
     EXPECT_EQ(HTLoadHTTP(request), LOAD_DONE);
     EXPECT_EQ(request->sink, nullptr);
     HTLoadRequest_free(request);
-    EXPECT_EQ(gCheck.count, 100ll << 20);
+    EXPECT_EQ(gCheck.count, static_cast<int64_t>(atoi(megabytes)) << 20);
     EXPECT_EQ(gCheck.wrong, 0);
     EXPECT_TRUE(gCheck.finished);
 }
