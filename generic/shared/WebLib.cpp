@@ -31,6 +31,9 @@ void WebLib_ResetForTests(void) {
     gLoadingAddress[0] = '\0';
     gViaProxy = 0;
     gSourceBuffer = nullptr;
+    gLoadingWindow = nullptr;
+    gLoadingAnchor = nullptr;
+    gLoadedDocument = nullptr;
     gInterrupted = 0;
     gAbortRequested = 0;
 }

@@ -67,6 +67,17 @@ KINDS = {
                  "/usr/sbin/telnetd", "-h"),
         ports=(2000, 9999),
     ),
+    # FTP servers for the ftp program. ARGS add pyftpdlib's user: -u NAME -P PASSWORD.
+    "pyftpdlib": Kind(
+        command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
+    ),
+    # vsftpd runs as root (it drops to ftp for anonymous sessions) and wants its empty
+    # chroot directory and, for uploads, a directory the ftp user owns.
+    "vsftpd": Kind(
+        command=("/bin/sh", "-c", 'mkdir -p "$1/empty" "$2/upload" && chown ftp "$2/upload" && exec /usr/sbin/vsftpd "$3"',
+                 "vsftpd", "{state}", "{root}", "{config}"),
+        config="vsftpd.conf",
+    ),
 }
 
 

@@ -1,0 +1,4 @@
+// The ftp program.
+#include "Program.h"
+
+int main(int argc, char** argv) { dosftp::ftp_main(argc, argv); }
