@@ -3,6 +3,11 @@
 
 #include "Control.h"
 #include "FtpHelp.h"
+#include "Listings.h"
+#include "RemoteCommands.h"
+#include "Shell.h"
+#include "Status.h"
+#include "Toggles.h"
 #include "TransferCommands.h"
 #include "TransferType.h"
 
@@ -46,7 +51,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Usage:  allocate <number of bytes> [<number of records>]\n"
      "Allocate space on the host for a file that will be\n"
      "transferred.",
-     1, ftpcmd_later},
+     1, ftpcmd_allocate},
     {"append",
      "Usage:  append <local file> [<remote file>]\n"
      "Append a local file to a file on the remote machine.\n"
@@ -60,7 +65,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "end in 'bin' on get and mget commands.  The file \n"
      "extension of files ending in 'bin' will automatically\n"
      "be stripped off.",
-     1, ftpcmd_later},
+     1, ftpcmd_named_toggle},
     {"ascii",
      "Usage:  ascii\n"
      "Change transfer type to ascii.\n"
@@ -80,12 +85,12 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Usage:  cd <remote directory>\n"
      "Change current directory on the host.\n"
      "(synonym: cwd)",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"cdup",
      "Usage:  cdup\n"
      "Change to parent directory of the current working\n"
      "directory on the host.",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"close",
      "Usage:  close\n"
      "End the current FTP session, but do not exit from\n"
@@ -96,21 +101,21 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Change the working directory on the host\n"
      "to <remote directory>.\n"
      "(synonym: cd)",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"delete",
      "Usage:  delete <remote file>\n"
      "Delete <remote file> on the host.",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"debug",
      "Usage:  debug\n"
      "Toggle debugging mode.",
-     0, ftpcmd_later},
+     0, ftpcmd_debug},
     {"dir",
      "Usage:  dir [<remote directory>] [<local file>]\n"
      "List contents of <remote directory> and optionally\n"
      "place the output in <local file>.\n"
      "(synonym: list)",
-     1, ftpcmd_later},
+     1, ftpcmd_dir},
     {"dp",
      "Usage:  dir [<remote directory>] [<local file>]\n"
      "List contents of <remote directory> and optionally\n"
@@ -136,7 +141,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Usage:  hash\n"
      "Toggle the option to print '#' for each 1K transferred.\n"
      "(synonym: toggle h)",
-     0, ftpcmd_later},
+     0, ftpcmd_named_toggle},
     {"help",
      "Usage:  help [<help topic>]\n"
      "Provide brief help information on <help topic>.\n"
@@ -145,7 +150,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"hosthelp",
      "Usage:  hosthelp [<hosthelp topic>]\n"
      "Ask host for help on <hosthelp topic>.",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"image",
      "Usage:  image\n"
      "Change transfer type to type image.\n"
@@ -156,7 +161,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Toggle the option to preserve the date and time\n"
      "of file received from a server.\n"
      "(synonym: toggle k)",
-     0, ftpcmd_later},
+     0, ftpcmd_named_toggle},
     {"lcd",
      "Usage:  lcd [<local directory>]\n"
      "Change the local working directory to <local directory>.\n"
@@ -168,23 +173,23 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "List contents of <remote directory> and optionally\n"
      "place the output in <local file>.\n"
      "(synonym: dir)",
-     1, ftpcmd_later},
+     1, ftpcmd_dir},
     {"ls",
      "Usage:  ls [<remote directory>] [<local file>]\n"
      "List the <remote directory> contents in abbreviated\n"
      "form and optionally place the output in <local file>.",
-     1, ftpcmd_later},
+     1, ftpcmd_dir},
     {"md",
      "Usage:  md <remote directory>\n"
      "Create <remote directory> on the host.\n"
      "(synonym: mkdir)",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"mdelete",
      "Usage:  mdelete [<remote file specifications>]\n"
      "Delete all files on the host which match the\n"
      "<remote file specifications>.  If no specification\n"
      "is supplied, all remote files will be deleted.",
-     1, ftpcmd_later},
+     1, ftpcmd_mdelete},
     {"mget",
      "Usage:  mget [<remote file specifications>]\n"
      "Get all files on the host which match\n"
@@ -194,7 +199,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Usage:  mkdir <remote directory>\n"
      "Create <remote directory> on the host.\n"
      "(synonym: md)",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"mput",
      "Usage:  mput [<local file specifications>]\n"
      "Send all local files matching the\n"
@@ -209,7 +214,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"noop",
      "Usage:  noop\n"
      "Issue a noop command.",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"open",
      "Usage:  open <hostname> [<port number>]\n"
      "Start an FTP session with <hostname>.",
@@ -219,7 +224,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Toggle the option to overwrite existing local\n"
      "files without confirmation.\n"
      "(synonym: toggle o)",
-     0, ftpcmd_later},
+     0, ftpcmd_named_toggle},
     {"password",
      "Usage:  password <password>\n"
      "Send a password to the host.",
@@ -227,12 +232,12 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"pasv",
      "Usage:  pasv\n"
      "Toggle passive data mode connection with server\n",
-     0, ftpcmd_later},
+     0, ftpcmd_named_toggle},
     {"prompt",
      "Usage:  prompt\n"
      "Toggle interactive prompting for optional arguments.\n"
      "(synonym: toggle p)",
-     0, ftpcmd_later},
+     0, ftpcmd_named_toggle},
     {"put",
      "Usage:  put <local file> [<remote file>]\n"
      "Transfer <local file> to the host.\n"
@@ -241,7 +246,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"pwd",
      "Usage:  pwd\n"
      "Print the current working directory on the host.",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"quit",
      "Usage:  quit\n"
      "Close any connections and exit the FTP command shell.\n"
@@ -251,16 +256,16 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Usage:  quote <string>\n"
      "Send an FTP command <string> to be executed on\n"
      "the host.",
-     1, ftpcmd_later},
+     1, ftpcmd_quote},
     {"rd",
      "Usage:  rd <remote directory>\n"
      "Remove <remote directory>.\n"
      "(synonym: rmdir)",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"rename",
      "Usage:  rename <remote file> <new file name>\n"
      "Rename <remote file> to <new file name> on the host.",
-     1, ftpcmd_later},
+     1, ftpcmd_rename},
     {"rcmd",
      "Usage:  rcmd <command>\n"
      "Execute command on remote server.\n",
@@ -269,7 +274,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Usage:  rmdir <remote directory>\n"
      "Remove <remote directory>.\n"
      "(synonym: rd)",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"send",
      "Usage:  send <local file> [<remote file>]\n"
      "Transfer <local file> to the host.\n"
@@ -278,11 +283,11 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"site",
      "Usage:  site <site command>\n"
      "Send site information to the host.",
-     1, ftpcmd_later},
+     1, ftpcmd_site},
     {"status",
      "Usage:  status\n"
      "Display status of FTP parameters, flags, and settings.",
-     0, ftpcmd_later},
+     0, ftpcmd_status},
     {"storunique",
      "Usage:  storunique <local file>\n"
      "Store <local file> on remote machine under\n"
@@ -291,11 +296,11 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"struct",
      "Usage:  struct file\n"
      "Only file structure is supported.",
-     1, ftpcmd_later},
+     1, ftpcmd_struct},
     {"system",
      "Usage:  system\n"
      "Display the operating system of the host machine.",
-     1, ftpcmd_later},
+     1, ftpcmd_server},
     {"take",
      "Usage:  take <local command file>\n"
      "Read FTP subcommands from <local command file>.\n"
@@ -309,7 +314,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Warning: missing required arguments will be prompted\n"
      "for and optional arguments will be prompted for only\n"
      "if the prompting option is on.",
-     0, ftpcmd_later},
+     0, ftpcmd_take},
     {"tenex",
      "Usage:  tenex\n"
      "Change transfer type to tenex.\n"
@@ -320,7 +325,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Toggle the setting of an ftp option.  Valid flags\n"
      "are:  autobinary, bytecount, hash, overwrite,\n"
      " prompt, and quiet.",
-     0, ftpcmd_later},
+     0, ftpcmd_toggle},
     {"translate",
      "Usage:  translate [<inchars> <outchars>]\n"
      "Replace characters in a filename matching a character\n"
@@ -346,7 +351,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Toggle the option to display non-error messages\n"
      "from the host.\n"
      "(synonym: toggle q)",
-     0, ftpcmd_later},
+     0, ftpcmd_named_toggle},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "FtpHelp.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "TransferCommands.h"
 
 #include "Files.h"
 #include "Help.h"
@@ -27,6 +28,8 @@ ExitSeam ftp_exit_seam = nullptr;
 
 void ftp_exit(int status)
 {
+    // An mget or mdelete that ends here (a hung connection) leaves no list file behind.
+    ftp_remote_glob(nullptr);
     if (ftp_exit_seam)
         ftp_exit_seam(status);
     std::fflush(nullptr);

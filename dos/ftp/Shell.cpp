@@ -9,6 +9,7 @@
 #include "SplitArgs.h"
 
 #include "Console.h"
+#include "Files.h"
 #include "Process.h"
 
 #include <cctype>
@@ -316,6 +317,33 @@ bool ftp_push_command_file(std::FILE* file)
 }
 
 int ftp_command_file_depth() { return gDepth; }
+
+std::string ftp_ask_word(const char* prompt)
+{
+    ftp_get_command(&ftp_line, prompt, 1);
+    return ftp_line.argv[0] ? ftp_line.argv[0] : "";
+}
+
+int16_t ftpcmd_take(int argc, char** argv)
+{
+    if (gDepth >= kMaxCommandFiles) {
+        ftp_print_take_limit();
+        return 0;
+    }
+    std::string name = argc >= 2 ? argv[1] : ftp_ask_word("command file to take: ");
+    if (name.empty())
+        return 0;
+    // DOS opens no directory as a file; here fopen would, and read nothing from it.
+    unsigned attributes = 0;
+    bool directory = dos::get_file_attr(name.c_str(), &attributes) == 0 && (attributes & dos::kAttrDirectory);
+    std::FILE* file = directory ? nullptr : dos::fopen(name.c_str(), "r");
+    if (!file) {
+        std::printf("Could not open command file %s.\n", name.c_str());
+        return 0;
+    }
+    ftp_push_command_file(file);
+    return 0;
+}
 
 void ftp_print_take_limit()
 {

@@ -70,33 +70,12 @@ std::string localNameFor(const std::string& remote, bool lower, bool* binary)
     return mapped(name, lower, true);
 }
 
-// Asks at the keyboard; the answer's first word, or empty.
-std::string ask(const std::string& prompt)
-{
-    ftp_get_command(&ftp_line, prompt.c_str(), 1);
-    return ftp_line.argv[0] ? ftp_line.argv[0] : "";
-}
+std::string ask(const std::string& prompt) { return ftp_ask_word(prompt.c_str()); }
 
 bool isAnswer(const std::string& word, char letter)
 {
     return word.size() == 1 && std::tolower((unsigned char)word[0]) == letter;
 }
-
-// Copies of the patterns, which the questions asked on the way cannot overwrite.
-struct Patterns {
-    std::vector<std::string> texts;
-    std::vector<char*> vector;
-    explicit Patterns(char** words)
-    {
-        for (int i = 0; words && words[i]; ++i)
-            texts.push_back(words[i]);
-        for (std::string& t : texts)
-            vector.push_back(&t[0]);
-        vector.push_back(nullptr);
-    }
-    char** argv() { return vector.data(); }
-    bool empty() const { return texts.empty(); }
-};
 
 bool exists(const std::string& name)
 {
@@ -301,7 +280,7 @@ int16_t ftpcmd_mget(int argc, char** argv)
         if (!ftp_line.argv[0])
             return 0;
     }
-    Patterns patterns(argc < 2 ? ftp_line.argv : argv + 1);
+    PatternCopy patterns(argc < 2 ? ftp_line.argv : argv + 1);
     ftp_mget_running = 1;
     dos::SignalHandler previous = dos::signal(SIGINT, ftp_transfer_intr);
     ftp_abort_flag = 0;
@@ -358,7 +337,7 @@ int16_t ftpcmd_mput(int argc, char** argv)
         if (!ftp_line.argv[0])
             return 0;
     }
-    Patterns patterns(argc < 2 ? ftp_line.argv : argv + 1);
+    PatternCopy patterns(argc < 2 ? ftp_line.argv : argv + 1);
     for (const std::string& pattern : patterns.texts) {
         dos::find_t found;
         if (dos::findfirst(pattern.c_str(), dos::kAttrReadOnly | dos::kAttrHidden, &found) != 0) {

@@ -1,4 +1,4 @@
-// The type command, its synonyms and the quiet type switch.
+// The type command, its synonyms, the quiet type switch and struct.
 #include "TransferType.h"
 
 #include "Control.h"
@@ -68,6 +68,13 @@ int16_t ftpcmd_ascii(int, char** argv) { return runType(argv[0], "ascii"); }
 int16_t ftpcmd_binary(int, char** argv) { return runType(argv[0], "binary"); }
 int16_t ftpcmd_image(int, char** argv) { return runType(argv[0], "image"); }
 int16_t ftpcmd_tenex(int, char** argv) { return runType(argv[0], "tenex"); }
+
+int16_t ftpcmd_struct(int, char**)
+{
+    std::printf("We only support %s structure, sorry.\n", ftp_conn.structure);
+    ftp_cmd_status = -1;
+    return 0;
+}
 
 void ftp_restore_type(int16_t code, int verbose)
 {

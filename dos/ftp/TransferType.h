@@ -1,5 +1,5 @@
-// The transfer types: the table that type and its synonyms use, and setting a type
-// quietly (after login and around transfers).
+// The transfer types: the table that type and its synonyms use, setting a type
+// quietly (after login and around transfers), and the structure that struct keeps.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +20,8 @@ int16_t ftpcmd_ascii(int argc, char** argv);
 int16_t ftpcmd_binary(int argc, char** argv);
 int16_t ftpcmd_image(int argc, char** argv);
 int16_t ftpcmd_tenex(int argc, char** argv);
+// Only file structure: says so and sends nothing.
+int16_t ftpcmd_struct(int argc, char** argv);
 
 // Runs the type command of the code (1 ascii, 3 binary, 4 tenex; others nothing)
 // with verbose off, then sets verbose to the second argument.

@@ -19,6 +19,9 @@ char gRedirectAddress[LOAD_ADDRESS_SIZE] = "";
 char gLoadingAddress[LOAD_ADDRESS_SIZE] = "";
 int gViaProxy = 0;
 ByteBuffer* gSourceBuffer = nullptr;
+BrowserWindow* gLoadingWindow = nullptr;
+HTDocumentAnchor* gLoadingAnchor = nullptr;
+Document* gLoadedDocument = nullptr;
 HTList* gSchemeHandlers = nullptr;
 
 namespace {

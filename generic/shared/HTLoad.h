@@ -37,6 +37,8 @@ typedef enum HTMethod {
 typedef int HTAuthScheme;
 typedef HTList HTPairList;
 struct HTAuthSetup;
+struct BrowserWindow;   // the shell's; the library passes it on and never looks inside
+struct Document;
 struct HTAuthRealm;
 enum { HTAUTH_SCHEME_COUNT = 6 };
 
@@ -77,6 +79,9 @@ extern char gRedirectAddress[LOAD_ADDRESS_SIZE];     // the new address of a mov
 extern char gLoadingAddress[LOAD_ADDRESS_SIZE];      // the document being loaded
 extern int gViaProxy;                                // the last physical address has the proxy prefix
 extern ByteBuffer* gSourceBuffer;                    // the loading window's source; not owned
+extern struct BrowserWindow* gLoadingWindow;         // the window a fetch builds into, or none
+extern HTDocumentAnchor* gLoadingAnchor;             // the document anchor of that fetch
+extern struct Document* gLoadedDocument;             // what the builder made, none when nothing
 extern HTList* gSchemeHandlers;                      // of HTSchemeHandler, made on first use
 
 // Bounded copies into the two address buffers: 1 when stored; 0 when the address is

@@ -89,10 +89,14 @@ void CCmdUI::Enable(BOOL bOn)
         if (!m_pSubMenu)
             ::EnableMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
     } else if (m_pOther) {
-        // A control that loses its enabled state must not keep the focus.
-        if (!bOn && ::GetFocus() == m_pOther->m_hWnd)
-            ::SendMessageA(::GetParent(m_pOther->m_hWnd), WM_NEXTDLGCTL, 0, FALSE);
-        ::EnableWindow(m_pOther->m_hWnd, bOn);
+        // Most idle passes change nothing: leave a control alone that already agrees.
+        HWND h = m_pOther->m_hWnd;
+        if (!::IsWindowEnabled(h) != !bOn) {
+            // A control that loses its enabled state must not keep the focus.
+            if (!bOn && ::GetFocus() == h)
+                ::SendMessageA(::GetParent(h), WM_NEXTDLGCTL, 0, FALSE);
+            ::EnableWindow(h, bOn);
+        }
     }
     m_bEnableChanged = TRUE;
 }

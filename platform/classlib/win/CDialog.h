@@ -30,6 +30,8 @@ public:
     void MapDialogRect(LPRECT lpRect) const;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Help for the dialog: lParam's context, else 0x20000 + m_nIDHelp; FALSE without either.
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
     LPCSTR m_lpszTemplateName;
     UINT m_nIDHelp;   // the help context a program gives its dialog

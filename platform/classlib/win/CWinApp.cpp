@@ -89,7 +89,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
     : m_hInstance(nullptr), m_hPrevInstance(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL),
       m_pszAppName(CopyOf(lpszAppName)), m_pszExeName(nullptr), m_pszProfileName(nullptr),
       m_pszHelpFilePath(nullptr), m_pMainWnd(nullptr), m_msgCur(), m_nWaitCursorCount(0),
-      m_nNumPreviewPages(0), m_hcurWaitCursorRestore(nullptr), m_ptLastMouseMove{-1, -1},
+      m_nNumPreviewPages(0), m_hDevMode(nullptr), m_hDevNames(nullptr), m_hcurWaitCursorRestore(nullptr), m_ptLastMouseMove{-1, -1},
       m_nLastMouseMoveMessage(0)
 {
     CurrentApp() = this;
@@ -97,6 +97,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    DeleteDocTemplates();
     if (CurrentApp() == this)
         CurrentApp() = nullptr;
     FreeCopy(m_pszAppName);

@@ -4,8 +4,12 @@
 #pragma once
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include "CCmdTarget.h"
 
+class CDocTemplate;
+class CDocument;
 class CWnd;
 
 class CWinApp : public CCmdTarget {
@@ -58,10 +62,39 @@ public:
     // Through the help seam, with the help file path and the main window as owner.
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
+    // Document templates: the application owns them and deletes them at the end.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+    CDocTemplate* GetNextDocTemplate(POSITION& rPosition) const;
+    // The template whose extension the file has (else the first) opens it.
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+
+    // Handlers a program maps: 57600 File New (the first template; no prompt), 57601 File
+    // Open (the open dialog), 57606 Print Setup, 57665 Exit (in this class's map).
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    // Help through the main frame's handlers, or the index when it has none.
+    void OnHelp();
+    void OnHelpIndex();
+    void OnHelpUsing();
+    void OnContextHelp();
+
+    // The default printer's blocks (the application keeps them); FALSE without a printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
+    HGLOBAL m_hDevMode;
+    HGLOBAL m_hDevNames;
+
 protected:
     HCURSOR m_hcurWaitCursorRestore;
+    CPtrList m_templateList;
+    DECLARE_MESSAGE_MAP()
 
 private:
+    void DeleteDocTemplates();
     BOOL PumpOneMessage();   // FALSE on WM_QUIT
     BOOL SafeIdle(LONG lCount);
     BOOL IsIdleMessage(const MSG* pMsg);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CDC.h"
+#include "CFrameWnd.h"
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "DataExchange.h"
@@ -372,6 +373,20 @@ CWnd* CWnd::GetTopLevelParent() const
     for (HWND up; h && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD) && (up = ::GetParent(h));)
         h = up;
     return FromHandle(h);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+        CWnd* w = FromHandlePermanent(h);
+        if (w && w->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return static_cast<CFrameWnd*>(w);
+        if (!(::GetWindowLongA(h, GWL_STYLE) & WS_CHILD))
+            break;   // past the top-level window: an owner, not a parent
+    }
+    return nullptr;
 }
 
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }

@@ -16,6 +16,7 @@ class CMenu;
 class CScrollBar;
 class CListBox;
 class CDataExchange;
+class CFrameWnd;
 struct CCreateContext;   // documents and views
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -92,6 +93,8 @@ public:
     CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
+    // The nearest frame above this window, or NULL.
+    CFrameWnd* GetParentFrame() const;
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
     CWnd* GetTopWindow() const;

@@ -6,6 +6,7 @@
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "Presenter.h"
+#include "StandardIds.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     CString text = AfxLoadString(nIDPrompt);
+    // The library's own prompts have a text of their own when the program has none.
+    if (text.IsEmpty() && nIDPrompt == AFX_IDP_FAILED_TO_CREATE_DOC)
+        text = "Failed to create empty document.";
     return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
 

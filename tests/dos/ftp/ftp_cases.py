@@ -217,8 +217,35 @@ def input_it_survives(ctx):
         b"usage: open host-name [port]\n",
         b"Could not start ftp session with no.such.host: could not get address for host\n",
         b"Trying to connect to 127.0.0.1....\n",
-        b"status: not available in this version.\n",
+        b"\nftp> Not connected.\n\nFlags:\n",
     ])
+
+
+@case("cli")
+def status_not_connected(ctx):
+    ctx.run([], stdin="status\n").expect(out=(FIXTURES / "golden" / "status_not_connected.out").read_bytes())
+
+
+@case("cli")
+def take_nests_command_files(ctx):
+    # The innermost file is read first; the outer one goes on after it.
+    ctx.file("outer.cmd", "debug 1\ntake inner.cmd\ndebug 3\n")
+    ctx.file("inner.cmd", "debug 2\n")
+    ctx.run(["-f", "outer.cmd"]).expect(
+        out=b"Debugging on (debug=1).\nDebugging on (debug=2).\nDebugging on (debug=3).\n\nftp> ")
+    # A file that takes itself: eight deep, the ninth refused, then each level's rest.
+    ctx.file("self.cmd", "take self.cmd\ndebug 5\n")
+    ctx.run([], stdin="take self.cmd\n").expect(
+        out=b"\nftp> Cannot take any more command files.  8 is the limit of nested command files.\n" +
+            b"Debugging on (debug=5).\n" * 8 + b"\nftp> ")
+    # Missing files and directories are refused; an empty answer takes nothing.
+    (ctx.dir / "folder").mkdir()
+    ctx.run([], stdin="take missing.cmd\ntake folder\ntake\n\ntake\nouter.cmd\n").expect(
+        out=b"\nftp> Could not open command file missing.cmd.\n"
+            b"\nftp> Could not open command file folder.\n"
+            b"\nftp> \ncommand file to take:  "
+            b"\nftp> \ncommand file to take:  "
+            b"Debugging on (debug=1).\nDebugging on (debug=2).\nDebugging on (debug=3).\n\nftp> ")
 
 
 @case("cli")
@@ -601,6 +628,204 @@ reply 226 Directory send OK.
     check(not any(n.startswith("F_") for n in os.listdir(ctx.dir)), "the list file is gone")
 
 
+# ---------------------------------------------------------------- commands on the scripted server
+
+SHOWN_LOGIN = (b"Trying to connect to 127.0.0.1....\n220 scripted ready\r\n331 Password required.\r\n"
+               b"230 Logged in.\r\nSetting default ASCII transfer mode\n")
+TRYING = b"Trying to connect to 127.0.0.1....\n"
+
+# Command line, what it sends, the retry after a 500, and the message before the retry.
+X_ROWS = [
+    ("cd a", "CWD a", "XCWD a", "CWD command not recognized, trying XCWD\n"),
+    ("cwd b", "CWD b", "XCWD b", "CWD command not recognized, trying XCWD\n"),
+    ("cdup", "CDUP", "XCUP", "CDUP command not recognized, trying XCUP\n"),
+    ("pwd", "PWD", "XPWD", "PWD command not recognized, trying XPWD\n"),
+    ("md m", "MKD m", "XMKD m", "MKD command not recognized, trying XMKD\n"),
+    ("mkdir n", "MKD n", "XMKD n", "MKD command not recognized, trying XMKD\n"),
+    ("rd r", "RMD r", "XRMD r", "RMD command not recognized, trying XRMD\n"),
+    ("rmdir s", "RMD s", "XRMD s", "RMD command not recognized, trying XRMD\n"),
+]
+
+
+@case("scripted")
+def x_variant_fallback(ctx):
+    # A 500 gets the X-variant with the same argument, a 550 nothing more. The message
+    # shows with verbose, and for pwd always (pwd's replies show too).
+    for verbose in (False, True):
+        script, cmds = LOGIN, LOGIN_CMDS
+        out = SHOWN_LOGIN if verbose else TRYING
+        for line, sent, retry, message in X_ROWS:
+            script += ("expect %s\nreply 500 '%s': command not understood.\nexpect %s\nreply 250 %s done.\n"
+                       "expect %s\nreply 550 Permission denied.\n" % (sent, sent, retry, retry, sent))
+            cmds += line + "\n" + line + "\n"
+            if verbose or line == "pwd":
+                out += ("500 '%s': command not understood.\r\n%s250 %s done.\r\n550 Permission denied.\r\n"
+                        % (sent, message, retry)).encode()
+        out += b"221 Goodbye.\r\n" if verbose else b""
+        ctx.run(["-v" if verbose else "-q", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds + "quit\n",
+                script=script + QUIT).expect(out=out)
+
+
+@case("scripted")
+def questions_for_missing_arguments(ctx):
+    # Each question once answered and once left empty, which sends nothing.
+    script = LOGIN + """
+expect CWD d1
+reply 250 ok
+expect MKD m1
+reply 257 ok
+expect RMD r1
+reply 250 ok
+expect DELE f1
+reply 250 ok
+expect RNFR e
+reply 350 ok
+expect RNTO f
+reply 250 ok
+expect ALLO 2000
+reply 200 ok
+""" + QUIT
+    questions = (b"\ndirectory: \ndirectory name: \nremote directory: \nremote file: "
+                 b"\nrename file from: \nrename file to: \nnumber of bytes:  ")
+    cmds = LOGIN_CMDS + "cd\nmkdir\nrmdir\ndelete\nrename\nallocate\n" + "cd\nmkdir\nrmdir\ndelete\nrename\nrename x\nallocate\nquit\n"
+    ctx.run(["-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, stdin="d1\nm1\nr1\nf1\ne\nf\n2000\n" + "\n   \n" * 4,
+            script=script).expect(out=TRYING + questions * 2)
+
+
+@case("scripted")
+def rename_and_allocate(ctx):
+    script = LOGIN + """
+expect RNFR a
+reply 350 Ready for RNTO.
+expect RNTO b
+reply 250 Renamed.
+expect RNFR c
+reply 550 No such file.
+expect RNFR d
+reply 250 Final, no RNTO.
+expect ALLO 1000 R 5
+reply 200 ALLO ok.
+expect ALLO abc
+reply 501 Bad number.
+expect ALLO %s
+reply 501 Bad number.
+""" % ("9" * 40) + QUIT
+    name = "r" * 100
+    cmds = (LOGIN_CMDS + "rename a b\nrename c d\nrename d e\nrename a b c\nrename %s b\nrename a %s\nrename %s\n"
+            % (name, name, "x" * 300) +
+            'allocate 1000 5\nallocate abc\nallocate 12x\nallocate 10 5z\nallocate ""\nallocate %s\nquit\n' % ("9" * 40))
+    ctx.run(["-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, script=script).expect(
+        out=TRYING + b"usage: rename remote-file [local-file]\n" + (name.encode() + b": too long.\n") * 2 +
+            b"Line too long, ignored.\n"
+            b"Invalid value for number of bytes: 12x\nInvalid value for number of records: 5z\n"
+            b"Invalid value for number of bytes: \n")
+
+
+@case("scripted")
+def raw_and_simple_commands(ctx):
+    # quote and site join their words with single blanks and follow 1xx replies to the
+    # final one; a line over 253 characters is not sent. hosthelp shows its reply
+    # with verbose off; struct sends nothing.
+    script = LOGIN + """
+expect STAT x y
+reply 150 Starting.
+delay 100
+reply 120 Still going.
+delay 100
+reply 211 Done.
+expect SITE chmod 644 f
+reply 200 SITE ok.
+expect 
+reply 500 Empty command.
+expect HELP
+send 214-The following commands are recognized:\\r\\n USER PASS\\r\\n214 Help OK.\\r\\n
+expect HELP cwd
+reply 214 Syntax: CWD dir
+expect DELE x
+reply 250 Deleted.
+expect SYST
+reply 215 UNIX Type: L8
+expect NOOP
+reply 200 NOOP ok.
+""" + QUIT
+    cmds = (LOGIN_CMDS + "quote STAT  x   y\nsite chmod 644 f\nquote\nsite %s\nverbose\nhosthelp\nhosthelp cwd\n"
+            "delete x\nsystem\nnoop\nstruct file\nquit\n" % ("s" * 250))
+    ctx.run(["-v", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, script=script).expect(
+        out=SHOWN_LOGIN + b"150 Starting.\r\n120 Still going.\r\n211 Done.\r\n200 SITE ok.\r\n500 Empty command.\r\nSITE: too long.\n"
+            b"Quiet mode on.\n214-The following commands are recognized:\r\n USER PASS\r\n214 Help OK.\r\n"
+            b"214 Syntax: CWD dir\r\nWe only support file structure, sorry.\n")
+
+
+def nlst(pattern, listing, command="NLST"):
+    """An active listing whose data is LISTING (peer escapes)."""
+    return """
+expect-prefix PORT
+reply 200 PORT ok.
+expect %s
+reply 150 Here comes the list.
+data-connect
+data-send %s
+data-close
+reply 226 Directory send OK.
+""" % (command + (" " + pattern if pattern else ""), listing)
+
+
+def deletes(*names):
+    return "".join("expect DELE %s\nreply 250 Deleted.\n" % n for n in names)
+
+
+@case("scripted")
+def mdelete_deletes_what_is_listed(ctx):
+    # Without prompting: every name; "not found" lines and 500-character lines are
+    # skipped; a refused NLST or an empty list deletes nothing; two patterns, two NLSTs.
+    script = (LOGIN + nlst("*.txt", "a.txt\\r\\nb.txt\\r\\n") + deletes("a.txt", "b.txt") +
+              nlst("*", "c\\r\\nx: not found\\r\\n" + "L" * 500 + "\\r\\nd\\r\\n") + deletes("c", "d") +
+              "expect-prefix PORT\nreply 200 PORT ok.\nexpect NLST gone\nreply 550 No files found.\n" +
+              nlst("empty", "") + nlst("p1", "e\\r\\n") + nlst("p2", "f\\r\\n") + deletes("e", "f") + QUIT)
+    ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", "{port}"], script=script,
+            cmds=LOGIN_CMDS + "mdelete *.txt\nmdelete\nmdelete gone\nmdelete empty\nmdelete p1 p2\nquit\n").expect(
+        out=TRYING + b"No remote files.\n")
+    # With prompting: y deletes, q ends, anything else skips; the first letter counts.
+    script = (LOGIN + nlst("*", "y1\\r\\nn1\\r\\nq1\\r\\nz1\\r\\n") + deletes("y1") +
+              nlst("u*", "u1\\r\\nu2\\r\\nu3\\r\\nu4\\r\\n") + deletes("u1") + QUIT)
+    names = (b"y1", b"n1", b"q1", b"u1", b"u2", b"u3", b"u4")
+    ctx.run(["-f", "{cmds}", "127.0.0.1", "{port}"], script=script, stdin="y\nn\nq\nYes\n\nx\nnever\n",
+            cmds=LOGIN_CMDS + "mdelete *\nmdelete u*\nquit\n").expect(
+        out=TRYING + b"".join(b"\ndelete file '%s' (y/n/q)?   " % n for n in names))
+    check(not any(n.startswith("F_") for n in os.listdir(ctx.dir)), "the list file is gone")
+
+
+@case("scripted")
+def listings_to_the_screen_and_to_files(ctx):
+    script = (LOGIN + nlst(None, "-rw f1\\r\\n", "LIST") + nlst("sub", "n1\\r\\nn2\\r\\n") +
+              nlst(".", "-rw f2\\r\\n", "LIST") + nlst(None, "n3\\r\\n") + nlst(None, "x\\r\\n", "LIST") + """
+expect-prefix PORT
+reply 200 PORT ok.
+expect LIST .
+reply 150 Here comes the list.
+data-connect
+data-send-size 1000
+data-close
+reply 226 Directory send OK.
+""" + QUIT)
+    cmds = LOGIN_CMDS + "dir\nls sub names.txt\nlist . long.txt\nLS\nhash\ndir\ndir a b c\ndir . nodir/out\ntype\nquit\n"
+    # With hash on a listing shows no marks, only a new line at its end; a local file
+    # that cannot be made is reported and ftp goes on.
+    ctx.run(["-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, script=script).expect(
+        out=TRYING + b"-rw f1\r\nn3\r\nHash mark printing on (1024 bytes/hash mark).\nx\r\n\n"
+            b"usage: dir [remote-directory] [local-file]\nlocal: nodir/out: No such file or directory\n"
+            b"Using ascii mode to transfer files.\n")
+    check_equal("names.txt", (ctx.dir / "names.txt").read_bytes(), b"n1\r\nn2\r\n")
+    check_equal("long.txt", (ctx.dir / "long.txt").read_bytes(), b"-rw f2\r\n")
+
+
+@case("scripted")
+def status_connected(ctx):
+    script = LOGIN + "expect TYPE I\nreply 200 Type set to I.\n" + QUIT
+    ctx.run(["-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "pasv\nhash\nautobin\nbinary\nstatus\nquit\n",
+            script=script).expect(out=(FIXTURES / "golden" / "status_connected.out").read_bytes())
+
+
 # ---------------------------------------------------------------- real servers
 
 class Server:
@@ -707,6 +932,35 @@ def autobin_and_hash_marks(ctx):
                 cmds=PYFTPDLIB_LOGIN + "binary\nget %sh100.dat\nget %sh3000.dat\nquit\n" % (p, p))
     pasv = b"227 Entering passive mode (127,0,0,1,P,P).\r\n" if ctx.pasv else b""
     check_equal("stdout", masked(r.out), b"Trying to connect to 127.0.0.1....\n" + pasv + b"#\n" + pasv + b"###\n")
+
+
+@case("pyftpdlib")
+def directories_and_listings(ctx):
+    server, p, etc = pyftpdlib(ctx)
+    top = p + "dirs"
+    shutil.rmtree(server.root / top, ignore_errors=True)
+    ctx.file("f1", "one\n")
+    ctx.file("f2", "two\n")
+    cmds = PYFTPDLIB_LOGIN + (
+        "mkdir {t}\ncd {t}\npwd\nput f1 f1\nput f2 f2\nrename f2 f3\nmkdir sub\n"
+        "ls . names.txt\ndir . long.txt\nls\ndir\nrmdir sub\ndelete f1\nsystem\ncdup\npwd\nstatus\nquit\n").format(t=top)
+    r = ctx.run(["-v", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc, cmds=cmds)
+    r.expect(contains=[b'257 "/%s" is the current directory.\r\n' % top.encode(),
+                       b'257 "/" is the current directory.\r\n', b"215 UNIX Type: L8\r\n",
+                       (b"Passive data mode.\n" if ctx.pasv else b"") + b"Connected to: 127.0.0.1.\n"],
+             absent=[b"local:", b"\r\n5"])
+    # The listings name what the directory held then: f1, f3 and sub.
+    listed = {"f1", "f3", "sub"}
+    names = (ctx.dir / "names.txt").read_bytes().decode().split("\r\n")
+    check(names[-1] == "" and set(names[:-1]) == listed, "ls into a file: %r" % names)
+    lines = (ctx.dir / "long.txt").read_bytes().decode().split("\r\n")
+    check(lines[-1] == "" and {l.split()[-1] for l in lines[:-1]} == listed and
+          all(l[0] in "-d" for l in lines[:-1]), "dir into a file: %r" % lines)
+    for name in listed:
+        check(re.search(rb"(?m)^%s\r$" % name.encode(), r.out), "ls on the screen lacks " + name)
+        check(re.search(rb"(?m) %s\r$" % name.encode(), r.out), "dir on the screen lacks " + name)
+    check(sorted(os.listdir(server.root / top)) == ["f3"], "the server has %r" % os.listdir(server.root / top))
+    check((server.root / top / "f3").read_bytes() == b"two\n", "rename kept the contents")
 
 
 @case("vsftpd")

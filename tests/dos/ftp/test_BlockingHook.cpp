@@ -2,6 +2,7 @@
 // pending connect quietly, gives a stalled transfer 30 seconds before ending the
 // program with 16, and does nothing with a negative poll rate.
 #include "BlockingHook.h"
+#include "RemoteCommands.h"
 #include "TransferCommands.h"
 
 #include "FtpTest.h"
@@ -12,6 +13,7 @@
 #include "Kernel.h"
 
 #include <csignal>
+#include <dirent.h>
 #include <memory>
 
 using veldar::FakeKernel;
@@ -137,4 +139,60 @@ TEST_F(Hook, NegativePollRateNeverCancels)
     EXPECT_EQ(capture.err(), "ftp: connect: Connection refused\n");
     EXPECT_EQ(fake->calls_of(veldar::OpCancel), 0u);
     EXPECT_GE(dos::clock_ms() - breakAt, 58000u);
+}
+
+TEST_F(Hook, BreakDuringMdeleteWaitsLikeATransfer)
+{
+    // The NLST of mdelete leaves the transfer flag set, so Ctrl-Break during a DELE
+    // waits for the server; the key stays queued (nothing asks), and once a call
+    // still waits 540 ticks after it the program ends with 16, leaving no list file.
+    PipedStdin in;
+    int control = dosnet::socket(2, 1, 0);
+    ASSERT_GE(control, 0);
+    dosftp::ftp_conn.control = control;
+    dosftp::ftp_conn.connected = 1;
+    dosftp::ftp_settings.interactive = 0;
+    fake->on_send = [&](uint16_t s, const std::string& data) {
+        if (s != control)
+            return;
+        if (data.compare(0, 4, "PORT") == 0) {
+            fake->inject(control, "200 PORT command successful.\r\n");
+        } else if (data == "NLST *\r\n") {
+            fake->inject(control, "150 Here comes the list.\r\n");
+            // Once the server's data connection is the data socket: the list, its end, 226.
+            fake->at(dos::clock_ms() + 100, [&] {
+                fake->inject((uint16_t)dosftp::ftp_conn.data, "a\r\nb\r\n");
+                fake->inject((uint16_t)dosftp::ftp_conn.data, "");
+                fake->inject(control, "226 Directory send OK.\r\n");
+            });
+        } else if (data == "DELE a\r\n") {
+            breakAfter(1000);
+            fake->at(dos::clock_ms() + 6000, [&] { fake->inject(control, "250 Deleted.\r\n"); });
+        }
+    };
+    char* argv[] = {w("mdelete"), nullptr};
+    int status = -1;
+    Capture capture;
+    try {
+        dosftp::ftpcmd_mdelete(1, argv);
+    } catch (const FtpExit& e) {
+        status = e.status;
+    }
+    capture.stop();
+    EXPECT_EQ(status, 16);
+    ASSERT_NE(breakAt, 0u);
+    EXPECT_GT(dos::ms_to_ticks(dos::clock_ms() - breakAt), 540u);
+    EXPECT_LT(dos::ms_to_ticks(dos::clock_ms() - breakAt), 600u);
+    std::string sent;
+    for (const std::string& s : fake->sent)
+        sent += s.compare(0, 4, "PORT") == 0 ? "PORT\r\n" : s;
+    EXPECT_EQ(sent, "PORT\r\nNLST *\r\nDELE a\r\nDELE b\r\n");
+    const std::string& out = capture.out();
+    EXPECT_EQ(out.find("User break detected - waiting for server to respond"), 0u) << shown(out);
+    EXPECT_NE(out.find("\r\nConnection appears to be hung\r\nTerminating ftp\r\n"), std::string::npos) << shown(out);
+    DIR* here = opendir(".");
+    ASSERT_TRUE(here);
+    while (dirent* entry = readdir(here))
+        EXPECT_NE(std::strncmp(entry->d_name, "F_", 2), 0) << entry->d_name;
+    closedir(here);
 }

@@ -65,7 +65,7 @@ TEST(CmdTab, DispatchMessages)
         {"x", "Unknown command 'x'\n"},
         {"MK dir", "Not connected to another machine.\n"},
         {"get a", "Not connected to another machine.\n"},
-        {"STATUS", "status: not available in this version.\n"},
+        {"LCD", "lcd: not available in this version.\n"},
         {"!ls -l", "!ls: not available in this version.\n"},
         {"help zz", "?Invalid help command zz\n"},
         {"", ""},
@@ -112,4 +112,21 @@ TEST(CmdTab, HelpListingAndTopics)
     dosftp::ftpcmd_help(4, topics);
     EXPECT_EQ(capture.out(), "?Ambiguous help command m\n?Invalid help command zz\n"
                              "Usage:  quit\nClose any connections and exit the FTP command shell.\n(synonym: bye)\n");
+}
+
+TEST(CmdTab, EveryHelpTopic)
+{
+    // The texts as written down, one topic after another in row order.
+    const std::string want = readFile(std::string(TARNWELL_FIXTURES) + "/dos/ftp/golden/help_topics.out");
+    ASSERT_FALSE(want.empty());
+    std::string got;
+    char help[] = "help";
+    for (const dosftp::cmd_entry* row = dosftp::cmdtab; row->name; ++row) {
+        std::string name = row->name;
+        char* topic[] = {help, &name[0], nullptr};
+        Capture capture;
+        dosftp::ftpcmd_help(2, topic);
+        got += capture.out();
+    }
+    EXPECT_EQ(got, want);
 }

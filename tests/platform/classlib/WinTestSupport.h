@@ -3,6 +3,9 @@
 #pragma once
 #include "ClassLib.h"
 
+#include <commctrl.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,4 +66,35 @@ private:
 inline BOOL CreateTopLevel(CWnd& w, const char* title, DWORD style = WS_OVERLAPPEDWINDOW)
 {
     return w.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), title, style, 800, 600, 300, 200, nullptr, nullptr);
+}
+
+// Frames of the tests open low on the right too (PreCreateWindow of a test frame).
+inline void PlaceLowRight(CREATESTRUCT& cs, int cx = 400, int cy = 300)
+{
+    cs.x = 660;
+    cs.y = 620;
+    cs.cx = cx;
+    cs.cy = cy;
+}
+
+// The text of a status-bar pane as the control holds it.
+inline std::string PaneText(HWND statusBar, int index)
+{
+    char buf[256] = {};
+    ::SendMessageA(statusBar, SB_GETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf));
+    return buf;
+}
+
+// A pane's rectangle in the client coordinates of the window that holds it.
+inline CRect ChildRect(HWND child)
+{
+    CRect r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<LPPOINT>(&r), 2);
+    return r;
+}
+
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }

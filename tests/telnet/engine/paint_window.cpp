@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
     ProgramDirectory(programDir, sizeof programDir);
     if (TerminalResourcesStart(gMain, programDir, "") != 0)
         return 2;
-    // Away from the other window tests' windows, which share the display.
-    const int left = 640, top = 420;
+    // The lower left of the shared test display, clear of other tests' windows and of the
+    // centred message boxes.
+    const int left = 20, top = 620;
     gSession = CreateWindowA("PaintSession", "cells", WS_POPUP | WS_VISIBLE, left, top, 400, 200, nullptr, nullptr,
                              instance, nullptr);
     SetWindowWord(gSession, 0, 0);

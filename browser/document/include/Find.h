@@ -1,0 +1,32 @@
+// Two walks over a laid-out document: the search that selects the next occurrence of
+// the find text, and the conversion of the document or its selection into plain text
+// of at most 72 characters a line.
+#ifndef FIND_H
+#define FIND_H
+
+#include <stdint.h>
+
+#include "ByteBuffer.h"
+#include "Document.h"
+
+struct BrowserWindow;
+
+enum { EXPORT_LINE = 72 };
+
+// A character of a text element; element -1 means none.
+typedef struct TextPosition {
+    int32_t element;
+    int32_t offset;
+} TextPosition;
+
+ByteBuffer* Document_ToPlainText(Document* document);
+// None when the document has no selection.
+ByteBuffer* Document_SelectionToPlainText(Document* document);
+// 1 when found; searches gFindText with gFindMatchCase.
+int Document_Find(struct BrowserWindow* window);
+// 1 while the next character continues the run or a directly following one.
+int Find_Advance(const Document* document, TextPosition* position);
+int Find_Search(const Document* document, const char* text, int matchCase, TextPosition from,
+                TextPosition* result);
+
+#endif

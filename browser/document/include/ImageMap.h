@@ -1,0 +1,69 @@
+// Client-side image maps: MAP and AREA collected into cached maps keyed by document
+// address and map name, filled while their page is parsed or by loading another
+// document through the map converter, and the hit test of a click.
+#ifndef IMAGEMAP_H
+#define IMAGEMAP_H
+
+#include <stdint.h>
+
+#include "HTAtom.h"
+#include "HTStream.h"
+#include "HashTable.h"
+#include "SGML.h"
+
+struct BrowserWindow;
+struct HTLoadRequest;
+
+enum { MAP_READY = 0, MAP_NOT_FOUND = 2, MAP_NOT_LOADED = 4 };
+enum { AREA_DISABLED = 0, AREA_RECT = 1, AREA_CIRCLE = 2 };
+enum { MAP_BASE_SIZE = 1028 };
+
+typedef struct MapRect {
+    int32_t left, top, right, bottom;   // inclusive image pixels
+} MapRect;
+
+// A radius above 181, whose square does not fit, never matches.
+typedef struct MapCircle {
+    int16_t x, y, radiusSquared;
+} MapCircle;
+
+typedef struct MapArea {
+    int32_t shape;
+    union {
+        MapRect rect;
+        MapCircle circle;
+    } at;
+    int32_t address;                // offset into the pool, -1 for none
+} MapArea;
+
+typedef struct ImageMap {
+    int32_t references;
+    int32_t state;
+    int32_t areaCount;
+    MapArea* areas;
+    char* pool;                     // resolved area addresses, NUL-terminated
+    int32_t poolUsed;
+} ImageMap;
+
+// The "HTMLToMap" reader.
+typedef struct HTMLToMapReader {
+    const HTTagStreamClass* isa;
+    char* documentAddress;
+    char* baseAddress;
+} HTMLToMapReader;
+
+extern HashTable* gMapCache;        // "%s#%s" of address and name -> ImageMap
+
+// The cached map, else a new one in state 4; never none unless memory runs out.
+ImageMap* ImageMap_Get(const char* key);
+void ImageMap_Begin(const char* name, const char* documentAddress, const char* baseAddress);
+void ImageMap_AddArea(const char* coords, const char* href, int nohref, const char* shape);
+void ImageMap_End(void);
+void ImageMap_Reset(ImageMap* map);
+// The address under the point, or none.
+const char* ImageMap_HitTest(const ImageMap* map, int32_t x, int32_t y);
+int ImageMap_Fetch(struct BrowserWindow* window, ImageMap* map);
+HTDataStream* HTMLToMap(struct HTLoadRequest* request, const char* command, HTAtom input, HTAtom output,
+                        HTDataStream* sink);
+
+#endif

@@ -1,0 +1,52 @@
+// The global history, kept across runs in globhist.htm for the visited-link colouring
+// and the History dialog, and the session history of this run, which can be saved
+// when the program ends.
+#ifndef HISTORY_H
+#define HISTORY_H
+
+#include <stdint.h>
+#include <time.h>
+
+#include "HTAtom.h"
+#include "HTStream.h"
+#include "HashTable.h"
+#include "SGML.h"
+
+struct HTLoadRequest;
+
+enum { HISTORY_HREF = 1024, HISTORY_TITLE = 512 };
+
+// The "HTMLToGlobalHistory" reader.
+typedef struct HistoryReader {
+    const HTTagStreamClass* isa;
+    const DtdTable* dtd;
+    int inAnchor;
+    char href[HISTORY_HREF];
+    char title[HISTORY_TITLE + 1];
+    int titleLength;
+    char* base;
+    long visitTime;
+} HistoryReader;
+
+// address -> title, the data word the visit time (seconds since 1970).
+extern HashTable gGlobalHistory;
+extern HashTable gSessionHistory;
+
+void SessionHistory_Init(void);
+void GlobalHistory_Load(void);
+HTDataStream* HTMLToGlobalHistory(struct HTLoadRequest* request, const char* command, HTAtom input,
+                                  HTAtom output, HTDataStream* sink);
+void GlobalHistory_Add(const char* address, const char* title, time_t when);
+void History_RecordVisit(const char* address, const char* title, time_t when);
+void GlobalHistory_DeleteAt(int32_t index);
+void GlobalHistory_SortByTime(void);
+void SessionHistory_SortByTime(void);
+// days below 0 writes every entry.
+int GlobalHistory_Write(const char* path, int days);
+void GlobalHistory_Save(void);
+int SessionHistory_Write(const char* path, const char* date);
+void SessionHistory_Save(void);
+void GlobalHistory_Free(void);
+void SessionHistory_Free(void);
+
+#endif

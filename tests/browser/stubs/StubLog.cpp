@@ -1,0 +1,27 @@
+// The log of the stand-ins' calls.
+#include "StubLog.h"
+
+std::vector<std::string>& Stub_Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+void Stub_ClearLog() { Stub_Log().clear(); }
+
+std::vector<std::string> Stub_Calls(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& call : Stub_Log()) {
+        if (call.compare(0, prefix.size(), prefix) == 0) found.push_back(call);
+    }
+    return found;
+}
+
+StubControl gStubControl;
+
+void Stub_FreeImages();
+void Stub_FreeMaps();
+
+void Stub_FreeRecords() {
+    Stub_FreeImages();
+    Stub_FreeMaps();
+}
