@@ -131,7 +131,7 @@ TEST(ListingDate, UnixLayout)
         {unixLine("Mar 15  2200"), kRefused},
         {unixLine("Mar 15  95ab"), kRefused},
         {unixLine("Mar 15 1x:30"), kRefused},
-        {"-rw-r--r--  1 a b Mar", kRefused},
+        {"-rw-r--r-- 1 a b Mar", kRefused},   // 20 characters
         {"", kRefused},
         {"Mar 1", kRefused},
         {std::string(300, 'x'), kRefused},

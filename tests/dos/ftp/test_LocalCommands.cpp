@@ -88,6 +88,15 @@ TEST_F(LocalCommands, Lcd)
         EXPECT_EQ(run(line), want) << row.line;
         EXPECT_EQ(cwd(), dir_ + row.after) << row.line;
     }
+    // Longer than any command line holds: from a caller.
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    std::string path(300, 'd');
+    char lcd[] = "lcd";
+    char* words[] = {lcd, &path[0], nullptr};
+    Capture capture;
+    dosftp::ftpcmd_lcd(2, words);
+    EXPECT_EQ(capture.out(), "Directory " + path + " does not exist\n");
+    EXPECT_EQ(cwd(), dir_);
 }
 
 TEST_F(LocalCommands, ShellEscapeAndPager)
