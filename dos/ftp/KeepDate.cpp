@@ -80,10 +80,15 @@ int ftp_keep_remote_date(const char* remote, const char* local)
     TempFile listing;
     if (!listing.ok())
         return -1;
-    int verbose = ftp_settings.verbose;
-    ftp_settings.verbose = 0;
-    ftp_recv_file("LIST", listing.name(), remote, "w");
-    ftp_settings.verbose = verbose;
+    {
+        // Put back however the receive ends.
+        struct Quiet {
+            int verbose = ftp_settings.verbose;
+            Quiet() { ftp_settings.verbose = 0; }
+            ~Quiet() { ftp_settings.verbose = verbose; }
+        } quiet;
+        ftp_recv_file("LIST", listing.name(), remote, "w");
+    }
 
     std::FILE* file = dos::fopen(listing.name(), "r");
     if (!file) {
