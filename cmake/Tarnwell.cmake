@@ -8,12 +8,25 @@ else()
 endif()
 set(TARNWELL_HARNESS "${CMAKE_SOURCE_DIR}/tests/harness")
 
+# Window tests of the win32 tree share one display and one Wine desktop: a test that
+# activates a window takes the focus from another's dialog, and one window can cover
+# another's screenshot. A folder whose tests open windows sets TARNWELL_DESKTOP_TESTS
+# before declaring them, and they run one at a time; the rest run in parallel.
+function(tarnwell_uses_desktop)
+  if(WIN32)
+    set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
+endfunction()
+
 # Timeout (60 s unless given), environment and required fixtures of one test.
 function(_tarnwell_test_properties name timeout environment fixtures)
   if(NOT timeout)
     set(timeout 60)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+  if(TARNWELL_DESKTOP_TESTS)
+    tarnwell_uses_desktop(${name})
+  endif()
   if(environment)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()

@@ -87,4 +87,7 @@ function(tarnwell_peer_test name)
   # CTest's limit comes after the peer's own, so a slow run still leaves a log saying where.
   math(EXPR limit "${P_TIMEOUT} + 30")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  if(TARNWELL_DESKTOP_TESTS)
+    tarnwell_uses_desktop(${name})
+  endif()
 endfunction()

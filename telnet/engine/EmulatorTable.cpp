@@ -11,10 +11,11 @@
 #include "SessionRecord.h"
 #include "TelnetParse.h"
 #include "TelnetSocket.h"
+#include "VtState.h"
 
 EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
-    {"vt100", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"vt220", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"vt100", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
+    {"vt220", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
     {"orv-3278", nullptr, nullptr, nullptr, nullptr, nullptr},
     {"ansi", nullptr, nullptr, nullptr, nullptr, nullptr},
     {"ORV-5250", nullptr, nullptr, nullptr, nullptr, nullptr},

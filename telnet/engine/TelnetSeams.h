@@ -70,6 +70,7 @@ struct BlockMemory {
     virtual void localUnlock(BlockHandle block) = 0;
     virtual unsigned localLockCount(BlockHandle block) = 0;
     virtual void localFree(BlockHandle block) = 0;
+    virtual size_t globalSize(BlockHandle /*block*/) { return 0; }   // bytes a global block holds
     virtual void* heapAlloc(size_t size) = 0;           // zero-filled; null when out of memory
     virtual void heapFree(void* block) = 0;
     virtual ~BlockMemory() = default;
@@ -101,6 +102,16 @@ struct ShellServices {
     virtual void beep() {}
     // GetKeyState: bit 0 the toggle state, bit 15 down.
     virtual int keyState(int /*virtualKey*/) { return 0; }
+    // AnsiToOem of one character (CharToOem in Win32).
+    virtual unsigned char ansiToOem(unsigned char c) { return c; }
+
+    // Items of the pop-up `popup` of a window's menu; nothing without a menu or pop-up.
+    virtual void removeMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/) {}
+    virtual void appendMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/, const char* /*text*/) {}
+    virtual void checkMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/, bool /*checked*/) {}
+    // FitWindowToScreen after the grid changed size: a maximised window gets WM_SIZE,
+    // any other is sized to columns x rows cells, clipped to the screen.
+    virtual void fitWindowToScreen(TnWindow /*window*/, int /*session*/) {}
 
     // The session window's pixels: invalidation, the painter, fills, the mark and the caret.
     virtual void invalidateRect(TnWindow /*window*/, const TnRect* /*rect, null = all*/, bool /*erase*/) {}

@@ -9,6 +9,7 @@
 #include "Presenter.h"
 #include "ScreenPaint.h"
 #include "SessionConnect.h"
+#include "SessionRecord.h"
 
 namespace {
 class WinsockSockets : public TelnetSockets {
@@ -62,6 +63,7 @@ public:
         return LocalFlags(reinterpret_cast<HLOCAL>(b)) & LMEM_LOCKCOUNT;
     }
     void localFree(BlockHandle b) override { LocalFree(reinterpret_cast<HLOCAL>(b)); }
+    size_t globalSize(BlockHandle b) override { return GlobalSize(reinterpret_cast<HGLOBAL>(b)); }
     void* heapAlloc(size_t size) override { return calloc(1, size ? size : 1); }
     void heapFree(void* block) override { free(block); }
 };
@@ -122,6 +124,62 @@ void Win32ShellServices::beep() {
 
 int Win32ShellServices::keyState(int virtualKey) {
     return GetKeyState(virtualKey);
+}
+
+unsigned char Win32ShellServices::ansiToOem(unsigned char c) {
+    char in[2] = {static_cast<char>(c), 0}, out[2] = {0, 0};
+    CharToOemBuffA(in, out, 1);
+    return static_cast<unsigned char>(out[0]);
+}
+
+namespace {
+HMENU Popup(TnWindow window, int popup) {
+    HMENU menu = GetMenu(ToHwnd(window));
+    return menu != nullptr ? GetSubMenu(menu, popup) : nullptr;
+}
+}  // namespace
+
+void Win32ShellServices::removeMenuItem(TnWindow window, int popup, unsigned id) {
+    if (HMENU menu = Popup(window, popup))
+        DeleteMenu(menu, id, MF_BYCOMMAND);
+}
+
+void Win32ShellServices::appendMenuItem(TnWindow window, int popup, unsigned id, const char* text) {
+    if (HMENU menu = Popup(window, popup))
+        AppendMenuA(menu, MF_STRING, id, text);
+}
+
+void Win32ShellServices::checkMenuItem(TnWindow window, int popup, unsigned id, bool checked) {
+    if (HMENU menu = Popup(window, popup))
+        CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Win32ShellServices::fitWindowToScreen(TnWindow window, int session) {
+    HWND hwnd = ToHwnd(window);
+    if (IsZoomed(hwnd)) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        PostMessageA(hwnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom));
+        return;
+    }
+    const SessionRecord& record = LiveSessions[session];
+    RECT want = {0, 0, record.Columns * record.CellWidth, record.Rows * record.CellHeight};
+    AdjustWindowRectEx(&want, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
+                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+    RECT now;
+    GetWindowRect(hwnd, &now);
+    POINT origin = {now.left, now.top};
+    HWND parent = GetParent(hwnd);
+    if (parent != nullptr)
+        ScreenToClient(parent, &origin);
+    int width = want.right - want.left, height = want.bottom - want.top;
+    // Clipped to the screen from where the window stands.
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (now.left + width > screenWidth)
+        width = screenWidth - now.left;
+    if (now.top + height > screenHeight)
+        height = screenHeight - now.top;
+    SetWindowPos(hwnd, nullptr, origin.x, origin.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32ShellServices::invalidateRect(TnWindow window, const TnRect* rect, bool erase) {

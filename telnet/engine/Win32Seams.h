@@ -24,6 +24,11 @@ public:
     int messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) override;
     void beep() override;
     int keyState(int virtualKey) override;
+    unsigned char ansiToOem(unsigned char c) override;
+    void removeMenuItem(TnWindow window, int popup, unsigned id) override;
+    void appendMenuItem(TnWindow window, int popup, unsigned id, const char* text) override;
+    void checkMenuItem(TnWindow window, int popup, unsigned id, bool checked) override;
+    void fitWindowToScreen(TnWindow window, int session) override;
     void invalidateRect(TnWindow window, const TnRect* rect, bool erase) override;
     void updateWindow(TnWindow window) override;
     int paintCells(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow, Cell* cells) override;

@@ -183,3 +183,7 @@ void SessionWindowDestroy(TnWindow window) {
     }
     record.Open = 0;
 }
+
+void ReadPrintScreenSettings(const char* file, int session) {
+    LiveSessions[session].BlankLines = static_cast<int16_t>(Profile_GetInt("PRINT SCREEN", "BlankLines", 0, file));
+}

@@ -45,3 +45,7 @@ bool SessionWindowSocket(TnWindow window, uintptr_t wParam, intptr_t lParam);
 void SessionWindowDestroyRequest(TnWindow window);
 // WM_DESTROY of a session window.
 void SessionWindowDestroy(TnWindow window);
+
+// Key BlankLines of section "PRINT SCREEN" of a configuration file into the record's
+// blank-line count (0 when the section is absent).
+void ReadPrintScreenSettings(const char* file, int session);

@@ -55,6 +55,11 @@ KINDS = {
     "python-http": Kind(
         command=(sys.executable, "-m", "http.server", "--bind", HOST, "{port}", "--directory", "{root}"),
     ),
+    # lighttpd in the foreground (-D) with the kind's template; its access log is in the state dir.
+    "lighttpd": Kind(
+        command=("/usr/sbin/lighttpd", "-D", "-f", "{config}"),
+        config="lighttpd.conf",
+    ),
     # telnetd serves one connection on its standard input; the launcher runs one per
     # connection. The telnet program keeps its port in four characters.
     "inetutils-telnetd": Kind(

@@ -8,6 +8,18 @@
 //       [--recvbuff N] [--dump FILE] [--timeout S] STEP...
 //   steps: --wait TEXT, --send TEXT, --command 101..104, --index N, --phase N,
 //          --eor N, --sleep MS, --closed.  TEXT takes \r \n \\ \xHH.
+// With --emulator the vt100 and vt220 rows are the real emulator (the other rows still
+// record), placed with --at X,Y; then also:
+//          --screen TEXT  wait until data came after the last key, the session is idle
+//                         and the grid shows TEXT;
+//          --grid FILE    dump the grid (characters, attributes, erase words, cursor);
+//          --type TEXT    each character as a typed character through EmulatorKey;
+//          --key VK[,MODIFIERS[,KEYNUMBER]]  one key message through EmulatorKey;
+//          --shot NAME    print "SHOT NAME" and wait (10 s at most) for the file NAME.done;
+//          --walk ITEM[:A,B..]  vttest: choose ITEM of its main menu, dump every screen
+//                         that says "Push <RETURN>" into --grid-dir as ITEM-N.grid and
+//                         answer it, choose A, B ... in its submenu and then 0, until the
+//                         main menu is back.
 // It starts as the program does: TCPTRML.FON from its own directory, the font lists, and
 // termela.vkp from --etc.
 #include <winsock.h>
@@ -30,6 +42,7 @@
 #include "ScreenPaint.h"
 #include "TelnetParse.h"
 #include "TerminalStart.h"
+#include "VtState.h"
 #include "Win32Seams.h"
 
 namespace {
@@ -38,6 +51,10 @@ bool gClosed = false;
 std::string gReceived;                 // every byte the emulator was given
 std::vector<std::string> gGrid(1);     // the same as lines of text
 std::string gStatus;
+bool gEmulator = false;            // the real VT rows
+DWORD gLastData = 0;               // when the emulator last got bytes
+bool gDataSinceInput = true;       // bytes came after the last key
+std::string gGridDir = ".";
 
 struct HarnessShell : Win32ShellServices {
     std::string etc;
@@ -81,6 +98,49 @@ int RowReceive(TnWindow, int session) {
 }
 
 int RowKey(TnWindow, int, int, int, int, int, int) { return 0; }
+
+// The real emulator, with what it receives kept for --wait.
+int VtRowReceive(TnWindow window, int session) {
+    const SessionRecord& r = LiveSessions[session];
+    gReceived.append(reinterpret_cast<const char*>(r.ReceiveBuffer), static_cast<size_t>(r.ReceiveCount));
+    gLastData = GetTickCount();
+    gDataSinceInput = true;
+    return VtReceive(window, session);
+}
+
+const Cell* LockedCells() {
+    const SessionRecord& r = LiveSessions[0];
+    return r.CellsHandle ? static_cast<const Cell*>(GlobalLock(reinterpret_cast<HGLOBAL>(r.CellsHandle))) : nullptr;
+}
+
+void UnlockCells() {
+    const SessionRecord& r = LiveSessions[0];
+    if (r.CellsHandle)
+        GlobalUnlock(reinterpret_cast<HGLOBAL>(r.CellsHandle));
+}
+
+std::string GridRow(const Cell* cells, int row) {
+    const SessionRecord& r = LiveSessions[0];
+    std::string s;
+    for (int c = 0; c < r.Columns; ++c)
+        s += static_cast<char>(cells[row * r.Columns + c].Character);
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+bool GridShows(const std::string& text) {
+    const Cell* cells = LockedCells();
+    bool found = false;
+    for (int row = 0; cells != nullptr && row < LiveSessions[0].Rows && !found; ++row)
+        found = GridRow(cells, row).find(text) != std::string::npos;
+    UnlockCells();
+    return found;
+}
+
+bool Idle() {
+    return RecvReadyQueue.Head == nullptr && GetTickCount() - gLastData >= 400;
+}
 int RowPaste(TnWindow, int, const char*) { return 1; }
 
 std::string Unescape(const std::string& s) {
@@ -105,7 +165,7 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-std::string Escape(const std::string& s) {
+std::string EscapeText(const std::string& s) {
     std::string out;
     char b[8];
     for (unsigned char c : s) {
@@ -120,11 +180,143 @@ std::string Escape(const std::string& s) {
     return out;
 }
 
+std::string EscapeText(const std::string& s);
+
+// The grid as text: size and cursor, each row's characters, runs of cells whose attribute
+// is not the VT colour pair, and the protected cells.
+void DumpGrid(const std::string& path) {
+    const SessionRecord& r = LiveSessions[0];
+    FILE* f = fopen(path.c_str(), "w");
+    const Cell* cells = LockedCells();
+    if (f == nullptr || cells == nullptr) {
+        if (f)
+            fclose(f);
+        UnlockCells();
+        return;
+    }
+    fprintf(f, "grid %dx%d cursor %d,%d\n", r.Columns, r.Rows, r.CursorRow, r.CursorColumn);
+    for (int row = 0; row < r.Rows; ++row)
+        fprintf(f, "%02d|%s\n", row, EscapeText(GridRow(cells, row)).c_str());
+    const unsigned normal = static_cast<unsigned>((r.VtForeground & 15) << 4 | (r.VtBackground & 15));
+    fprintf(f, "attributes (normal %02x):\n", normal);
+    for (int row = 0; row < r.Rows; ++row) {
+        std::string runs;
+        for (int c = 0; c < r.Columns;) {
+            unsigned a = cells[row * r.Columns + c].Attribute;
+            int end = c;
+            while (end + 1 < r.Columns && cells[row * r.Columns + end + 1].Attribute == a)
+                ++end;
+            if (a != normal) {
+                char run[32];
+                snprintf(run, sizeof run, " %d-%d:%03x", c, end, a);
+                runs += run;
+            }
+            c = end + 1;
+        }
+        if (!runs.empty())
+            fprintf(f, "%02d%s\n", row, runs.c_str());
+    }
+    std::string protectedCells;
+    for (int i = 0; i < r.Columns * r.Rows; ++i)
+        if (cells[i].EraseWord == 0)
+            protectedCells += " " + std::to_string(i / r.Columns) + "," + std::to_string(i % r.Columns);
+    fprintf(f, "protected:%s\n", protectedCells.c_str());
+    UnlockCells();
+    fclose(f);
+}
+
+void TypeText(const std::string& text) {
+    gDataSinceInput = false;
+    for (unsigned char c : text)
+        EmulatorKey(ToTnWindow(gSession), 0, c, 1, 0, 0, 0, WM_CHAR, 0);
+}
+
 struct Step {
     std::string kind, text;
 };
 std::vector<Step> gSteps;
 size_t gStep = 0, gMark = 0;
+
+// The vttest walk: screens dumped so far for the item, the submenu items still to
+// choose, and the screen answered last.
+struct Walk {
+    bool started = false;
+    bool leftMenu = false;     // a screen without the main menu came
+    int screens = 0;
+    std::vector<std::string> submenu;
+    size_t nextChoice = 0;
+    std::string answered;
+} gWalk;
+DWORD gShotUntil = 0;
+
+std::string FirstRow() {
+    const Cell* cells = LockedCells();
+    std::string first;
+    for (int row = 0; cells != nullptr && row < LiveSessions[0].Rows && first.empty(); ++row)
+        first = GridRow(cells, row);
+    UnlockCells();
+    return first;
+}
+
+std::string GridText() {
+    const Cell* cells = LockedCells();
+    std::string text;
+    for (int row = 0; cells != nullptr && row < LiveSessions[0].Rows; ++row)
+        text += GridRow(cells, row) + "\n";
+    UnlockCells();
+    return text;
+}
+
+void Answer(const std::string& keys) {
+    gWalk.answered = GridText();
+    TypeText(keys);
+}
+
+// One turn of a walk: true when the item is done. A screen counts once it differs from
+// the one answered last (the echo of the answer alone does not make a new screen), or
+// after three idle seconds.
+bool WalkTurn(const std::string& step, std::string* failure) {
+    const std::string item = step.substr(0, step.find(':'));
+    if (!gWalk.started) {
+        gWalk = Walk();
+        gWalk.started = true;
+        for (size_t at = step.find(':'); at != std::string::npos; at = step.find(',', at + 1))
+            gWalk.submenu.push_back(step.substr(at + 1, step.find(',', at + 1) - at - 1));
+        Answer(item + "\r");
+        return false;
+    }
+    if (!gDataSinceInput || !Idle())
+        return false;
+    const std::string text = GridText();
+    if (text == gWalk.answered && GetTickCount() - gLastData < 3000)
+        return false;
+    if (text.find("VT100 test program") == std::string::npos) {
+        gWalk.leftMenu = true;
+    } else if (gWalk.leftMenu) {
+        gWalk.started = false;
+        return true;
+    } else if (GetTickCount() - gLastData < 3000) {
+        return false;
+    }
+    if (GridShows("RETURN")) {   // "Push <RETURN>", "Finish this test with RETURN"
+        if (++gWalk.screens > 120) {
+            *failure = "more than 120 screens in item " + item;
+            return true;
+        }
+        DumpGrid(gGridDir + "/" + item + "-" + std::to_string(gWalk.screens) + ".grid");
+        Answer("\r");
+        return false;
+    }
+    if (GridShows("Enter choice number")) {
+        if (gWalk.nextChoice < gWalk.submenu.size())
+            Answer(gWalk.submenu[gWalk.nextChoice++] + "\r");
+        else
+            Answer("0\r");
+        return false;
+    }
+    *failure = "item " + item + " waits for something else: " + FirstRow();
+    return true;
+}
 DWORD gDeadline;
 int gExit = -1;
 std::string gFailure;
@@ -168,6 +360,36 @@ void RunSteps() {
             done = static_cast<int>(BlockModeStubCalls.size()) >= Number(s.text);
         } else if (s.kind == "closed") {
             done = gClosed;
+        } else if (s.kind == "screen") {
+            done = gDataSinceInput && Idle() && GridShows(s.text);
+        } else if (s.kind == "grid") {
+            DumpGrid(s.text);
+        } else if (s.kind == "type") {
+            TypeText(s.text);
+        } else if (s.kind == "key") {
+            int vk = 0, modifiers = 0, keyNumber = 0;
+            sscanf(s.text.c_str(), "%d,%d,%d", &vk, &modifiers, &keyNumber);
+            gDataSinceInput = false;
+            EmulatorKey(ToTnWindow(gSession), 0, vk, 0, keyNumber, modifiers, 0, WM_KEYDOWN, 0);
+        } else if (s.kind == "shot") {
+            if (gShotUntil == 0) {
+                printf("SHOT %s\n", s.text.c_str());
+                fflush(stdout);
+                gShotUntil = GetTickCount() + 10000;
+            }
+            FILE* signal = fopen((s.text + ".done").c_str(), "r");
+            done = signal != nullptr || GetTickCount() > gShotUntil;
+            if (signal)
+                fclose(signal);
+            if (done)
+                gShotUntil = 0;
+        } else if (s.kind == "walk") {
+            std::string failure;
+            done = WalkTurn(s.text, &failure);
+            if (!failure.empty()) {
+                Finish(1, failure);
+                return;
+            }
         } else if (s.kind == "sleep") {
             static DWORD until = 0;
             if (until == 0)
@@ -179,7 +401,7 @@ void RunSteps() {
         if (!done) {
             if (gClosed && s.kind != "closed")
                 Finish(1, "the session closed before step " + std::to_string(gStep + 1) + " (" + s.kind + " " +
-                              Escape(s.text) + ")");
+                              EscapeText(s.text) + ")");
             return;
         }
         ++gStep;
@@ -258,12 +480,16 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1", port, dump = "harness.dump", trace, compare;
     std::string choices[3] = {"vt220", "vt100", "tty"};
     std::string config;
-    int recvBuff = 50, timeout = 30;
+    int recvBuff = 50, timeout = 30, atX = 0, atY = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
         if (a == "--closed") {
             gSteps.push_back({"closed", ""});
+            continue;
+        }
+        if (a == "--emulator") {
+            gEmulator = true;
             continue;
         }
         ++i;
@@ -279,9 +505,13 @@ int main(int argc, char** argv) {
         else if (a == "--compare-trace") compare = v;
         else if (a == "--recvbuff") recvBuff = Number(v);
         else if (a == "--dump") dump = v;
+        else if (a == "--grid-dir") gGridDir = v;
+        else if (a == "--at") sscanf(v.c_str(), "%d,%d", &atX, &atY);
         else if (a == "--timeout") timeout = Number(v);
-        else if (a == "--wait" || a == "--send") gSteps.push_back({a.substr(2), Unescape(v)});
-        else if (a == "--command" || a == "--index" || a == "--phase" || a == "--eor" || a == "--sleep")
+        else if (a == "--wait" || a == "--send" || a == "--screen" || a == "--type")
+            gSteps.push_back({a.substr(2), Unescape(v)});
+        else if (a == "--command" || a == "--index" || a == "--phase" || a == "--eor" || a == "--sleep" ||
+                 a == "--grid" || a == "--key" || a == "--shot" || a == "--walk")
             gSteps.push_back({a.substr(2), v});
         else {
             fprintf(stderr, "engine_harness: unknown argument %s\n", a.c_str());
@@ -301,7 +531,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "engine_harness: out of memory\n");
         return 2;
     }
-    for (EmulatorEntry& row : EmulatorTable) {
+    for (int i = 0; i < EMULATOR_COUNT; ++i) {
+        EmulatorEntry& row = EmulatorTable[i];
+        if (gEmulator && (i == EM_VT100 || i == EM_VT220)) {
+            row.Receive = VtRowReceive;
+            continue;
+        }
         row.Open = RowOpen;
         row.Close = RowClose;
         row.Receive = RowReceive;
@@ -348,8 +583,16 @@ int main(int argc, char** argv) {
         r.Tracing = 1;
     }
     gDeadline = GetTickCount() + static_cast<DWORD>(timeout) * 1000;
-    gSession = CreateWindowA("TELNET_Session", "harness", WS_OVERLAPPEDWINDOW, 0, 0, 640, 400, nullptr, nullptr,
+    gSession = CreateWindowA("TELNET_Session", "harness", WS_OVERLAPPEDWINDOW, atX, atY, 640, 400, nullptr, nullptr,
                              instance, nullptr);
+    if (gEmulator && gSession != nullptr) {
+        ShowWindow(gSession, SW_SHOWNOACTIVATE);
+        SessionRecord& shown = LiveSessions[0];
+        shown.ViewEndColumn = 131;
+        shown.ViewEndRow = 23;
+        shown.HScrollPos = shown.VScrollPos = -1;
+        gShell.fitWindowToScreen(ToTnWindow(gSession), 0);
+    }
     if (gSession == nullptr || r.Socket == -1) {
         fprintf(stderr, "engine_harness: the session did not connect\n");
         gExit = 1;
@@ -368,12 +611,12 @@ int main(int argc, char** argv) {
 
     FILE* f = fopen(dump.c_str(), "w");
     if (f) {
-        fprintf(f, "received: %s\nindex: %d\nphase: %d\nrecord ends: %zu\nstatus: %s\n", Escape(gReceived).c_str(),
+        fprintf(f, "received: %s\nindex: %d\nphase: %d\nrecord ends: %zu\nstatus: %s\n", EscapeText(gReceived).c_str(),
                 r.EmulatorIndex, r.NegotiationPhase, BlockModeStubCalls.size(), gStatus.c_str());
         fprintf(f, "font: %dx%d cell: %dx%d\n", r.FontWidth, r.FontHeight, r.CellWidth, r.CellHeight);
         fprintf(f, "grid:\n");
         for (const std::string& line : gGrid)
-            fprintf(f, "%s\n", Escape(line).c_str());
+            fprintf(f, "%s\n", EscapeText(line).c_str());
         fclose(f);
     }
     if (gExit == 0 && !compare.empty() && ReadText(trace) != ReadText(compare)) {
@@ -381,7 +624,8 @@ int main(int argc, char** argv) {
         gFailure = "the trace differs from " + compare;
     }
     if (gExit != 0)
-        fprintf(stderr, "engine_harness: %s\nreceived: %s\n", gFailure.c_str(), Escape(gReceived).c_str());
+        fprintf(stderr, "engine_harness: %s\nreceived: %s\n", gFailure.c_str(),
+                EscapeText(gReceived.size() > 2000 ? gReceived.substr(gReceived.size() - 2000) : gReceived).c_str());
     RecvPoolFree();
     LiveSessionsFree();
     TerminalResourcesEnd(programDir);

@@ -39,6 +39,7 @@ public:
     void localUnlock(BlockHandle h) override { unlock(h); }
     unsigned localLockCount(BlockHandle h) override { return blocks.count(h) ? blocks[h].locks : 0; }
     void localFree(BlockHandle h) override { blocks.erase(h); }
+    size_t globalSize(BlockHandle h) override { return blocks.count(h) ? blocks[h].bytes.size() : 0; }
     void* heapAlloc(size_t size) override {
         if (refuse(size))
             return nullptr;
@@ -221,6 +222,14 @@ public:
     }
     int beeps = 0;
     void beep() override { ++beeps; }
+    // Menu and window-size calls, as "menu remove P ID", "menu append P ID TEXT", "fit S".
+    void removeMenuItem(TnWindow, int popup, unsigned id) override {
+        calls.push_back("menu remove " + std::to_string(popup) + " " + std::to_string(id));
+    }
+    void appendMenuItem(TnWindow, int popup, unsigned id, const char* text) override {
+        calls.push_back("menu append " + std::to_string(popup) + " " + std::to_string(id) + " " + text);
+    }
+    void fitWindowToScreen(TnWindow, int session) override { calls.push_back("fit " + std::to_string(session)); }
     std::map<int, int> keyStates;   // virtual key -> GetKeyState
     int keyState(int vk) override { return keyStates.count(vk) ? keyStates[vk] : 0; }
 
@@ -306,6 +315,10 @@ struct RecordingRows {
     static inline int keyResult = 1;
 
     static void install() {
+        if (!installed)
+            for (int i = 0; i < EMULATOR_COUNT; ++i)
+                saved[i] = EmulatorTable[i];
+        installed = true;
         calls.clear();
         received.clear();
         receiveSizes.clear();
@@ -321,12 +334,17 @@ struct RecordingRows {
             row.Paste = paste;
         }
     }
+    // Puts the emulators' own rows back.
     static void remove() {
-        for (EmulatorEntry& row : EmulatorTable)
-            row.Open = nullptr, row.Close = nullptr, row.Receive = nullptr, row.Key = nullptr, row.Paste = nullptr;
+        if (installed)
+            for (int i = 0; i < EMULATOR_COUNT; ++i)
+                EmulatorTable[i] = saved[i];
+        installed = false;
     }
 
 private:
+    static inline EmulatorEntry saved[EMULATOR_COUNT];
+    static inline bool installed = false;
     template <int I>
     static int open(TnWindow, int) {
         calls.push_back("open " + std::string(EmulatorTable[I].Name));
