@@ -381,8 +381,18 @@ reply 226 Transfer complete.
 expect-prefix PORT
 reply 500 PORT not understood.
 """ + QUIT)
-    ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get a\nget b\nget c\nquit\n",
-            script=script).expect(out=b"Trying to connect to 127.0.0.1....\nReceived 3 bytes\r\nReceived 3 bytes\r\n")
+    # The listener shares the control connection's local port; Linux refuses that while
+    # another program's connection happens to use the same port number without
+    # SO_REUSEADDR, which busy test runs meet now and then. Only that is tried again.
+    for attempt in range(3):
+        try:
+            result = ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", "{port}"],
+                             cmds=LOGIN_CMDS + "get a\nget b\nget c\nquit\n", script=script)
+            break
+        except CaseFailed as e:
+            if attempt == 2 or "bind: Address already in use" not in str(e):
+                raise
+    result.expect(out=b"Trying to connect to 127.0.0.1....\nReceived 3 bytes\r\nReceived 3 bytes\r\n")
     check((ctx.dir / "a").read_bytes() == b"AAA" and (ctx.dir / "b").read_bytes() == b"BBB", "a and b arrive")
     check(not (ctx.dir / "c").exists(), "c was not made")
 
@@ -1197,8 +1207,14 @@ class Tmux:
         self.ctx = ctx
 
     def start(self, command):
-        subprocess.run([self.tmux, "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "100",
-                        "-y", "30", command], check=True)
+        # A new server now and then exits at once on a loaded machine; a second try starts.
+        for attempt in range(3):
+            done = subprocess.run([self.tmux, "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x",
+                                   "100", "-y", "30", command], capture_output=True, text=True)
+            if done.returncode == 0:
+                return
+            time.sleep(0.5)
+        raise CaseFailed("tmux did not start: %s" % done.stderr.strip())
 
     def keys(self, *keys):
         subprocess.run([self.tmux, "-S", self.socket, "send-keys"] + list(keys), check=True)
