@@ -4,6 +4,11 @@
 #pragma once
 #include "ClassCore.h"
 
+// The Windows printing headers make SetPort a macro; the item's accessor keeps its name.
+#ifdef SetPort
+#undef SetPort
+#endif
+
 class CGopherItem : public CObject {
     DECLARE_DYNCREATE(CGopherItem)
 public:
