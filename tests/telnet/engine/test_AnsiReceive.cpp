@@ -2,7 +2,10 @@
 // modes and replies, then fed split at every byte and in random chunks to the same result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,4 +226,19 @@ TEST(AnsiReceive, BadInput) {
         {"SUB and CAN in every state", "\032\030\033\032a\033(\032b\033)\030c\033#\032d\033[\030e\033[?\032f\033[1\032",
          CHECK(EXPECT_EQ(s.text(0), "abcdef\250"); EXPECT_EQ(s.S.ParserState, ANSI_GROUND))},
     });
+}
+
+TEST(AnsiReceive, CorpusSplitInvariance) {
+    // The fuzz seeds (after their two bytes of settings) fed whole, split and in chunks.
+    const std::filesystem::path dir = TARNWELL_FIXTURES "/telnet/engine/corpus/ansi_receive";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(seed.size(), 2u);
+        ++seeds;
+        EXPECT_EQ(EmulatorSplitInvariance(seed.substr(2), [] { return std::make_unique<AnsiSession>("ansi"); }), "")
+            << entry.path().filename().string();
+    }
+    EXPECT_GT(seeds, 0);
 }

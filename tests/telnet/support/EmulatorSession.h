@@ -34,12 +34,15 @@ struct EmulatorSnapshot {
     std::string Sent;
     int CursorColumn = 0, CursorRow = 0, ReverseScreen = 0;
 
-    // A row's characters, trailing blanks dropped.
+    // A row's characters, trailing blanks dropped; a zero (a cell never written) reads
+    // as a blank.
     std::string text(int row) const {
         std::string s;
-        for (int c = 0; c < Columns; ++c)
-            s += static_cast<char>(Cells[static_cast<size_t>(row * Columns + c)].Character);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        for (int c = 0; c < Columns; ++c) {
+            const uint8_t ch = Cells[static_cast<size_t>(row * Columns + c)].Character;
+            s += static_cast<char>(ch == 0 ? ' ' : ch);
+        }
+        while (!s.empty() && s.back() == ' ')
             s.pop_back();
         return s;
     }
