@@ -673,14 +673,16 @@ void GraphicRendition(HftContext& c, uint8_t) {
         if (p == 0) {
             if (high & ATTR_BLINK)
                 r.BlinkChanged = 1;
+            // The conceal first: after SGR 7 then 8 its saved foreground is the reversed
+            // one, and the colours from before SGR 7 must win.
+            if (s.Concealed) {
+                s.Concealed = 0;
+                foreground = (s.SavedConcealForeground & 15) << 4;
+            }
             if (s.Reversed) {
                 s.Reversed = 0;
                 foreground = s.SavedReverseForeground & 0xF0;
                 background = s.SavedReverseBackground & 0x0F;
-            }
-            if (s.Concealed) {
-                s.Concealed = 0;
-                foreground = (s.SavedConcealForeground & 15) << 4;
             }
             high = 0;
             s.CharacterSet = 1;

@@ -200,6 +200,8 @@ TEST(HftReceive, GraphicRendition) {
                                                                EXPECT_EQ(s.attribute(0, 2), 0x10))},
         {"8 hides in the background, 0 shows again", "\033[33;44m\033[8mx\033[0my", CHECK(EXPECT_EQ(s.attribute(0, 0), 0x44);
                                                                                    EXPECT_EQ(s.attribute(0, 1), 0x34))},
+        {"0 after 7 and 8 shows the colours from before 7", "\033[33;44m\033[7;8mx\033[0my",
+         CHECK(EXPECT_EQ(s.attribute(0, 0), 0x33); EXPECT_EQ(s.attribute(0, 1), 0x34))},
         {"0 returns to ASCII", "\033(0q\033[mq", CHECK(EXPECT_EQ(s.cell(0, 0).Character, 0xC4); EXPECT_EQ(s.cell(0, 1).Character, 'q'))},
         {"other values", "\033[2;22;99mx", CHECK(EXPECT_EQ(s.attribute(0, 0), kNormal))},
     });
