@@ -242,3 +242,12 @@ TEST(AnsiReceive, CorpusSplitInvariance) {
     }
     EXPECT_GT(seeds, 0);
 }
+
+TEST(AnsiReceive, CursorReportInThreeSends) {
+    AnsiSession s("ansi");
+    s.feed("\033[5;10H");
+    s.f.sockets.sendTakes.assign(5, 100);   // each send takes one entry
+    s.feed("\033[6n");
+    EXPECT_EQ(s.f.sockets.sendTakes.size(), 2u);
+    EXPECT_EQ(s.f.sockets.sent, "\033[5;10R");
+}

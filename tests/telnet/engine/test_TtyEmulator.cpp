@@ -133,3 +133,19 @@ TEST(TtyEmulator, OpenFailsWithoutMemory) {
     EXPECT_EQ(s.opened, 0);
     EXPECT_EQ(s.f.shell.boxes.size(), 1u);
 }
+
+TEST(TtyEmulator, GridUnderTheVt220WhenBlockModeIsRefused) {
+    TtySession s("ORV-3278-2-E");
+    ASSERT_EQ(s.opened, 1);
+    SessionRecord& r = s.record();
+    r.NegotiationPhase = 3;   // a type was sent; the host did not negotiate binary and EOR
+    ASSERT_EQ(SelectEmulator(FakeWindow(0), 0), 1);
+    EXPECT_EQ(r.Emulator, &EmulatorTable[EM_VT220]);
+    s.feed("\033[25;1Hbottom\033[1;1Htop");
+    auto snap = s.snapshot();
+    EXPECT_EQ(snap.Columns, 80);
+    EXPECT_EQ(snap.Rows, 25);
+    EXPECT_EQ(snap.text(0), "top");
+    EXPECT_EQ(snap.text(24), "bottom");
+    EXPECT_EQ(snap.attribute(10, 10), TTY_BLANK_ATTRIBUTE);
+}
