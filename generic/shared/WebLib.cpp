@@ -2,6 +2,7 @@
 #include "WebLib.h"
 
 #include "HTAnchor.h"
+#include "HTAuth.h"
 #include "HTFile.h"
 #include "HTFormat.h"
 #include "HTInputSocket.h"
@@ -19,6 +20,7 @@ void WebLib_ResetForTests(void) {
     HTLoadRequest_setAuthClear(nullptr);
     HTInput_setSocketReader(nullptr);
     HTAuth_setHooks(HTAuthHooks{});
+    HTAuth_freeAll();
     HTFile_freeSuffixes();
     HTTCP_clearHostCache();
     gReferer = nullptr;
