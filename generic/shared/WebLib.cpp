@@ -3,6 +3,8 @@
 
 #include "HTAnchor.h"
 #include "HTAuth.h"
+#include "HTCommand.h"
+#include "HTFWriter.h"
 #include "HTFile.h"
 #include "HTFormat.h"
 #include "HTInputSocket.h"
@@ -21,6 +23,10 @@ void WebLib_ResetForTests(void) {
     HTInput_setSocketReader(nullptr);
     HTAuth_setHooks(HTAuthHooks{});
     HTAuth_freeAll();
+    HTFWriter_setSaveAsAsker(nullptr);
+    HTFWriter_setFileWrite(nullptr);
+    HTFWriter_resetNames();
+    HTCommand_setStarter(nullptr);
     HTFile_freeSuffixes();
     HTTCP_clearHostCache();
     gReferer = nullptr;
