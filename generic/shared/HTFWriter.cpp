@@ -73,6 +73,7 @@ bool write_raw(FileWriter* me, const char* bytes, size_t n) {
 // Text files get their CRs from the C library; a CR LF that came over the network
 // would turn into CR CR LF, so it goes down as LF.
 bool write_text(FileWriter* me, const char* bytes, size_t n) {
+    if (!me->pendingCR && !memchr(bytes, '\r', n)) return write_raw(me, bytes, n);
     std::string out;
     out.reserve(n + 1);
     for (size_t i = 0; i < n; ++i) {
