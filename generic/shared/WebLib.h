@@ -2,9 +2,10 @@
 #ifndef WEBLIB_H
 #define WEBLIB_H
 
-// Frees the anchors and the handler list, empties the load globals and the last load
-// error, clears gInterrupted and the abort request, and takes out every installed
-// converter, load function, authorization hook and socket reader. For tests, between
+// Frees the anchors, the handler list and the suffix rules, empties the load and HTTP
+// globals, the host cache and the last load error, clears gInterrupted and the abort
+// request, and takes out every installed converter, load function, authorization hook
+// and socket reader. For tests, between
 // cases; atoms stay, since their texts live as long as the program.
 void WebLib_ResetForTests(void);
 
