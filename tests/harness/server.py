@@ -103,6 +103,14 @@ KINDS = {
         ready=tcp_accepts_on(host),
         host=host,
     ) for host in ("127.0.0.2", "127.0.0.3")},
+    # gophernicus serves one connection on its standard input, through the same launcher;
+    # it refuses to run as root, so root runs it as nobody.
+    "gophernicus": Kind(
+        command=("/bin/sh", "-c", 'if [ "$(id -u)" = 0 ]; then set -- setpriv --reuid=nobody --regid=nogroup '
+                 '--clear-groups "$@"; fi; exec "$@"', "gophernicus",
+                 sys.executable, str(Path(__file__).resolve().parent / "telnetd_launcher.py"), "{port}", "--",
+                 "/usr/sbin/gophernicus", "-h", HOST, "-p", "{port}", "-r", "{root}", "-nd", "-nf"),
+    ),
     # vsftpd runs as root (it drops to ftp for anonymous sessions) and wants its empty
     # chroot directory and, for uploads, a directory the ftp user owns.
     "vsftpd": Kind(
