@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ConverterFakes.h"
+#include "HTAccessInstall.h"
 #include "HTProgress.h"
 #include "PageRecorder.h"
 #include "StreamTestSupport.h"
@@ -184,6 +185,15 @@ TEST_F(GopherLoad, SearchPagesConnectToNothing) {
               " Please enter keywords to search for. The keywords that you enter"
               " will allow you to search on a person's name in the database.\n");
     EXPECT_EQ(load("gopher://127.0.0.1:1/0a%0d%0aX").result, -1);
+    // Through the load manager once installed.
+    HTAccess_installLoads();
+    HTLoadRequest* request = HTLoadRequest_new();
+    request->outputFormat = HTAtom_intern("*/*");
+    StreamLog log;
+    request->sink = RecordingStream::make(&log);
+    EXPECT_EQ(HTLoad_address("gopher://127.0.0.1:1/7find", request), 1);
+    HTLoadRequest_free(request);
+    EXPECT_TRUE(log.finished);
     EXPECT_LT(load("gopher://127.0.0.1:1/0file").result, 0);
 }
 
