@@ -255,7 +255,10 @@ int HTFTP_dataByte(void) {
 
 int HTFTP_listDirectory(HTLoadRequest* request, const char* path) {
     HTTagStream* page = HTML_new(request, nullptr, HTAtom_intern("text/html"), request->outputFormat, request->sink);
-    if (!page) return -1;
+    if (!page) {
+        close_data();
+        return -1;
+    }
     // The page takes the request's sink with it when it ends.
     request->sink = nullptr;
     DirRead(page, request->anchor);
