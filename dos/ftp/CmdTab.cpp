@@ -4,6 +4,8 @@
 #include "Control.h"
 #include "FtpHelp.h"
 #include "Listings.h"
+#include "LocalCommands.h"
+#include "NameMapping.h"
 #include "RemoteCommands.h"
 #include "Shell.h"
 #include "Status.h"
@@ -11,18 +13,9 @@
 #include "TransferCommands.h"
 #include "TransferType.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace dosftp {
-
-int16_t ftpcmd_later(int argc, char** argv)
-{
-    (void)argc;
-    std::printf("%s: not available in this version.\n", argv && argv[0] ? argv[0] : "?");
-    ftp_cmd_status = -1;
-    return 0;
-}
 
 // Help texts are the program's own, stray blanks and all.
 const cmd_entry cmdtab[kCommandCount + 1] = {
@@ -31,7 +24,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Execute <DOS command> and return to the ftp shell.\n"
      "If <DOS command> is not specified, a secondary\n"
      "DOS command shell is invoked.",
-     0, ftpcmd_later},
+     0, ftpcmd_shell},
     {"?",
      "Usage:  ? [<help topic>]\n"
      "Provide brief help information about <help topic>.\n"
@@ -121,7 +114,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "List contents of <remote directory> and optionally\n"
      "place the output in <local file>.\n"
      "(synonym: list)",
-     1, ftpcmd_later},
+     1, ftpcmd_dp},
     {"get",
      "Usage:  get <remote file> [<local file>]\n"
      "Retrieve <remote file> from host and store it as\n"
@@ -130,7 +123,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"show",
      "Usage:  show <remote file>\n"
      "Dipslay contents of remote file",
-     1, ftpcmd_later},
+     1, ftpcmd_show},
     {"getappend",
      "Usage:  getappend <remote file> [<local file>]\n"
      "Retrieve <remote file> from host and append it to\n"
@@ -167,7 +160,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Change the local working directory to <local directory>.\n"
      "If <local directory> is not specified, the current\n"
      "working local directory is displayed.",
-     0, ftpcmd_later},
+     0, ftpcmd_lcd},
     {"list",
      "Usage:  list [<remote directory>] [<local file>]\n"
      "List contents of <remote directory> and optionally\n"
@@ -210,7 +203,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "Set templates for default file name mapping.  If \n"
      "no arguments are specified, the file name mapping\n"
      "mechanism is turned off.",
-     0, ftpcmd_later},
+     0, ftpcmd_nmap},
     {"noop",
      "Usage:  noop\n"
      "Issue a noop command.",
@@ -269,7 +262,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"rcmd",
      "Usage:  rcmd <command>\n"
      "Execute command on remote server.\n",
-     1, ftpcmd_later},
+     1, ftpcmd_rcmd},
     {"rmdir",
      "Usage:  rmdir <remote directory>\n"
      "Remove <remote directory>.\n"
@@ -334,7 +327,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
      "is longer than the length of <outchars>, the character\n"
      "is deleted from the file name.  If no arguments are\n"
      "specified, file name character translation is disabled.",
-     0, ftpcmd_later},
+     0, ftpcmd_translate},
     {"type",
      "Usage:  type [<transfer type>]\n"
      "Set the file transfer type to <transfer type>.\n"

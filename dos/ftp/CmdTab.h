@@ -25,7 +25,4 @@ extern const cmd_entry* const kAmbiguousCommand;
 // for several, null for none.
 const cmd_entry* ftp_lookup_command(const char* name);
 
-// The handler of the rows that later versions fill in: says so, status -1.
-int16_t ftpcmd_later(int argc, char** argv);
-
 }  // namespace dosftp

@@ -1,10 +1,12 @@
-// Keeping the remote file date on received files. Not there yet: every request fails,
-// so the caller says the date could not be kept.
+// Keeping the remote file date on received files: SYST says which listing layout the
+// server gives, a one-file LIST gives the date, and the DOS file-time service sets it.
 #pragma once
 
 namespace dosftp {
 
-// 0 when the local file got the remote file's date, -1 otherwise.
+// 0 when the local file got the remote file's date, -1 otherwise (after the message of
+// the step that failed; a listing line without a date has none). The received file is
+// kept either way.
 int ftp_keep_remote_date(const char* remote, const char* local);
 
 }  // namespace dosftp

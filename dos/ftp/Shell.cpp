@@ -285,12 +285,13 @@ void ftp_dispatch(ftp_cmdline* cl)
     char** argv = cl->argv;
     if (!argv || !argv[0])
         return;
-    for (char* p = argv[0]; *p; ++p)
-        *p = (char)std::tolower((unsigned char)*p);
+    // A shell command goes as typed: lower case names another program here.
     if (argv[0][0] == '!') {
         cmdtab[0].handler(2, argv);
         return;
     }
+    for (char* p = argv[0]; *p; ++p)
+        *p = (char)std::tolower((unsigned char)*p);
     const cmd_entry* row = ftp_lookup_command(argv[0]);
     if (row == kAmbiguousCommand) {
         std::printf("Ambiguous command '%s'\n", argv[0]);

@@ -4,6 +4,7 @@
 #include "Etc.h"
 #include "Resolver.h"
 #include "Socket.h"
+#include "Vsprintf.h"
 
 #include <cctype>
 #include <cstdio>
@@ -162,7 +163,7 @@ hostent* gethostbyaddr(const void* address, int length, int type)
         return nullptr;
     const unsigned char* b = static_cast<const unsigned char*>(address);
     char query[64];
-    std::snprintf(query, sizeof query, "%u.%u.%u.%u.in-addr.arpa", b[3], b[2], b[1], b[0]);
+    res_sprintf(query, "%u.%u.%u.%u.in-addr.arpa", b[3], b[2], b[1], b[0]);
     static uint8_t answer[1024];
     static uint32_t given;
     static char* givenList[2];

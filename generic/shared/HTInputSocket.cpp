@@ -15,14 +15,16 @@
 #include "HTAlloc.h"
 #include "HTOutOfMemory.h"
 #include "HTProgress.h"
+#include "ws_api.h"
 
 namespace {
 
 const char kSource[] = "..\\..\\..\\generic\\shared\\HTFORMAT";
 
-int no_socket(int, char*, int, int) { return -1; }
+// The WinSock binding's recv: its stub fails every read while nothing is bound.
+int bound_socket(int socket, char* buffer, int length, int flags) { return WS_recv(socket, buffer, length, flags); }
 
-HTSocketReader gSocketReader = no_socket;
+HTSocketReader gSocketReader = bound_socket;
 
 char* new_text(const std::string& text) {
     char* copy = static_cast<char*>(HT_Malloc(text.size() + 1));
@@ -52,7 +54,7 @@ bool word_and_number(const char* head) {
 
 HTSocketReader HTInput_setSocketReader(HTSocketReader reader) {
     HTSocketReader previous = gSocketReader;
-    gSocketReader = reader ? reader : no_socket;
+    gSocketReader = reader ? reader : bound_socket;
     return previous;
 }
 

@@ -22,7 +22,7 @@ typedef struct HTInputSocket {
 // Reads a socket (its own value, without the 10); answers bytes, 0 or negative.
 typedef int (*HTSocketReader)(int socket, char* buffer, int length, int flags);
 // Installs the socket reader and returns the one before; none puts back the default,
-// which fails every read until the WinSock binding is there.
+// WS_recv (which fails every read while WinSock is not bound).
 HTSocketReader HTInput_setSocketReader(HTSocketReader reader);
 // One read of up to `length` bytes from a handle by the rule above.
 int HTInput_read(int handle, char* buffer, int length);

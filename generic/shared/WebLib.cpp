@@ -2,11 +2,17 @@
 #include "WebLib.h"
 
 #include "HTAnchor.h"
+#include "HTAuth.h"
+#include "HTCommand.h"
+#include "HTFWriter.h"
+#include "HTFile.h"
 #include "HTFormat.h"
 #include "HTInputSocket.h"
 #include "HTLoad.h"
 #include "HTLoadError.h"
 #include "HTProgress.h"
+#include "HTTCP.h"
+#include "HTTP.h"
 
 void WebLib_ResetForTests(void) {
     HTAnchor_freeAll();
@@ -15,6 +21,18 @@ void WebLib_ResetForTests(void) {
     HTLoad_uninstallAll();
     HTLoadRequest_setAuthClear(nullptr);
     HTInput_setSocketReader(nullptr);
+    HTAuth_setHooks(HTAuthHooks{});
+    HTAuth_freeAll();
+    HTFWriter_setSaveAsAsker(nullptr);
+    HTFWriter_setFileWrite(nullptr);
+    HTFWriter_resetNames();
+    HTCommand_setStarter(nullptr);
+    HTFile_freeSuffixes();
+    HTTCP_clearHostCache();
+    gReferer = nullptr;
+    gPostPending = 0;
+    gPostType = nullptr;
+    gPostData = nullptr;
     HTML_ClearLoadError();
     gContentLength = 0;
     gRedirectAddress[0] = '\0';

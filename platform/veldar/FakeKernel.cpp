@@ -110,6 +110,11 @@ Outcome FakeKernel::receive(uint16_t socket, uint8_t* buffer, size_t length, uin
     Datagram d = queue.front();
     queue.pop_front();
     size_t n = d.data.size() < length ? d.data.size() : length;
+    if (streams_[socket] && n < d.data.size()) {
+        Datagram rest = d;
+        rest.data.erase(0, n);
+        queue.push_front(rest);
+    }
     if (buffer)
         std::memcpy(buffer, d.data.data(), n);
     if (address && lengthLin) {
@@ -194,8 +199,11 @@ Outcome FakeKernel::perform(uint16_t op, uintptr_t param, bool again)
         return done(a.status, a.result);
     }
     switch (op) {
-    case OpSocket:
-        return done(0, reinterpret_cast<const SocketBlock*>(param)->handle);
+    case OpSocket: {
+        const SocketBlock* b = reinterpret_cast<const SocketBlock*>(param);
+        streams_[b->handle] = b->type == 1;
+        return done(0, b->handle);
+    }
     case OpAccept:
         return done(0, reinterpret_cast<const AcceptBlock*>(param)->handle);
     case OpSendTo: {

@@ -40,7 +40,9 @@ public:
     // re-issue after a wait takes the next one. Unscripted calls get the defaults.
     void script(uint16_t op, const Answer& answer);
     void fail_next_fetch(uint16_t status);
-    // A datagram (or stream bytes) for `socket`, with the sender's 16-byte address.
+    // A datagram (or stream bytes) for `socket`, with the sender's 16-byte address. On a
+    // stream socket (made as type 1) a read leaves the rest for the next one, and an
+    // empty piece is the end of the stream.
     void inject(uint16_t socket, const std::string& data, const uint8_t* from = nullptr);
     // Runs the action in the first idle pass at or after the virtual time.
     void at(uint64_t virtual_ms, std::function<void()> action);
@@ -73,6 +75,7 @@ private:
     uint16_t fetchFailure_ = 0;
     std::map<uint16_t, std::deque<Answer>> scripts_;
     std::map<uint16_t, std::deque<Datagram>> queues_;
+    std::map<uint16_t, bool> streams_;   // sockets made as type 1: reads keep what they leave
     std::multimap<uint64_t, std::function<void()>> actions_;
 };
 

@@ -8,8 +8,11 @@
 #include "DosClock.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/icmp.h>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -91,6 +94,46 @@ Outcome adopt(int fd, uint16_t handle)
     return done(0, handle);
 }
 
+// ICMP. The kernel's raw socket needs CAP_NET_RAW; without it Linux offers datagram
+// ICMP sockets (to the groups in net.ipv4.ping_group_range), which give only the ICMP
+// message and put their own identifier into echo requests.
+constexpr int kIcmpEchoReply = 0;
+constexpr int kIcmpEchoRequest = 8;
+
+// A raw socket gets every ICMP message, on loopback the program's own requests too,
+// which the DOS kernel never delivered: only echo replies and errors pass.
+void filterIcmp(int fd)
+{
+    struct icmp_filter filter;
+    filter.data = ~((1u << kIcmpEchoReply) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12));
+    setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
+}
+
+bool isIcmpDatagram(int fd)
+{
+    int type = 0, protocol = 0;
+    socklen_t len = sizeof type;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_DGRAM)
+        return false;
+    len = sizeof protocol;
+    return getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &len) == 0 && protocol == IPPROTO_ICMP;
+}
+
+uint16_t internetChecksum(const uint8_t* bytes, size_t n)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        sum += (uint32_t)((bytes[i] << 8) | bytes[i + 1]);
+    if (n & 1)
+        sum += (uint32_t)(bytes[n - 1] << 8);
+    sum = (sum >> 16) + (sum & 0xFFFF);
+    sum += sum >> 16;
+    return (uint16_t)~sum;
+}
+
+// The identifier each datagram ICMP socket last sent, to be put back into replies.
+std::map<int, uint16_t> gIcmpIdent;
+
 class PosixKernel : public Kernel {
 protected:
     Outcome perform(uint16_t op, uintptr_t param, bool again) override;
@@ -98,6 +141,8 @@ protected:
 
 private:
     Outcome doSocket(const SocketBlock* b);
+    Outcome doIcmpSocket(uint16_t handle);
+    Outcome doIcmpReceive(const RecvFromBlock* b);
     Outcome doConnect(const AddressBlock* b);
     Outcome doAccept(const AcceptBlock* b);
     Outcome doSetSockOpt(const SetSockOptBlock* b);
@@ -113,10 +158,99 @@ Outcome PosixKernel::doSocket(const SocketBlock* b)
     static const int types[] = {0, SOCK_STREAM, SOCK_DGRAM, SOCK_RAW, SOCK_RDM, SOCK_SEQPACKET};
     if (b->type < 1 || b->type > 5)
         return done(44);
+    if (b->type == 3 && b->protocol == IPPROTO_ICMP)
+        return doIcmpSocket(b->handle);
     int fd = ::socket(AF_INET, types[b->type] | SOCK_CLOEXEC, b->protocol);
     if (fd < 0)
         return failed();
     return adopt(fd, b->handle);
+}
+
+Outcome PosixKernel::doIcmpSocket(uint16_t handle)
+{
+    int fd = -1;
+    int error = EPERM;
+    const char* noRaw = std::getenv("TARNWELL_VELDAR_NO_RAW");   // tests of the datagram road
+    if (!noRaw || !*noRaw) {
+        fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        error = errno;
+    }
+    if (fd >= 0) {
+        filterIcmp(fd);
+        return adopt(fd, handle);
+    }
+    if (error == EPERM || error == EACCES) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd >= 0) {
+            int on = 1;
+            setsockopt(fd, IPPROTO_IP, IP_RECVTTL, &on, sizeof on);
+            Outcome o = adopt(fd, handle);
+            if (o.status == 0)
+                gIcmpIdent.erase(handle);
+            return o;
+        }
+    }
+    return done((uint16_t)errno_to_bsd(error));
+}
+
+// A datagram ICMP socket's message as the raw socket gives it: the program's own
+// identifier back in an echo reply, behind an IP header made up from what arrived
+// (no options come this way).
+Outcome PosixKernel::doIcmpReceive(const RecvFromBlock* b)
+{
+    std::vector<uint8_t> message(capped(b->length));
+    struct sockaddr_in sin;
+    std::memset(&sin, 0, sizeof sin);
+    struct iovec iov = {message.data(), message.size()};
+    char control[CMSG_SPACE(sizeof(int)) * 2];
+    struct msghdr msg;
+    std::memset(&msg, 0, sizeof msg);
+    msg.msg_name = &sin;
+    msg.msg_namelen = sizeof sin;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n = recvmsg(b->s, &msg, linuxFlags(b->flags) | MSG_DONTWAIT);
+    if (n < 0)
+        return wouldBlock() ? waitFor(b->s, POLLIN) : failed();
+    int ttl = 64;
+    for (struct cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL && c->cmsg_len >= CMSG_LEN(sizeof(int)))
+            std::memcpy(&ttl, CMSG_DATA(c), sizeof ttl);
+    size_t icmpLength = (size_t)n;
+    auto ident = gIcmpIdent.find(b->s);
+    if (icmpLength >= 8 && message[0] == kIcmpEchoReply && ident != gIcmpIdent.end()) {
+        std::memcpy(&message[4], &ident->second, 2);
+        message[2] = message[3] = 0;
+        uint16_t sum = internetChecksum(message.data(), icmpLength);
+        message[2] = (uint8_t)(sum >> 8);
+        message[3] = (uint8_t)sum;
+    }
+    uint8_t header[20];
+    std::memset(header, 0, sizeof header);
+    size_t total = sizeof header + icmpLength;
+    header[0] = 0x45;
+    header[2] = (uint8_t)(total >> 8);
+    header[3] = (uint8_t)total;
+    header[8] = (uint8_t)ttl;
+    header[9] = IPPROTO_ICMP;
+    std::memcpy(header + 12, &sin.sin_addr, 4);
+    struct sockaddr_in local;
+    socklen_t localLength = sizeof local;
+    if (getsockname(b->s, reinterpret_cast<struct sockaddr*>(&local), &localLength) == 0)
+        std::memcpy(header + 16, &local.sin_addr, 4);
+    uint16_t sum = internetChecksum(header, sizeof header);
+    header[10] = (uint8_t)(sum >> 8);
+    header[11] = (uint8_t)sum;
+    uint8_t* out = bytesAt(b->buffer);
+    size_t room = b->length;
+    size_t first = room < sizeof header ? room : sizeof header;
+    std::memcpy(out, header, first);
+    size_t rest = room - first < icmpLength ? room - first : icmpLength;
+    std::memcpy(out + first, message.data(), rest);
+    giveAddress(b->address, b->address_length, sin, msg.msg_namelen);
+    return done(0, (uint16_t)(first + rest));
 }
 
 Outcome PosixKernel::doConnect(const AddressBlock* b)
@@ -361,6 +495,12 @@ Outcome PosixKernel::perform(uint16_t op, uintptr_t param, bool again)
         }
         if (!b->buffer && b->length)
             return done(14);
+        const uint8_t* payload = bytesAt(b->buffer);
+        if (b->length >= 8 && payload[0] == kIcmpEchoRequest && isIcmpDatagram(b->s)) {
+            uint16_t ident;
+            std::memcpy(&ident, payload + 4, 2);
+            gIcmpIdent[b->s] = ident;
+        }
         ssize_t n = ::sendto(b->s, bytesAt(b->buffer), capped(b->length),
                              linuxFlags(b->flags) | MSG_DONTWAIT | MSG_NOSIGNAL,
                              b->address ? reinterpret_cast<struct sockaddr*>(&sin) : nullptr, len);
@@ -375,6 +515,8 @@ Outcome PosixKernel::perform(uint16_t op, uintptr_t param, bool again)
             return done(0);   // nothing asked: nothing to wait for
         if (!b->buffer)
             return done(14);
+        if (isIcmpDatagram(b->s))
+            return doIcmpReceive(b);
         struct sockaddr_in sin;
         std::memset(&sin, 0, sizeof sin);
         socklen_t len = sizeof sin;

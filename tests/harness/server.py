@@ -33,6 +33,30 @@ def tcp_accepts(port, state):
         return False
 
 
+def tcp_accepts_on(host):
+    def ready(port, state):
+        try:
+            with socket.create_connection((host, port), timeout=1):
+                return True
+        except OSError:
+            return False
+    return ready
+
+
+def dns_answers(host):
+    # A query for the root's NS records; any answer with our id will do.
+    def ready(port, state):
+        query = b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01"
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.settimeout(0.5)
+            try:
+                s.sendto(query, (host, port))
+                return s.recv(512)[:2] == query[:2]
+            except OSError:
+                return False
+    return ready
+
+
 @dataclass(frozen=True)
 class Kind:
     # Server argv; every word may hold {port} {state} {root} {fixtures} {config}. The
@@ -49,11 +73,18 @@ class Kind:
     env: dict = field(default_factory=dict)
     # Where the port is chosen, when the client can only take some ports (first, last).
     ports: Optional[Tuple[int, int]] = None
+    # The loopback address the server listens on.
+    host: str = HOST
 
 
 KINDS = {
     "python-http": Kind(
         command=(sys.executable, "-m", "http.server", "--bind", HOST, "{port}", "--directory", "{root}"),
+    ),
+    # lighttpd in the foreground (-D) with the kind's template; its access log is in the state dir.
+    "lighttpd": Kind(
+        command=("/usr/sbin/lighttpd", "-D", "-f", "{config}"),
+        config="lighttpd.conf",
     ),
     # telnetd serves one connection on its standard input; the launcher runs one per
     # connection. The telnet program keeps its port in four characters.
@@ -66,12 +97,39 @@ KINDS = {
     "pyftpdlib": Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
     ),
+    # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
+    **{"pyftpdlib-" + host: Kind(
+        command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", host, "-p", "{port}", "-w", "-d", "{root}"),
+        ready=tcp_accepts_on(host),
+        host=host,
+    ) for host in ("127.0.0.2", "127.0.0.3")},
+    # gophernicus serves one connection on its standard input, through the same launcher;
+    # it refuses to run as root, so root runs it as nobody.
+    "gophernicus": Kind(
+        command=("/bin/sh", "-c", 'if [ "$(id -u)" = 0 ]; then set -- setpriv --reuid=nobody --regid=nogroup '
+                 '--clear-groups "$@"; fi; exec "$@"', "gophernicus",
+                 sys.executable, str(Path(__file__).resolve().parent / "telnetd_launcher.py"), "{port}", "--",
+                 "/usr/sbin/gophernicus", "-h", HOST, "-p", "{port}", "-r", "{root}", "-nd", "-nf"),
+    ),
     # vsftpd runs as root (it drops to ftp for anonymous sessions) and wants its empty
     # chroot directory and, for uploads, a directory the ftp user owns.
     "vsftpd": Kind(
         command=("/bin/sh", "-c", 'mkdir -p "$1/empty" "$2/upload" && chown ftp "$2/upload" && exec /usr/sbin/vsftpd "$3"',
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
+    ),
+    # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
+    # itself; it answers from the test tree's hosts file and the template's lines.
+    "dnsmasq": Kind(
+        command=("/usr/sbin/dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts",
+                 "--addn-hosts={fixtures}/dos/netlib/dns/hosts", "--bind-interfaces", "--listen-address=127.0.0.2",
+                 "--port={port}", "--conf-file={config}", "--pid-file=", "--log-facility=-"),
+        proto="udp",
+        config="dnsmasq.conf",
+        ready=dns_answers("127.0.0.2"),
+        as_root=("--user=root",),
+        ports=(53, 53),
+        host="127.0.0.2",
     ),
 }
 
@@ -83,12 +141,12 @@ def render(text, values):
     return text
 
 
-def free_port(proto, ports=None):
+def free_port(proto, ports=None, host=HOST):
     kind = socket.SOCK_DGRAM if proto == "udp" else socket.SOCK_STREAM
     for _ in range(200):
         with socket.socket(socket.AF_INET, kind) as s:
             try:
-                s.bind((HOST, random.randint(*ports) if ports else 0))
+                s.bind((host, random.randint(*ports) if ports else 0))
             except OSError:
                 continue
             return s.getsockname()[1]
@@ -175,7 +233,7 @@ def start(args, extra):
     # Another test may take the port between our probe and the server's bind; a server
     # that exits at once gets a fresh port.
     for attempt in range(3):
-        port = free_port(kind.proto, kind.ports)
+        port = free_port(kind.proto, kind.ports, kind.host)
         values = {"port": str(port), "state": str(state), "root": str(root), "fixtures": str(FIXTURES)}
         if template is not None:
             config = state / template.name
@@ -191,7 +249,7 @@ def start(args, extra):
         outcome = wait_ready(kind, proc, port, state)
         if outcome == "ready":
             temp = state / "server.env.tmp"
-            temp.write_text("PORT=%d\nPID=%d\nHOST=%s\n" % (port, proc.pid, HOST))
+            temp.write_text("PORT=%d\nPID=%d\nHOST=%s\n" % (port, proc.pid, kind.host))
             temp.replace(state / "server.env")
             return 0
         if outcome != "exited":

@@ -172,6 +172,7 @@ typedef struct BuilderState {
     int32_t optionLongest;
     int32_t textAreaCapture;
     ByteBuffer* textAreaBuffer;
+    int32_t textAreaAfterCR;        // a LF right after it ends the same line
 } BuilderState;
 
 extern BuilderState gBuilder;

@@ -11,7 +11,12 @@
 
 enum {
     STYLE_NORMAL = 0,
-    STYLE_H1 = 1,        // H1-H7 are 1-7
+    STYLE_H1 = 1,
+    STYLE_H2 = 2,
+    STYLE_H3 = 3,
+    STYLE_H4 = 4,
+    STYLE_H5 = 5,
+    STYLE_H6 = 6,
     STYLE_H7 = 7,
     STYLE_LISTING = 8,
     STYLE_XMP = 9,
@@ -32,7 +37,9 @@ enum {
     FONT_VARIANTS = 32
 };
 
-enum { STYLESHEET_NAME = 256, SCREEN_DPI = 72 };
+// A sheet's name holds up to 255 characters, and a printer copy's the suffixes of
+// its key "__%s_Printer_%d" beside them.
+enum { STYLESHEET_NAME = 256, STYLESHEET_PRINTER_EXTRA = 32, SCREEN_DPI = 72 };
 
 typedef struct FontVariant {
     LOGFONTA logFont;
@@ -60,7 +67,7 @@ typedef struct StyleSheet {
     int32_t imageBorder;         // 2
     int32_t resolution;          // dots per inch, 72 on screen
     int32_t tabWidth;            // "12345678" in the Pre font, 20 when it cannot be made
-    char name[STYLESHEET_NAME];
+    char name[STYLESHEET_NAME + STYLESHEET_PRINTER_EXTRA];
     StyleEntry* styles[STYLE_COUNT];
 } StyleSheet;
 
@@ -71,6 +78,7 @@ extern const char* const gStyleNames[STYLE_COUNT];
 
 void StyleSheet_Init(void);
 StyleSheet* StyleSheet_Find(const char* name);
+// The registry owns the sheet from here on; one it cannot take is freed.
 void StyleSheet_Add(const char* name, StyleSheet* sheet);
 void StyleSheet_SetDefaults(StyleSheet* sheet);
 void StyleSheet_MeasureTab(StyleSheet* sheet);

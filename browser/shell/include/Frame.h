@@ -79,6 +79,37 @@ typedef struct BarSet {
     HWND* focusList;
 } BarSet;
 
+// One box of the status bar: its outer frame, the inside, the frame's width.
+typedef struct StatusBox {
+    RECT outer;
+    RECT inner;
+    int frameWidth;
+} StatusBox;
+
+typedef struct StatusBar {
+    HFONT font;
+    HBITMAP stripes;                // resource 324
+    char text[STATUS_TEXT_SIZE];
+    StatusBox textBox;
+    StatusBox meterBox;
+    int meter;                      // the last painted value
+    int shown;
+    int height;
+} StatusBar;
+
+typedef struct FrameState {
+    HWND frame;
+    HWND mdiClient;
+    HWND barContainer;
+    HWND statusBar;
+    HBRUSH buttonFace;              // made again when the colours change
+    HCURSOR waitCursor;
+    HWND menuOwner;                 // the frame, or the active document window
+} FrameState;
+
+extern StatusBar gStatusBar;
+extern FrameState gFrame;
+
 int BHBar_Init(int shown);
 int Frame_InitBrush(void);
 int Frame_RegisterClass(void);

@@ -27,6 +27,10 @@ typedef struct PrintJob {
 
 extern PrintJob gPrintJob;
 
+// The print set-up, a PRINTDLGA of the Windows API; none until the first print or
+// printer set-up (the support report reads its printer names).
+extern struct tagPDA* gPrintSetup;
+
 typedef void (*PrintPagesFn)(HDC dc, BrowserWindow* window);
 
 void DlgPageSetup_Run(HWND owner, PageSetup* setup);

@@ -100,6 +100,22 @@ TEST_F(SGMLTest, CasesWholeByCharacterAndSplitAtEveryByte) {
     }
 }
 
+TEST_F(SGMLTest, HugeValuesAndDeepNesting) {
+    std::string value(1 << 20, 'v');
+    TraceLog log = TraceStream_Parse("<IMG ALT=\"" + value + "\" SRC=" + value + ">x");
+    EXPECT_EQ(log.trace, "B32 ALT=\"" + value + "\" SRC=\"" + value + "\" T\"x\" finish");
+    // Every element stays open inside the one before; the stray ends cost nothing and
+    // the end of the outermost closes all of them, without recursion.
+    std::string nested = "<BODY>";
+    for (int i = 0; i < 200000; i++) nested += "<DIR>x</OL></B>";
+    log = TraceStream_Parse(nested + "</BODY>");
+    EXPECT_TRUE(log.faults.empty()) << log.faults.front();
+    size_t ends = 0;
+    for (size_t at = log.trace.find("E16"); at != std::string::npos; at = log.trace.find("E16", at + 1)) ends++;
+    EXPECT_EQ(ends, 200000u);
+    EXPECT_EQ(log.trace.substr(log.trace.size() - 13), "E16 E8 finish");
+}
+
 TEST_F(SGMLTest, SourceBufferStoresLineFeedsAsCrLf) {
     const struct {
         std::string source;

@@ -3,6 +3,8 @@
 #include "StubLog.h"
 
 ToolbarButton gToolbarButtons[TOOLBAR_BUTTONS];
+StatusBar gStatusBar;
+FrameState gFrame;
 
 int BHBar_Init(int shown) {
     StubCall("BHBar_Init").arg(shown);

@@ -4,6 +4,7 @@
 
 int gPrinting = 0;
 PrintJob gPrintJob;
+struct tagPDA* gPrintSetup = nullptr;
 
 void DlgPageSetup_Run(HWND owner, PageSetup* setup) { StubCall("DlgPageSetup_Run").arg(owner).arg(setup); }
 

@@ -4,6 +4,7 @@
 #include "BlockingHook.h"
 #include "Control.h"
 #include "DataConn.h"
+#include "NameMapping.h"
 #include "Program.h"
 #include "Settings.h"
 #include "Shell.h"
@@ -33,6 +34,7 @@ inline void resetFtp()
     dosftp::ftp_shell_reset();
     dosftp::ftp_transfer_reset();
     dosftp::ftp_hook_reset();
+    dosftp::ftp_mapping_reset();
     dosftp::ftp_port_state = -1;
     dosftp::ftp_exit_seam = throwExit;
 }

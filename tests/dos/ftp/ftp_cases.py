@@ -10,6 +10,7 @@ state directory from TARNWELL_SERVER_FTP_PYFTPDLIB / TARNWELL_SERVER_FTP_VSFTPD.
 """
 
 import argparse
+import calendar
 import difflib
 import os
 import random
@@ -276,6 +277,28 @@ expect-eof
         contains=[b"Trying to connect to ftphost.test....\n", b"Setting default BINARY transfer mode\n"])
 
 
+@case("cli")
+def shell_escape_and_lcd(ctx):
+    # The words go to /bin/sh joined by blanks, the first one's case kept; "!" alone
+    # runs $SHELL. lcd moves the directory that shell commands then run in.
+    shell = ctx.file("shell.sh", "#!/bin/sh\necho in the secondary shell\nexit 0\n")
+    shell.chmod(0o755)
+    (ctx.dir / "Sub Dir").mkdir()
+    ctx.file("Sub Dir/Hello.sh", "#!/bin/sh\necho hello from $0\n").chmod(0o755)
+    ctx.file("cmds", "!echo " + "x" * 244 + "\n")
+    stdin = "!echo hi\n! echo a   b\n!\nlcd \"sub DIR\"\n!./Hello.sh\n!pwd\ntake ../cmds\n"
+    here = str(ctx.dir / "Sub Dir").encode()
+    ctx.run([], stdin=stdin, env={"SHELL": str(shell)}).expect(
+        out=b"\nftp> hi\n"
+            b"\nftp> a b\n"
+            b"\nftp> Entering secondary command processor.\nUse the EXIT command to return to ftp.\n"
+            b"in the secondary shell\n"
+            b"\nftp> " + here + b"\n"
+            b"\nftp> hello from ./Hello.sh\n"
+            b"\nftp> " + here + b"\n"
+            b"\nftp> " + b"x" * 244 + b"\n\nftp> ")
+
+
 # ---------------------------------------------------------------- the scripted server
 
 LOGIN = """
@@ -358,8 +381,18 @@ reply 226 Transfer complete.
 expect-prefix PORT
 reply 500 PORT not understood.
 """ + QUIT)
-    ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get a\nget b\nget c\nquit\n",
-            script=script).expect(out=b"Trying to connect to 127.0.0.1....\nReceived 3 bytes\r\nReceived 3 bytes\r\n")
+    # The listener shares the control connection's local port; Linux refuses that while
+    # another program's connection happens to use the same port number without
+    # SO_REUSEADDR, which busy test runs meet now and then. Only that is tried again.
+    for attempt in range(3):
+        try:
+            result = ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", "{port}"],
+                             cmds=LOGIN_CMDS + "get a\nget b\nget c\nquit\n", script=script)
+            break
+        except CaseFailed as e:
+            if attempt == 2 or "bind: Address already in use" not in str(e):
+                raise
+    result.expect(out=b"Trying to connect to 127.0.0.1....\nReceived 3 bytes\r\nReceived 3 bytes\r\n")
     check((ctx.dir / "a").read_bytes() == b"AAA" and (ctx.dir / "b").read_bytes() == b"BBB", "a and b arrive")
     check(not (ctx.dir / "c").exists(), "c was not made")
 
@@ -826,6 +859,84 @@ def status_connected(ctx):
             script=script).expect(out=(FIXTURES / "golden" / "status_connected.out").read_bytes())
 
 
+def no_temporary_files(ctx):
+    left = [n for n in os.listdir(ctx.dir) if n.startswith("fn")]
+    check(not left, "temporary files left: %r" % left)
+
+
+@case("scripted")
+def paged_listings(ctx):
+    # show, dp and rcmd receive into a temporary file and page it; a refused show and
+    # dp with three arguments show nothing; no temporary file stays.
+    script = (LOGIN + nlst("f", "line one\\r\\nline two\\r\\n", "RETR") + nlst(None, "-rw f1\\r\\n", "LIST") +
+              nlst("sub", "-rw f2\\r\\n", "LIST") + nlst("-l", "rcmd output\\r\\n", "RCMD ls") +
+              "expect-prefix PORT\nreply 200 PORT ok.\nexpect RETR gone\nreply 550 No such file.\n" +
+              "expect-prefix PORT\nreply 200 PORT ok.\nexpect RCMD\nreply 500 RCMD not understood.\n" + QUIT)
+    cmds = LOGIN_CMDS + "show f\ndp\ndp sub kept.txt\nrcmd ls -l\nshow gone\nshow\nshow a b\ndp a b c\nrcmd\nquit\n"
+    ctx.run(["-b", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, script=script, env={"PAGER": "cat"}).expect(
+        out=TRYING + b"----- start of file -----\nline one\r\nline two\r\n----- end of file --------\n"
+            b"-rw f1\r\n-rw f2\r\nrcmd output\r\n"
+            b"usage: show [remote-file]\nusage: show [remote-file]\nusage: dp [remote-directory] [local-file]\n")
+    check(not (ctx.dir / "kept.txt").exists(), "dp made its local-file argument")
+    no_temporary_files(ctx)
+    # Ctrl-C in the middle of each: the transfer is aborted and nothing is paged.
+    script = (LOGIN + ABORT.replace("RETR big", "RETR big") + "reply 426 Aborted.\nreply 226 ABOR ok.\n" +
+              ABORT.replace("RETR big", "LIST big") + "reply 426 Aborted.\nreply 226 ABOR ok.\n" +
+              ABORT.replace("RETR big", "RCMD cat big") + "reply 426 Aborted.\nreply 226 ABOR ok.\n" + QUIT)
+    r = ctx.run(["-b", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "show big\ndp big\nrcmd cat big\nquit\n",
+                script=script, env={"PAGER": "cat"})
+    r.expect(absent=[b"start of file", b"\x00\x01\x02"])
+    no_temporary_files(ctx)
+
+
+def keepdate_get(name, listing, syst="215 UNIX Type: L8"):
+    """get NAME, then the SYST and one-line LIST of keep-date."""
+    tail = nlst(name, listing, "LIST") if listing is not None else ""
+    return active_retr(name, "data-send contents") + "expect SYST\nreply %s\n" % syst + tail
+
+
+@case("scripted")
+def keepdate_on_the_scripted_server(ctx):
+    # A DOS server's listing by its columns, a UNIX one's behind a 300-character SYST
+    # reply; NETRIG.INI turns it on. Under TZ=UTC the mtime is the listed time as UTC.
+    dos_line = "README   TXT           1234".ljust(36) + "03-15-95 10:30\\r\\n"
+    unix_line = "-rw-r--r--   1 owner    group        12 Feb 28  2001 b\\r\\n"
+    script = (LOGIN + keepdate_get("a", dos_line, "215 MSDOS Type: L8") +
+              keepdate_get("b", unix_line, "215 UNIX " + "v" * 300) + QUIT)
+    ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get a\nget b\nquit\n", script=script,
+            etc=ctx.etc(keepdate=1), env={"TZ": "UTC"}).expect(
+        out=TRYING + b"Received 8 bytes\r\n" * 2)
+    check((ctx.dir / "a").stat().st_mtime == calendar.timegm((1995, 3, 15, 10, 30, 0)), "a keeps 1995-03-15 10:30")
+    check((ctx.dir / "b").stat().st_mtime == calendar.timegm((2001, 2, 28, 0, 0, 0)), "b keeps 2001-02-28")
+    check((ctx.dir / "a").read_bytes() == b"contents", "a arrived")
+    no_temporary_files(ctx)
+    # Each way it fails keeps the file and says so; keep-date toggled off asks nothing.
+    failing = [
+        ("c", None, "215 Windows_NT", b"Warning: OS of remote server not supported for KEEPDATE\n"),
+        ("d", None, "500 SYST not understood.", b"Warning: cannot determine OS of remote system\n"),
+        ("e", "", "215 UNIX Type: L8", b""),
+        ("f", "-rw-r--r--   1 owner    group        12 Mar 32 25:99 f\\r\\n", "215 UNIX", b""),
+        ("g", "-rw-r--r--   1 owner    group        12 mar 15  2001 g\\r\\n", "215 UNIX", b""),
+        ("h", "-rw-r--r--   1 owner    group        12 Mar 15  1970 h\\r\\n", "215 UNIX", b""),
+        ("i", "-rw-r--r--   1 owner    group        12 Mar 15  2200 i\\r\\n", "215 UNIX", b""),
+        ("j", "x" * 300 + "\\r\\n", "215 UNIX", b""),
+        ("k", "short\\r\\n", "215 OS/2", b""),
+    ]
+    # m: the LIST is refused, so the listing file is empty.
+    script = (LOGIN + "".join(keepdate_get(n, l, syst) for n, l, syst, _ in failing) +
+              keepdate_get("m", None, "215 UNIX") + "expect-prefix PORT\nreply 200 PORT ok.\nexpect LIST m\n"
+              "reply 550 No such file.\n" + active_retr("n", "data-send off") + QUIT)
+    cmds = LOGIN_CMDS + "".join("get %s\n" % n for n, _, _, _ in failing) + "get m\ntoggle k\nget n\nquit\n"
+    r = ctx.run(["-k", "-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=cmds, script=script, env={"TZ": "UTC"})
+    lost = b"Date of remote file could not be preserved\n"
+    r.expect(err=b"fgets: No data available\n" * 2,
+             out=TRYING + b"".join(b"Received 8 bytes\r\n" + why + lost for _, _, _, why in failing) +
+             b"Received 8 bytes\r\n" + lost + b"Keepdate mode off.\nReceived 3 bytes\r\n")
+    for n, _, _, _ in failing:
+        check((ctx.dir / n).read_bytes() == b"contents", n + " was kept")
+    no_temporary_files(ctx)
+
+
 # ---------------------------------------------------------------- real servers
 
 class Server:
@@ -963,6 +1074,84 @@ def directories_and_listings(ctx):
     check((server.root / top / "f3").read_bytes() == b"two\n", "rename kept the contents")
 
 
+def log_since(path, offset, wanted=(), timeout=5.0):
+    """What the server logged after OFFSET, once every WANTED text is in it (or the time is up)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with open(path, "rb") as f:
+            f.seek(offset)
+            text = f.read()
+        if all(w in text for w in wanted) or time.monotonic() > deadline:
+            return text
+        time.sleep(0.05)
+
+
+@case("pyftpdlib")
+def names_through_translate_and_nmap(ctx):
+    # translate bc yz, then nmap $1.$2 $2.$1: put and mput on the DOS name (mput's in
+    # lower case), get and mget on the local name proposed (mget's in lower case).
+    server, p, etc = pyftpdlib(ctx)
+    P = p.upper()
+    ctx.file(p + "bcb.txt", "put\n")
+    ctx.file(P + "CB.DAT", "mput\n")
+    server.put(P + "BC.TXT", b"get\n")
+    server.put(p + "c.b", b"mget\n")
+    for name in ("txt.%syzy" % p, "dat.%szy" % p):
+        (server.root / name).unlink(missing_ok=True)
+    log = server.state / "server.log"
+    offset = log.stat().st_size
+    cmds = PYFTPDLIB_LOGIN + ("binary\ntranslate bc yz\nnmap $1.$2 $2.$1\nput {p}bcb.txt\nmput {P}C?.DAT\n"
+                              "get {P}BC.TXT\nmget {p}c.b\nquit\n").format(p=p, P=P)
+    ctx.run(["-p", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc, cmds=cmds).expect(absent=[b"local:", b"Warning"])
+    check((server.root / ("txt.%syzy" % p)).read_bytes() == b"put\n", "put sends txt.%syzy" % p)
+    check((server.root / ("dat.%szy" % p)).read_bytes() == b"mput\n", "mput sends dat.%szy" % p)
+    check((ctx.dir / ("TXT.%syz" % P)).read_bytes() == b"get\n", "get makes TXT.%syz" % P)
+    check((ctx.dir / ("y.%sz" % p)).read_bytes() == b"mget\n", "mget makes y.%sz" % p)
+    stores = [b"STOR %s completed=1" % str(server.root / n).encode() for n in ("txt.%syzy" % p, "dat.%szy" % p)]
+    text = log_since(log, offset, stores)
+    for line in stores:
+        check(line in text, "the server log lacks %r:\n%s" % (line, shown(text)))
+
+
+def keepdate_files(server, tag):
+    """Two files on the server: dated ten days ago (to the second) and two years ago."""
+    now = time.time()
+    recent = int(now - 10 * 86400) - 17
+    old = int(now - 730 * 86400)
+    for name, when in ((tag + "recent.dat", recent), (tag + "old.dat", old)):
+        server.put(name, name.encode())
+        os.utime(server.root / name, (when, when))
+    midnight = old - old % 86400
+    return {tag + "recent.dat": recent - recent % 60, tag + "old.dat": midnight}
+
+
+def keepdate_against(ctx, server, etc, login, tag):
+    # Under TZ=UTC, as both servers list times: the recent file to the minute, the old
+    # one at 00:00 of its day; get and mget alike, and no listing file stays.
+    want = keepdate_files(server, tag)
+    names = sorted(want)
+    cmds = login + "binary\n" + "".join("get %s\n" % n for n in names) + "quit\n"
+    ctx.run(["-k", "-p", "-o", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc, cmds=cmds,
+            env={"TZ": "UTC"}).expect(absent=[b"could not be preserved", b"Warning"])
+    sub = Context(ctx.ftp, ctx.dir, "mget")
+    sub.run(["-k", "-p", "-f", "{cmds}", "127.0.0.1", server.port], etc=etc, env={"TZ": "UTC"},
+            cmds=login + "binary\nmget %s\nquit\n" % " ".join(names)).expect(absent=[b"could not be preserved", b"Warning"])
+    for where in (ctx.dir, sub.dir):
+        for name in names:
+            got = int((where / name).stat().st_mtime)
+            check(got == want[name], "%s in %s: mtime %s, expected %s" % (
+                name, where.name, time.strftime("%F %T", time.gmtime(got)),
+                time.strftime("%F %T", time.gmtime(want[name]))))
+        left = [n for n in os.listdir(where) if n.startswith("fn")]
+        check(not left, "temporary files left in %s: %r" % (where, left))
+
+
+@case("pyftpdlib")
+def keepdate_against_pyftpdlib(ctx):
+    server, p, etc = pyftpdlib(ctx)
+    keepdate_against(ctx, server, etc, PYFTPDLIB_LOGIN, p + "k")
+
+
 @case("vsftpd")
 def interrupt_aborts_a_get(ctx):
     # SIGINT during a 64 MiB get: ABOR, the partial file goes, and the next get on the
@@ -993,6 +1182,20 @@ def interrupt_aborts_a_get(ctx):
     check(b"ABOR" in (server.state / "vsftpd.log").read_bytes(), "the server saw ABOR")
 
 
+@case("vsftpd")
+def keepdate_against_vsftpd(ctx):
+    server = Server("TARNWELL_SERVER_FTP_VSFTPD")
+    keepdate_against(ctx, server, ctx.etc(), "user anonymous\n", "vk")
+    # With keep-date off a transfer is followed by nothing but the next command.
+    log = server.state / "vsftpd.log"
+    offset = log.stat().st_size
+    ctx.run(["-p", "-o", "-f", "{cmds}", "127.0.0.1", server.port],
+            cmds="user anonymous\nget vkrecent.dat\nmget vkold.dat\nquit\n").expect(absent=[b"Warning"])
+    commands = re.findall(rb'FTP command: Client "127.0.0.1", "([A-Z]+)', log_since(log, offset, [b'"QUIT"']))
+    check(commands == [b"USER", b"TYPE", b"PORT", b"RETR", b"PORT", b"NLST", b"PORT", b"RETR", b"QUIT"],
+          "the server saw %r" % commands)
+
+
 # ---------------------------------------------------------------- a real terminal
 
 class Tmux:
@@ -1004,8 +1207,14 @@ class Tmux:
         self.ctx = ctx
 
     def start(self, command):
-        subprocess.run([self.tmux, "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "100",
-                        "-y", "30", command], check=True)
+        # A new server now and then exits at once on a loaded machine; a second try starts.
+        for attempt in range(3):
+            done = subprocess.run([self.tmux, "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x",
+                                   "100", "-y", "30", command], capture_output=True, text=True)
+            if done.returncode == 0:
+                return
+            time.sleep(0.5)
+        raise CaseFailed("tmux did not start: %s" % done.stderr.strip())
 
     def keys(self, *keys):
         subprocess.run([self.tmux, "-S", self.socket, "send-keys"] + list(keys), check=True)
@@ -1027,16 +1236,17 @@ class Tmux:
         subprocess.run([self.tmux, "-S", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
 
 
-def in_tmux(ctx, etc, script, steps):
+def in_tmux(ctx, etc, script, steps, env="", traps="QUIT"):
     """Runs ftp 127.0.0.1 PORT in a tmux pane against the scripted server; steps(tmux)
-    drives it. The exit status is written beside."""
+    drives it. The exit status is written beside. ENV: assignments put before ftp;
+    TRAPS: the signals of the whole foreground group that the shell around ftp ignores."""
     server = ScriptedFtpServer(script, ctx.dir)
     port = server.start()
     status = ctx.dir / "status"
     status.unlink(missing_ok=True)
     # Ctrl-\\ signals the whole foreground group: the shell must outlive it.
-    run = ctx.file("run.sh", "trap '' QUIT\ncd %s\nETC=%s %s 127.0.0.1 %d\necho $? > %s\nsleep 30\n"
-                   % (ctx.dir, etc, ctx.ftp, port, status))
+    run = ctx.file("run.sh", "trap '' %s\ncd %s\n%s ETC=%s %s 127.0.0.1 %d\necho $? > %s\nsleep 30\n"
+                   % (traps, ctx.dir, env, etc, ctx.ftp, port, status))
     tmux = Tmux(ctx)
     tmux.start("sh " + str(run))
     try:
@@ -1090,6 +1300,39 @@ def ctrl_break_during_a_silent_greeting(ctx):
         tmux.keys("quit", "Enter")
     in_tmux(ctx, ctx.etc(), "delay 200\nexpect-eof\n", steps)
 
+
+@case("tmux")
+def ctrl_c_in_the_pager(ctx):
+    # Ctrl-C while more shows the listing reaches the whole group: ftp stays, and once
+    # the pager is gone (more keeps going; q ends it) the listing file goes too.
+    listing = "".join("-rw-r--r--   1 owner    group   %6d Mar 03 12:00 file%03d\\r\\n" % (i, i) for i in range(100))
+    script = MASK_SCRIPT.replace("expect PASS secret", "expect PASS p").replace(
+        "expect QUIT", nlst(None, listing, "LIST").strip() + "\nexpect QUIT")
+
+    def temporary():
+        return [n for n in os.listdir(ctx.dir) if n.startswith("fn")]
+
+    def steps(tmux):
+        tmux.wait_for("userid:")
+        tmux.keys("u", "Enter")
+        tmux.wait_for("password:")
+        tmux.keys("p", "Enter")
+        tmux.wait_for("ftp>")
+        tmux.keys("dp", "Enter")
+        tmux.wait_for("--More--")
+        check(temporary(), "the listing is in a file while it is shown")
+        tmux.keys("C-c")
+        time.sleep(0.5)
+        if "--More--" in tmux.screen():
+            tmux.keys("q")
+        screen = tmux.wait_for("ftp>")
+        check("file099" not in screen, "the whole listing was shown:\n" + screen)
+        deadline = time.monotonic() + 5
+        while temporary() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        no_temporary_files(ctx)
+        tmux.keys("quit", "Enter")
+    in_tmux(ctx, ctx.etc(), script, steps, env="PAGER=more", traps="QUIT INT")
 
 def main(argv):
     parser = argparse.ArgumentParser()

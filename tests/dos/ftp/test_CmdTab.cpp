@@ -65,8 +65,8 @@ TEST(CmdTab, DispatchMessages)
         {"x", "Unknown command 'x'\n"},
         {"MK dir", "Not connected to another machine.\n"},
         {"get a", "Not connected to another machine.\n"},
-        {"LCD", "lcd: not available in this version.\n"},
-        {"!ls -l", "!ls: not available in this version.\n"},
+        {"LCD A:", "Cannot change to drive a.\n"},
+        {"!printf Not_Lower", "Not_Lower"},
         {"help zz", "?Invalid help command zz\n"},
         {"", ""},
     };

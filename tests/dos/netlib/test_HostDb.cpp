@@ -1,5 +1,5 @@
-// Hosts, services and protocols from the ETC files; DNS is not there yet, so every
-// name goes to the hosts file.
+// Hosts, services and protocols from the ETC files; these folders configure no DNS,
+// so every name goes to the hosts file.
 #include "Etc.h"
 #include "HostDb.h"
 #include "Resolver.h"
@@ -53,20 +53,20 @@ TEST(HostDb, EtcPathJoinsTheDirectoryOnce)
 TEST(HostDb, NumericNamesNeedNoFile)
 {
     useEtc("missing");
-    struct Row { const char* name; const char* dotted; } rows[] = {
-        {"10.1.2.3", "10.1.2.3"},
-        {"127.1", "127.0.0.1"},
-        {"255.255.255.255", nullptr},
-        {"1.2.3.4.5", nullptr},
-        {"10.1.2.3.", nullptr},   // a trailing dot asks DNS, which is not there
-        {"", nullptr},
+    struct Row { const char* name; const char* dotted; int error; } rows[] = {
+        {"10.1.2.3", "10.1.2.3", 0},
+        {"127.1", "127.0.0.1", 0},
+        {"255.255.255.255", nullptr, dosnet::HOST_NOT_FOUND},
+        {"1.2.3.4.5", nullptr, dosnet::HOST_NOT_FOUND},
+        {"10.1.2.3.", nullptr, dosnet::TRY_AGAIN},   // a trailing dot asks DNS, which is not configured
+        {"", nullptr, dosnet::HOST_NOT_FOUND},
     };
     for (const Row& r : rows) {
         dosnet::h_errno = 0;
         dosnet::hostent* e = dosnet::gethostbyname(r.name);
         if (!r.dotted) {
             EXPECT_EQ(e, nullptr) << r.name;
-            EXPECT_EQ(dosnet::h_errno, dosnet::HOST_NOT_FOUND) << r.name;
+            EXPECT_EQ(dosnet::h_errno, r.error) << r.name;
             continue;
         }
         ASSERT_NE(e, nullptr) << r.name;

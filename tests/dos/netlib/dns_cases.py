@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""The resolver from the command line against the scripted DNS server (dns_responder.py,
+port 53, so as root): faults a real server does not make, seen through dns_probe; and ftp
+to a name with three addresses, the first two refusing, the third a pyftpdlib server.
+
+Usage: dns_cases.py --probe DNS_PROBE --ftp FTP --work DIR GROUP    (groups: faults, ftp)
+Exits 77 (skipped) when not run as root. The ftp group reads the pyftpdlib fixture's
+state directory from TARNWELL_SERVER_DNS_FTP.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+FIXTURES = HERE.parents[1] / "fixtures" / "dos"
+sys.path.insert(0, str(HERE))
+from dns_responder import DnsResponder  # noqa: E402
+
+
+class CaseFailed(Exception):
+    pass
+
+
+def etc_dir(work, base, nameserver, hosts=""):
+    etc = work / "etc"
+    if etc.exists():
+        shutil.rmtree(etc)
+    shutil.copytree(base, etc)
+    (etc / "resolv").write_text("domain tarnwell.test\nnameserver %s\n" % nameserver)
+    if hosts:
+        (etc / "hosts").write_text(hosts)
+    return etc
+
+
+def run(argv, etc, stdin=b"", timeout=60):
+    env = dict(os.environ, ETC=str(etc))
+    env.pop("LOCALDOMAIN", None)
+    env.pop("HOSTALIASES", None)
+    p = subprocess.run(argv, env=env, input=stdin, capture_output=True, timeout=timeout)
+    return p.stdout.decode("latin-1"), p.stderr.decode("latin-1"), p.returncode
+
+
+def expect(what, got, want):
+    if got != want:
+        raise CaseFailed("%s:\n  expected %r\n  got      %r" % (what, want, got))
+
+
+FAULT_ZONE = """
+a www.tarnwell.test 10.3.3.3
+foreign wrongport.tarnwell.test 10.4.4.4
+tc many.tarnwell.test 10.5.5.1 10.5.5.2
+tcp-cut cut.tarnwell.test
+rcode servfail.tarnwell.test 2
+rcode refused.tarnwell.test 5
+"""
+
+FAULT_HOSTS = "127.0.0.1 localhost\n10.9.9.2 servfail.tarnwell.test servfail\n10.9.9.3 cut.tarnwell.test cut\n" \
+              "10.9.9.5 refused.tarnwell.test refused\n10.9.9.6 gone.tarnwell.test gone\n"
+
+
+def faults(args, work):
+    responder = DnsResponder("127.0.0.4", FAULT_ZONE, str(work / "dns.log")).start()
+    try:
+        etc = etc_dir(work, FIXTURES / "netlib" / "dns" / "etc", "127.0.0.4", FAULT_HOSTS)
+        names = ["www", "wrongport", "many", "cut", "servfail", "refused", "gone"]
+        out, err, status = run([args.probe] + names, etc)
+        expect("status", status, 0)
+        expect("lookups", out.splitlines(), [
+            "www: www.tarnwell.test 10.3.3.3",
+            "wrongport: wrongport.tarnwell.test 10.4.4.4",   # the reply from another port was passed over
+            "many: many.tarnwell.test 10.5.5.1 10.5.5.2",    # truncated over UDP, whole over TCP
+            # From here on the hosts file answers: a TCP length of 65535 and then the
+            # close, response codes 2 and 5, NXDOMAIN.
+            "cut: cut.tarnwell.test alias=cut 10.9.9.3",
+            "servfail: servfail.tarnwell.test alias=servfail 10.9.9.2",
+            "refused: refused.tarnwell.test alias=refused 10.9.9.5",
+            "gone: gone.tarnwell.test alias=gone 10.9.9.6",
+        ])
+        log = responder.log
+        expect("queries for wrongport", log.count("udp wrongport.tarnwell.test 1"), 1)
+        expect("TCP after truncation", "tcp many.tarnwell.test 1" in log, True)
+        expect("servfail ends the search list", [l for l in log if "servfail" in l], ["udp servfail.tarnwell.test 1"])
+    finally:
+        responder.stop()
+
+
+def read_env(state):
+    values = {}
+    for line in (Path(state) / "server.env").read_text().splitlines():
+        key, _, value = line.partition("=")
+        values[key] = value
+    return values
+
+
+def ftp(args, work):
+    server = read_env(os.environ["TARNWELL_SERVER_DNS_FTP"])
+    port = server["PORT"]
+    responder = DnsResponder("127.0.0.3", "a three.tarnwell.test 127.0.0.5 127.0.0.6 127.0.0.1\n",
+                             str(work / "dns.log")).start()
+    try:
+        etc = etc_dir(work, FIXTURES / "ftp" / "etc", "127.0.0.3")
+        out, err, status = run([args.ftp, "-v", "three", port], etc, stdin=b"quit\n")
+        expect("status", status, 0)
+        lines = out.splitlines()
+        expect("the first line", lines[0], "Trying to connect to three.tarnwell.test....")
+        expect("the next addresses", [l for l in lines if l.startswith("Trying 127")],
+               ["Trying 127.0.0.6...", "Trying 127.0.0.1..."])
+        if not any(l.startswith("220") and "pyftpdlib" in l for l in lines):
+            raise CaseFailed("no pyftpdlib greeting in %r" % out)
+        expect("the refusals", err.splitlines(), [
+            "ftp: connect to address 127.0.0.5: Connection refused",
+            "ftp: connect to address 127.0.0.6: Connection refused",
+        ])
+    finally:
+        responder.stop()
+
+
+GROUPS = {"faults": faults, "ftp": ftp}
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--ftp", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("group", choices=sorted(GROUPS))
+    args = parser.parse_args(argv)
+    if os.geteuid() != 0:
+        print("skipped: the scripted DNS server needs port 53 (root)")
+        return 77
+    work = Path(args.work).resolve() / args.group
+    if work.exists():
+        shutil.rmtree(work)
+    work.mkdir(parents=True)
+    try:
+        GROUPS[args.group](args, work)
+    except CaseFailed as e:
+        print("FAIL %s: %s" % (args.group, e))
+        return 1
+    print("PASS %s" % args.group)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,77 @@
+// Prints the speed of one HTTP download through the whole client, with the recv calls and
+// pump passes it took; not a test. bench_http.py starts lighttpd and runs it.
+// Usage: bench_http PORT PATH
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+
+#include "HTMIME.h"
+#include "HTProgress.h"
+#include "HTTP.h"
+#include "WSPlatform.h"
+#include "ws_api.h"
+
+namespace {
+
+const WSApi* gBound = nullptr;
+long gRecvs = 0;
+long gPasses = 0;
+long long gBytes = 0;
+
+int counted_recv(ws_socket s, char* b, int n, int flags) {
+    ++gRecvs;
+    return gBound->recv(s, b, n, flags);
+}
+void counted_pass() {
+    ++gPasses;
+    Busy_PumpMessages();
+}
+
+int put_char(HTDataStream*, char) { return ++gBytes, 1; }
+int put_string(HTDataStream*, const char*) { return 1; }
+int put_block(HTDataStream*, const char*, int32_t n) { return gBytes += n, 1; }
+void finish(HTDataStream*) {}
+void abort_stream(HTDataStream*, const char*) {}
+const HTDataStreamClass kCount = {"Count", finish, abort_stream, put_char, put_string, put_block};
+HTDataStream gCount = {&kCount};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: bench_http PORT PATH\n");
+        return 2;
+    }
+    if (WS_load(1) != 0) return 1;
+    gBound = WSPlatform_api();
+    WSApi counting = *gBound;
+    counting.recv = counted_recv;
+    WS_setApiForTests(&counting);
+    Busy_SetPumpPass(counted_pass);
+    HTConvert_install("MIMEParser_new", MIMEParser_new);
+
+    std::string address = std::string("http://127.0.0.1:") + argv[1] + argv[2];
+    HTLoadRequest* request = HTLoadRequest_new();
+    HTConversions_setup(request->conversions);
+    request->method = METHOD_GET;
+    request->anchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
+    HTLoad_resolve(request);
+    request->outputFormat = HTAtom_intern("*/*");
+    request->sink = &gCount;
+    ProgressFrame frame;
+    ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", nullptr);
+    auto start = std::chrono::steady_clock::now();
+    int result = HTLoadHTTP(request);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Progress_Pop(previous);
+    HTLoadRequest_free(request);
+    printf("%s: result %d, %.1f MB in %.3f s: %.1f MB/s, %ld recv calls (%.0f bytes each), %ld pump passes "
+           "(%.0f/s)\n",
+           address.c_str(), result, gBytes / 1e6, s, gBytes / s / 1e6, gRecvs, gRecvs ? gBytes / double(gRecvs) : 0.0,
+           gPasses, gPasses / s);
+    WS_setApiForTests(nullptr);
+    WS_unload();
+    return result == LOAD_DONE ? 0 : 1;
+}

@@ -1,0 +1,86 @@
+// Seeded random host texts mutated from hard cases: the address parser must stay clean
+// under the sanitizers, never look up a dotted address, and keep ports in 1-65535.
+#include "HTTCP.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "WSPlatform.h"
+#include "WebLib.h"
+#include "ws_api.h"
+
+namespace {
+
+int gLookups = 0;
+
+WSHostEnt* fake_lookup(const char* name) {
+    ++gLookups;
+    static uint32_t address;
+    static char* list[2];
+    static WSHostEnt entry;
+    if (!name || name[0] == 'x') return nullptr;   // names starting with x do not resolve
+    address = 0x0100007fu;
+    list[0] = reinterpret_cast<char*>(&address);
+    list[1] = nullptr;
+    entry = WSHostEnt{const_cast<char*>("fake"), nullptr, WS_AF_INET, 4, list};
+    return &entry;
+}
+
+const char* const kSeeds[] = {
+    "host", "host:80", "10.0.0.1:8080", "9lives.test", ":", ":80", "host:", "host:99999", "host:0",
+    "1.2.3.4", "256.1.1.1", "h:65535", "h:65536", "x.invalid", "a:b:c", "0x7f.1", "",
+};
+
+std::string Mutate(std::mt19937& rng, std::string text) {
+    const char* const pieces[] = {":", ".", "9", "0", ":8080", "\x80", " ", "\r\n", "x"};
+    int edits = 1 + static_cast<int>(rng() % 5);
+    for (int e = 0; e < edits; e++) {
+        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
+        switch (rng() % 4) {
+        case 0:
+            if (at < text.size()) text[at] = static_cast<char>(1 + rng() % 255);
+            break;
+        case 1:
+            if (at < text.size()) text.erase(at, 1 + rng() % 4);
+            break;
+        case 2:
+            text.insert(at, pieces[rng() % (sizeof pieces / sizeof pieces[0])]);
+            break;
+        default:
+            text.insert(at, std::string(1 + rng() % 300, static_cast<char>('a' + rng() % 26)));
+            break;
+        }
+    }
+    return text;
+}
+
+TEST(FuzzHTTCP, RandomHostTexts) {
+    WebLib_ResetForTests();
+    WS_load(1);
+    // The bound table with the lookups counted.
+    WSApi fake = *WSPlatform_api();
+    fake.gethostbyname = fake_lookup;
+    WS_setApiForTests(&fake);
+    std::mt19937 rng(20240612u);
+    const size_t seeds = sizeof kSeeds / sizeof kSeeds[0];
+    for (int round = 0; round < 5000; ++round) {
+        std::string text = Mutate(rng, kSeeds[rng() % seeds]);
+        WSSockAddrIn address = {};
+        address.port = 0xABCD;
+        int before = gLookups;
+        int result = HTTCP_parseAddress(&address, text.c_str());
+        ASSERT_TRUE(result == 0 || result == -1) << text;
+        if (address.port != 0xABCD) ASSERT_NE(address.port, 0) << text;
+        std::string host = text.substr(0, text.find(':'));
+        if (!host.empty() && host[0] >= '0' && host[0] <= '9' && WS_inet_addr(host.c_str()) != 0xffffffffu)
+            ASSERT_EQ(gLookups, before) << text;
+        if (round % 500 == 0) HTTCP_clearHostCache();
+    }
+    WS_setApiForTests(nullptr);
+    WS_unload();
+    WebLib_ResetForTests();
+}
+
+}  // namespace
