@@ -126,4 +126,34 @@ TEST_F(HTMLTest, FinishAndAbortReachTheSink) {
     }
 }
 
+TEST_F(HTMLTest, HostilePagesGiveValidDocuments) {
+    std::string garbage;
+    for (int i = 0; i < 4096; i++) garbage += static_cast<char>((i * 131 + i / 7) & 255);
+    const struct {
+        const char* name;
+        std::string page;
+    } rows[] = {
+        {"100 nested elements", [] {
+             std::string p;
+             for (int i = 0; i < 100; i++) p += i % 2 ? "<BLOCKQUOTE>" : "<H2>";
+             return p + "deep";
+         }()},
+        {"a file ending inside a tag", "text <A HREF=\"x"},
+        {"a file ending inside a comment", "text <!-- and"},
+        {"binary garbage", garbage},
+        {"an unclosed SELECT and TEXTAREA", "<SELECT><OPTION>a<TEXTAREA>b"},
+    };
+    for (const auto& row : rows) {
+        HTTagStream* h = New("www/present");
+        HTDataStream* parser = SGML_new(&gHtmlDtd, h);
+        parser->isa->putBlock(parser, row.page.data(), static_cast<int32_t>(row.page.size()));
+        parser->isa->finish(parser);
+        Adopt();
+        ASSERT_NE(document_, nullptr) << row.name;
+        int32_t steps = 0;
+        for (int32_t i = 0; i != -1 && steps <= document_->elementCount; i = document_->elements[i].next) steps++;
+        EXPECT_EQ(steps, document_->elementCount) << row.name;
+    }
+}
+
 }  // namespace
