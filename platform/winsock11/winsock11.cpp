@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "TestNames.h"
+
 namespace ws11 {
 
 namespace {
@@ -93,6 +95,7 @@ LPARAM g_lookup_result = 0;
 bool g_lookup_done = false;
 
 LRESULT CALLBACK lookup_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && testnames::OnTimer(wp)) return 0;
     if (msg == kLookupDone) {
         if (reinterpret_cast<HANDLE>(wp) == g_lookup) {
             g_lookup_result = lp;
@@ -112,6 +115,7 @@ HWND lookup_window() {
     wc.lpszClassName = "Tarnwell_ws11_lookup";
     RegisterClassA(&wc);
     wnd = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    testnames::SetTimerWindow(wnd);
     return wnd;
 }
 
@@ -137,12 +141,13 @@ char* blocking_lookup(Start start) {
     Blocking busy;
     for (;;) {
         MSG msg;
-        while (!g_lookup_done && PeekMessageA(&msg, wnd, kLookupDone, kLookupDone, PM_REMOVE)) DispatchMessageA(&msg);
+        // The window's own messages: answers, and the timers of delayed test answers.
+        while (!g_lookup_done && PeekMessageA(&msg, wnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         if (g_lookup_done) break;
         run_hook();
         if (g_lookup_done) break;
         if (g_cancelled) {
-            ::WSACancelAsyncRequest(h);
+            if (!testnames::IsTestHandle(h)) ::WSACancelAsyncRequest(h);
             g_lookup = nullptr;
             ::WSASetLastError(WSAEINTR);
             return nullptr;  // buf is left to the lookup that may still finish
@@ -353,15 +358,35 @@ char* WINAPI inet_ntoa(struct in_addr in) { return ::inet_ntoa(in); }
 
 // ---- Database calls ----
 
+namespace {
+
+HANDLE start_by_name(HWND w, UINT m, const char* name, char* b, int n) {
+    if (testnames::HostsActive()) {
+        lookup_window();   // the test answers' timers run there
+        return testnames::StartByName(w, m, name, b, n);
+    }
+    return ::WSAAsyncGetHostByName(w, m, name, b, n);
+}
+
+HANDLE start_by_addr(HWND w, UINT m, const char* addr, int len, int type, char* b, int n) {
+    if (testnames::HostsActive()) {
+        lookup_window();
+        return testnames::StartByAddr(w, m, addr, len, type, b, n);
+    }
+    return ::WSAAsyncGetHostByAddr(w, m, addr, len, type, b, n);
+}
+
+}  // namespace
+
 struct hostent* WINAPI gethostbyname(const char* name) {
     return reinterpret_cast<hostent*>(blocking_lookup([&](HWND w, UINT m, char* b, int n) {
-        return ::WSAAsyncGetHostByName(w, m, name, b, n);
+        return start_by_name(w, m, name, b, n);
     }));
 }
 
 struct hostent* WINAPI gethostbyaddr(const char* addr, int len, int type) {
     return reinterpret_cast<hostent*>(blocking_lookup([&](HWND w, UINT m, char* b, int n) {
-        return ::WSAAsyncGetHostByAddr(w, m, addr, len, type, b, n);
+        return start_by_addr(w, m, addr, len, type, b, n);
     }));
 }
 
@@ -444,13 +469,13 @@ int WINAPI WSAAsyncSelect(SOCKET s, HWND wnd, u_int msg, long events) {
 
 HANDLE WINAPI WSAAsyncGetHostByName(HWND wnd, u_int msg, const char* name, char* buf, int buflen) {
     if (refuse_if_blocking()) return nullptr;
-    return ::WSAAsyncGetHostByName(wnd, msg, name, buf, buflen);
+    return start_by_name(wnd, msg, name, buf, buflen);
 }
 
 HANDLE WINAPI WSAAsyncGetHostByAddr(HWND wnd, u_int msg, const char* addr, int len, int type, char* buf,
                                     int buflen) {
     if (refuse_if_blocking()) return nullptr;
-    return ::WSAAsyncGetHostByAddr(wnd, msg, addr, len, type, buf, buflen);
+    return start_by_addr(wnd, msg, addr, len, type, buf, buflen);
 }
 
 HANDLE WINAPI WSAAsyncGetServByName(HWND wnd, u_int msg, const char* name, const char* proto, char* buf,
@@ -466,7 +491,19 @@ HANDLE WINAPI WSAAsyncGetServByPort(HWND wnd, u_int msg, int port, const char* p
 
 int WINAPI WSACancelAsyncRequest(HANDLE request) {
     if (refuse_if_blocking()) return SOCKET_ERROR;
+    if (testnames::IsTestHandle(request)) {
+        ::WSASetLastError(WSAEALREADY);   // a test answer is always on its way
+        return SOCKET_ERROR;
+    }
     return ::WSACancelAsyncRequest(request);
+}
+
+int ServicePort(const char* name, const char* proto, int fallback) {
+    if (!name || !*name) return fallback;
+    int port = testnames::ServiceFromFile(name, proto);
+    if (port >= 0) return port;
+    if (servent* s = getservbyname(name, proto)) return ::ntohs(s->s_port);
+    return fallback;
 }
 
 // ---- Binding by name ----

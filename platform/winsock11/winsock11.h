@@ -58,6 +58,10 @@ HANDLE WINAPI WSAAsyncGetServByName(HWND wnd, u_int msg, const char* name, const
 HANDLE WINAPI WSAAsyncGetServByPort(HWND wnd, u_int msg, int port, const char* proto, char* buf, int buflen);
 int WINAPI WSACancelAsyncRequest(HANDLE request);
 
+// The port (host order) of a service: from the services file that TARNWELL_SERVICES names
+// (tests only), else from getservbyname (waiting as a blocking call does), else fallback.
+int ServicePort(const char* name, const char* proto, int fallback);
+
 // The layer's entry point of that WinSock name, or null when it has none.
 FARPROC EntryPoint(const char* name);
 // For a program that binds WinSock by name: the layer's entry point when it has one, else

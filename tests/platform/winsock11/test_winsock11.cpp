@@ -1,9 +1,11 @@
 // The WinSock 1.1 blocking layer: the hook during blocking calls, cancelling, short turns,
-// nested calls, installing and removing hooks, name lookups and binding by name.
+// nested calls, installing and removing hooks, name lookups and binding by name, and the
+// test hosts and services files.
 #include <winsock11.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -243,4 +245,194 @@ TEST(winsock11, EntryPointsByName) {
     EXPECT_EQ(ws11::BindProc(lib, "select"), ws11::EntryPoint("select"));
     EXPECT_EQ(ws11::BindProc(lib, "WSARecvEx"), GetProcAddress(lib, "WSARecvEx"));
     FreeLibrary(lib);
+}
+
+// ---- Test names: the hosts and services files that keep tests off the network ----
+
+namespace {
+
+// Writes a file into the test's directory and points the variable at it for its lifetime.
+struct EnvFile {
+    std::string variable;
+    EnvFile(const char* var, const char* file, const std::string& text) : variable(var) {
+        FILE* f = std::fopen(file, "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        char full[MAX_PATH];
+        GetFullPathNameA(file, sizeof full, full, nullptr);
+        SetEnvironmentVariableA(var, full);
+    }
+    ~EnvFile() { SetEnvironmentVariableA(variable.c_str(), nullptr); }
+};
+
+const char kHosts[] =
+    "# test hosts\n"
+    "127.0.0.1   localhost\n"
+    "127.0.0.5   news.test  Reader.Test   # the news host\n"
+    "127.0.0.6   slow.test  delay=300\n"
+    "127.0.0.7   slower.test delay=700\n"
+    "junk line\n";
+
+unsigned long address_of(const hostent* h) {
+    unsigned long a = 0;
+    std::memcpy(&a, h->h_addr_list[0], 4);
+    return a;
+}
+
+}  // namespace
+
+TEST(winsock11, HostsFileAnswersEveryLookup) {
+    WSADATA data;
+    ASSERT_EQ(ws11::WSAStartup(0x0101, &data), 0);
+    EnvFile hosts("TARNWELL_HOSTS", "hosts_answers.txt", kHosts);
+    struct Row {
+        const char* name;
+        const char* address;   // null: not found
+        const char* official;
+    } rows[] = {
+        {"news.test", "127.0.0.5", "news.test"},
+        {"NEWS.TEST", "127.0.0.5", "news.test"},
+        {"reader.test", "127.0.0.5", "news.test"},
+        {"10.1.2.3", "10.1.2.3", "10.1.2.3"},
+        {"www.example.com", nullptr, nullptr},   // not in the file: never asks DNS
+        {"junk", nullptr, nullptr},
+    };
+    for (const Row& r : rows) {
+        hostent* h = ws11::gethostbyname(r.name);
+        if (!r.address) {
+            EXPECT_EQ(h, nullptr) << r.name;
+            EXPECT_EQ(ws11::WSAGetLastError(), WSAHOST_NOT_FOUND) << r.name;
+            continue;
+        }
+        ASSERT_NE(h, nullptr) << r.name;
+        EXPECT_EQ(address_of(h), ws11::inet_addr(r.address)) << r.name;
+        EXPECT_STREQ(h->h_name, r.official) << r.name;
+        EXPECT_EQ(h->h_length, 4) << r.name;
+    }
+    hostent* h = ws11::gethostbyname("news.test");
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->h_aliases[0], nullptr);
+    EXPECT_STREQ(h->h_aliases[0], "Reader.Test");
+    EXPECT_EQ(h->h_aliases[1], nullptr);
+    unsigned long five = ws11::inet_addr("127.0.0.5");
+    h = ws11::gethostbyaddr(reinterpret_cast<const char*>(&five), 4, AF_INET);
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->h_name, "news.test");
+    unsigned long other = ws11::inet_addr("127.0.0.99");
+    EXPECT_EQ(ws11::gethostbyaddr(reinterpret_cast<const char*>(&other), 4, AF_INET), nullptr);
+    ws11::WSACleanup();
+}
+
+TEST(winsock11, DelayedAnswerWaitsInTurnsAndACancelledOneIsDropped) {
+    WSADATA data;
+    ASSERT_EQ(ws11::WSAStartup(0x0101, &data), 0);
+    EnvFile hosts("TARNWELL_HOSTS", "hosts_delay.txt", kHosts);
+    g_calls = g_blocking_seen = 0;
+    g_hook_body = nullptr;
+    ws11::WSASetBlockingHook(as_proc(test_hook));
+    DWORD start = GetTickCount();
+    hostent* h = ws11::gethostbyname("slow.test");
+    DWORD took = GetTickCount() - start;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(address_of(h), ws11::inet_addr("127.0.0.6"));
+    EXPECT_GE(took, 250u);
+    EXPECT_GE(g_calls, 10);   // turns of at most 10 ms, the hook in each
+    EXPECT_EQ(g_blocking_seen, g_calls);
+
+    // Cancelled from the hook: WSAEINTR at once, and the answer still comes later.
+    g_calls = 0;
+    g_hook_body = [&]() {
+        if (g_calls == 2) ws11::WSACancelBlockingCall();
+        return FALSE;
+    };
+    start = GetTickCount();
+    EXPECT_EQ(ws11::gethostbyname("slow.test"), nullptr);
+    EXPECT_EQ(ws11::WSAGetLastError(), WSAEINTR);
+    EXPECT_LT(GetTickCount() - start, 250u);
+    // The next lookup waits past the late answer, which must not be taken for its own.
+    g_hook_body = nullptr;
+    h = ws11::gethostbyname("slower.test");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(address_of(h), ws11::inet_addr("127.0.0.7"));
+    EXPECT_STREQ(h->h_name, "slower.test");
+    ws11::WSAUnhookBlockingHook();
+    ws11::WSACleanup();
+}
+
+TEST(winsock11, AsyncLookupPostsTheTestAnswerToTheCaller) {
+    WSADATA data;
+    ASSERT_EQ(ws11::WSAStartup(0x0101, &data), 0);
+    EnvFile hosts("TARNWELL_HOSTS", "hosts_async.txt", kHosts);
+    HWND wnd = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd, nullptr);
+    char buf[MAXGETHOSTSTRUCT];
+    HANDLE request = ws11::WSAAsyncGetHostByName(wnd, WM_USER + 5, "slow.test", buf, sizeof buf);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ws11::WSACancelAsyncRequest(request), SOCKET_ERROR);   // already on its way
+    EXPECT_EQ(ws11::WSAGetLastError(), WSAEALREADY);
+    MSG msg;
+    DWORD start = GetTickCount();
+    bool got = false;
+    while (!got && GetTickCount() - start < 5000) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == wnd && msg.message == WM_USER + 5) {
+                got = true;
+                EXPECT_EQ(reinterpret_cast<HANDLE>(msg.wParam), request);
+                EXPECT_EQ(WSAGETASYNCERROR(msg.lParam), 0);
+            }
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(address_of(reinterpret_cast<hostent*>(buf)), ws11::inet_addr("127.0.0.6"));
+    char small[sizeof(hostent) + 8];
+    request = ws11::WSAAsyncGetHostByName(wnd, WM_USER + 5, "news.test", small, sizeof small);
+    got = false;
+    start = GetTickCount();
+    while (!got && GetTickCount() - start < 5000) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == wnd && msg.message == WM_USER + 5) {
+                got = true;
+                EXPECT_EQ(WSAGETASYNCERROR(msg.lParam), WSAENOBUFS);
+                EXPECT_GT(WSAGETASYNCBUFLEN(msg.lParam), static_cast<int>(sizeof small));
+            }
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+    EXPECT_TRUE(got);
+    DestroyWindow(wnd);
+    ws11::WSACleanup();
+}
+
+TEST(winsock11, ServicePortFromTheFileThenTheSystemThenTheDefault) {
+    WSADATA data;
+    ASSERT_EQ(ws11::WSAStartup(0x0101, &data), 0);
+    {
+        EnvFile services("TARNWELL_SERVICES", "services_test.txt",
+                         "# test services\n"
+                         "nntp     1119/tcp   readnews untp\n"
+                         "gopher   7070/udp\n"
+                         "broken   tcp\n"
+                         "dirsrv   11525/udp\n");
+        struct Row {
+            const char* name;
+            const char* proto;
+            int want;
+        } rows[] = {
+            {"nntp", "tcp", 1119},
+            {"readnews", "tcp", 1119},
+            {"nntp", "", 1119},
+            {"dirsrv", "udp", 11525},
+            {"broken", "tcp", 4444},
+            {"no-such-service-here", "tcp", 4444},
+        };
+        for (const Row& r : rows) EXPECT_EQ(ws11::ServicePort(r.name, r.proto, 4444), r.want) << r.name;
+        EXPECT_EQ(ws11::ServicePort(nullptr, "tcp", 7), 7);
+    }
+    // Without the file: the system's database (which knows nntp), else the default.
+    EXPECT_EQ(ws11::ServicePort("nntp", "tcp", 4444), 119);
+    EXPECT_EQ(ws11::ServicePort("no-such-service-here", "tcp", 4444), 4444);
+    ws11::WSACleanup();
 }
