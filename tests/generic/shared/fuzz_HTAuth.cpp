@@ -11,6 +11,7 @@
 #include "AlertRecorder.h"
 #include "StreamTestSupport.h"
 #include "WebLib.h"
+#include "TextMutator.h"
 
 namespace {
 
@@ -23,28 +24,19 @@ const char* const kSeeds[] = {
     "WWW-Authenticate: KerberosV5 , = ,,= \"\r\n\r\n",
 };
 
-std::string Mutate(std::mt19937& rng, std::string text) {
-    const char* const pieces[] = {"\r\n", " ", "\t", ",", "=", "\"", "realm", "Basic", "WWW-Authenticate:",
-                                  "WWW-Protection-Template:", "*", "/", "\x80"};
-    int edits = 1 + static_cast<int>(rng() % 8);
-    for (int e = 0; e < edits; e++) {
-        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
-        switch (rng() % 4) {
-        case 0:
-            if (at < text.size()) text[at] = static_cast<char>(1 + rng() % 255);
-            break;
-        case 1:
-            if (at < text.size()) text.erase(at, 1 + rng() % 6);
-            break;
-        case 2:
-            text.insert(at, pieces[rng() % (sizeof pieces / sizeof pieces[0])]);
-            break;
-        default:
-            text.insert(at, std::string(1 + rng() % 300, static_cast<char>('a' + rng() % 26)));
-            break;
-        }
-    }
-    return text;
+TextMutation Mutation() {
+    TextMutation how;
+    how.pieces = {"\r\n", " ", "\t", ",", "=", "\"", "realm", "Basic", "WWW-Authenticate:",
+                  "WWW-Protection-Template:", "*", "/", "\x80"};
+    how.maxEdits = 8;
+    how.maxErase = 6;
+    how.maxRun = 300;
+    return how;
+}
+
+std::string Mutate(std::mt19937& rng, const std::string& text) {
+    static const TextMutation how = Mutation();
+    return MutateText(rng, text, how);
 }
 
 std::string gHead;
