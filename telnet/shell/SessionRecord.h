@@ -15,7 +15,7 @@ struct FontSet {
     FontHandle Fonts[4];   // normal, underline, bold, bold-underline
 };
 
-enum { SESSION_COUNT = 8, RECEIVE_BUFFER_SIZE = 4096 };
+enum { SESSION_COUNT = 8, RECEIVE_BUFFER_SIZE = 4096, NO_SLOT = 8 };
 enum : uint16_t { STATE_CONNECTED = 16 };
 
 struct SessionRecord {
@@ -108,6 +108,21 @@ struct SessionRecord {
     char PrintScreenPort1[5], PrintScreenPort2[5], PrintScreenPort3[5];
     int16_t BlankLines;
     int16_t ScrollSpeed;
+    char Em1Displayedas[20];          // display names of the three choices
+    char Em2Displayedas[20];
+    char Em3Displayedas[20];
+    char PaddedTitle[81];             // DdeTitle padded to 79, the slot number, 0: its list entry
+    char IconFile[20];                // stored, not drawn
+    uintptr_t IconHandle;             // the side bar's icon
+    int16_t ExtAttrFlagEm1, ExtAttrFlagEm2, ExtAttrFlagEm3;
+    int16_t ModNumFlagEm1, ModNumFlagEm2, ModNumFlagEm3;   // 3270 model per choice, 1-4
+    int16_t SessionXCoord, SessionYCoord;   // window left, top
+    int16_t DeltaXCoord, DeltaYCoord;       // window width, height
+    int16_t AutoStartSession;
+    int16_t SavedFontWidth, SavedFontHeight;   // kept while maximised; 0 = none
+    uint32_t WindowColor, WindowTextColor;
+    int16_t Slot;                     // live slot of the connected session; 8 = none
+    int16_t NeedsSave;                // defined record: rewrite (or delete) its section at save
 };
 
 // The eight live sessions, in one block that stays locked; the index is the session

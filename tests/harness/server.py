@@ -33,6 +33,16 @@ def tcp_accepts(port, state):
         return False
 
 
+def tcp_accepts_on(host):
+    def ready(port, state):
+        try:
+            with socket.create_connection((host, port), timeout=1):
+                return True
+        except OSError:
+            return False
+    return ready
+
+
 def dns_answers(host):
     # A query for the root's NS records; any answer with our id will do.
     def ready(port, state):
@@ -86,6 +96,20 @@ KINDS = {
     # FTP servers for the ftp program. ARGS add pyftpdlib's user: -u NAME -P PASSWORD.
     "pyftpdlib": Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
+    ),
+    # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
+    **{"pyftpdlib-" + host: Kind(
+        command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", host, "-p", "{port}", "-w", "-d", "{root}"),
+        ready=tcp_accepts_on(host),
+        host=host,
+    ) for host in ("127.0.0.2", "127.0.0.3")},
+    # gophernicus serves one connection on its standard input, through the same launcher;
+    # it refuses to run as root, so root runs it as nobody.
+    "gophernicus": Kind(
+        command=("/bin/sh", "-c", 'if [ "$(id -u)" = 0 ]; then set -- setpriv --reuid=nobody --regid=nogroup '
+                 '--clear-groups "$@"; fi; exec "$@"', "gophernicus",
+                 sys.executable, str(Path(__file__).resolve().parent / "telnetd_launcher.py"), "{port}", "--",
+                 "/usr/sbin/gophernicus", "-h", HOST, "-p", "{port}", "-r", "{root}", "-nd", "-nf"),
     ),
     # vsftpd runs as root (it drops to ftp for anonymous sessions) and wants its empty
     # chroot directory and, for uploads, a directory the ftp user owns.
