@@ -12,6 +12,7 @@ import os
 import select
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import time
@@ -71,6 +72,7 @@ COMMANDS = {
     "send": (True, True, True),
     "delay": (True, True, True),
     "close": (False, True, False),
+    "reset": (False, True, False),
     "shutdown": (False, True, False),
     "expect-eof": (False, True, False),
 }
@@ -298,6 +300,14 @@ class Peer:
         self.current = None
         self.log("close")
 
+    def do_reset(self, _):
+        # A zero linger makes the close a reset, whatever is unread or unsent.
+        conn = self.connection()
+        conn.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        conn.sock.close()
+        self.current = None
+        self.log("reset")
+
     def do_shutdown(self, _):
         conn = self.connection()
         try:
@@ -365,6 +375,7 @@ class Peer:
             "send": self.do_send,
             "delay": self.do_delay,
             "close": self.do_close,
+            "reset": self.do_reset,
             "shutdown": self.do_shutdown,
             "expect-eof": self.do_expect_eof,
         }

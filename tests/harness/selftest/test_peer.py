@@ -70,6 +70,18 @@ def cut_off(port):
         assert read_until_eof(s) == b""
 
 
+def reset(port):
+    """reset.script: the client sees a reset, not an orderly end."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        s.sendall(b"hi\n" + b"unread")
+        try:
+            while s.recv(100):
+                pass
+        except ConnectionResetError:
+            return
+        raise AssertionError("no reset")
+
+
 def udp(port):
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         s.settimeout(10)
@@ -94,6 +106,7 @@ CASES = [
     ("dialog", "dialog", [], dialog, 0),
     ("mismatch", "mismatch", [], mismatch, 1),
     ("close", "close", [], cut_off, 0),
+    ("reset", "reset", [], reset, 0),
     ("udp", "udp", ["--udp"], udp, 0),
     ("udp_whole", "udp_whole", ["--udp"], udp_whole, 1),
     ("timeout", "wrapper", ["--timeout", "1"], None, 1),
