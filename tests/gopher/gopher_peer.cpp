@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "GopherDownloadConnection.h"
+#include "GopherStrings.h"
 #include "GopherWinTest.h"
 #include "ScriptedPresenter.h"
 
@@ -147,6 +148,15 @@ TEST(Local, RefusedPortClosesTheWindow)
             EXPECT_EQ("Unable to connect to 127.0.0.1\r\nWSAECONNREFUSED: Connection refused", presenter.boxes[0].text);
         }
         EXPECT_EQ("Gopher Error", presenter.boxes[0].caption);
+    }
+}
+
+TEST(Local, StringTableMatchesTheCode)
+{
+    for (int id : {9, 10, 11, 18, 19, 20, 21, 22, 23, 24, 76, 77, 78, 79, 82}) {
+        char text[400] = {};
+        ASSERT_LT(0, ::LoadStringA(::GetModuleHandleA(nullptr), static_cast<UINT>(id), text, sizeof text)) << id;
+        EXPECT_EQ(std::string(GopherString(id)), text) << id;
     }
 }
 
