@@ -172,8 +172,13 @@ int main(int argc, char** argv) {
             if (!need(2)) return Fail("usage");
             HWND box = WaitFor("#32770", argv[i + 1], atof(argv[i + 2]), true);
             if (!box) return Fail(std::string("no box ") + argv[i + 1]);
+            // A box is found as soon as it exists; its texts may come a moment later.
             std::string all;
-            EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+            for (int tries = 0; all.empty() && tries < 20; ++tries) {
+                if (tries)
+                    Sleep(100);
+                EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+            }
             printf("box: %s\n", all.c_str());
             i += 3;
         } else if (step == "press") {
