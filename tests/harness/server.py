@@ -33,6 +33,14 @@ def tcp_accepts(port, state):
         return False
 
 
+def marker_then_tcp(name):
+    # For servers that fill themselves with data after they listen: ready once the
+    # launcher has written the marker NAME-PORT into the state directory.
+    def ready(port, state):
+        return (state / ("%s-%d" % (name, port))).exists() and tcp_accepts(port, state)
+    return ready
+
+
 def dns_answers(host):
     # A query for the root's NS records; any answer with our id will do.
     def ready(port, state):
@@ -106,6 +114,13 @@ KINDS = {
         as_root=("--user=root",),
         ports=(53, 53),
         host="127.0.0.2",
+    ),
+    # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
+    # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
+    "inn2": Kind(
+        command=(sys.executable, str(Path(__file__).resolve().parent.parent / "news" / "inn_server.py"),
+                 "{state}", "{port}", "{fixtures}"),
+        ready=marker_then_tcp("filled"),
     ),
 }
 
