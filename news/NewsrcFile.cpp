@@ -95,6 +95,8 @@ CNewsgroup* ParseNewsrcLine(const std::string& raw)
         return nullptr;
     if (name.back() == ':')
         name.pop_back();
+    if (name.empty())
+        return nullptr;   // a lone ":" names no group
     CNewsgroup* group = new CNewsgroup(CString(name.data(), static_cast<int>(name.size())));
     if (nameEnd != std::string::npos) {
         size_t rangesAt = line.find_first_not_of(" \t", nameEnd);

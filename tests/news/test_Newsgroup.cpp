@@ -29,6 +29,7 @@ TEST(Newsrc, LinesReadAndWrittenBack)
         {"a.b! 1-5", "<skipped>"},
         {"a.b 1-5!", "<skipped>"},
         {"", "<skipped>"},
+        {": 1-5", "<skipped>"},
         {"  \t a.b 3,1-2 \r\n", "a.b 1-3"},
         {"a.b 5-5", "a.b 5"},
         {"a.b 10-5", "a.b 0"},     // malformed words mark nothing
