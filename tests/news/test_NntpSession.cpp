@@ -109,6 +109,19 @@ TEST(Peer, ArticleRefusalsWriteNoFile)
     EXPECT_FALSE(s.IsArticleFileOpen());
 }
 
+TEST(Peer, RefusalsReachTheHandlers)
+{
+    PeerService service;
+    NntpTestSession s;
+    s.after = [](NntpTestSession& self, const NntpEvent& e) {
+        if (e.code == 411)
+            self.SendCommand("XHDR subject 1-x\r\n");
+    };
+    ASSERT_TRUE(RunFirst(s, "GROUP no.such.group\r\n", 2));
+    EXPECT_EQ(Events(s), "group 411 411 no such group\nxhdr 501 501 syntax error\n");
+    EXPECT_FALSE(s.IsDataMode());   // back to line mode for the next status line
+}
+
 TEST(Peer, FileErrorWhileWritingShowsOneBox)
 {
     PeerService service;
@@ -379,6 +392,8 @@ TEST(Scripted, AcquireConnection)
         cc.m_bBusy = c.busyC;
         CPostingSource* sourceB = new CPostingStringSource("b");
         b.m_pPostingSource = sourceB;
+        CFile* fileA = new CFile("swap_article.txt", CFile::modeCreate | CFile::modeWrite);
+        a.m_pArticleFile = fileA;
         CObList list;
         if (c.listA) list.AddTail(&a);
         if (c.listB) list.AddTail(&b);
@@ -400,12 +415,14 @@ TEST(Scripted, AcquireConnection)
                     owners += std::string(owners.empty() ? "" : " ") + names[i];
         EXPECT_EQ(owners, c.owners) << c.name;
         // Each posting source has one owner; the greeted flag went with the socket.
-        int holders = 0;
+        int holders = 0, fileHolders = 0;
         for (NntpTestSession* s : all) {
             holders += s->m_pPostingSource == sourceB;
+            fileHolders += s->m_pArticleFile == fileA;
             EXPECT_EQ(s->IsGreeted() != FALSE, s->IsValid() != FALSE) << c.name;
         }
         EXPECT_EQ(holders, 1) << c.name;
+        EXPECT_EQ(fileHolders, 1) << c.name;
         if (result)
             EXPECT_EQ(S(cc.GetServer()), "news.test") << c.name;
         for (NntpTestSession* s : all)
