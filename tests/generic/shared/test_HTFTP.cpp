@@ -14,7 +14,6 @@
 
 #include "HTLoadError.h"
 #include "HTProgress.h"
-#include "PageRecorder.h"
 #include "StreamTestSupport.h"
 #include "WebLib.h"
 #include "ws_api.h"
@@ -114,11 +113,11 @@ TEST_F(FtpTest, Scripted) {
 
     Loaded listing = load(a + "/pub/dir");
     EXPECT_EQ(listing.result, LOAD_DONE);
-    EXPECT_NE(listing.data.find("<TITLE>dir directory</TITLE>"), std::string::npos) << listing.data;
+    EXPECT_NE(listing.data.find("<TITLE>\ndir directory</TITLE>"), std::string::npos) << listing.data;
     EXPECT_EQ(after(listing.data, "<DIR>"),
-              "<DIR><LI><A HREF=\"dir/.hidden\">.hidden</A><LI><A HREF=\"dir/A\">A</A>"
-              "<LI><A HREF=\"dir/a%20c\">a c</A><LI><A HREF=\"dir/b\">b</A><LI><A HREF=\"dir/B\">B</A>"
-              "<LI><A HREF=\"dir/b%FF\">b\xff</A></DIR>");
+              "<DIR>\n<LI>\n<A HREF=\"dir/.hidden\">\n.hidden</A>\n<LI>\n<A HREF=\"dir/A\">\nA</A>\n"
+              "<LI>\n<A HREF=\"dir/a%20c\">\na c</A>\n<LI>\n<A HREF=\"dir/b\">\nb</A>\n<LI>\n<A HREF=\"dir/B\">\nB</A>\n"
+              "<LI>\n<A HREF=\"dir/b%FF\">\nb\xff</A>\n</DIR>\n\n");
 
     EXPECT_EQ(load(a + "/pub/big.gif").result, -500);
     EXPECT_STREQ(HTML_LastLoadError(), "550 Transfer failed\n");
@@ -183,17 +182,17 @@ TEST_F(FtpTest, Vsftpd) {
     Loaded listing = load(a + "/web/list");
     EXPECT_EQ(listing.result, LOAD_DONE);
     EXPECT_EQ(after(listing.data, "<DIR>"),
-              "<DIR><LI><A HREF=\"list/Alpha\">Alpha</A><LI><A HREF=\"list/alpha2\">alpha2</A>"
-              "<LI><A HREF=\"list/beta\">beta</A><LI><A HREF=\"list/Gamma\">Gamma</A>"
-              "<LI><A HREF=\"list/with%20space\">with space</A></DIR>");
+              "<DIR>\n<LI>\n<A HREF=\"list/Alpha\">\nAlpha</A>\n<LI>\n<A HREF=\"list/alpha2\">\nalpha2</A>\n"
+              "<LI>\n<A HREF=\"list/beta\">\nbeta</A>\n<LI>\n<A HREF=\"list/Gamma\">\nGamma</A>\n"
+              "<LI>\n<A HREF=\"list/with%20space\">\nwith space</A>\n</DIR>\n\n");
 
     gRedirectAddress[0] = '\0';
     EXPECT_EQ(load(a + "/web/list/").result, LOAD_MOVED);
     EXPECT_EQ(std::string(gRedirectAddress), a + "/web/list");
     Loaded top = load(a + "/");
     EXPECT_EQ(top.result, LOAD_DONE);
-    EXPECT_NE(top.data.find("<H1>Welcome</H1>"), std::string::npos) << top.data;
-    EXPECT_NE(top.data.find("<A HREF=\"/web\">web</A>"), std::string::npos) << top.data;
+    EXPECT_NE(top.data.find("<H1>\nWelcome</H1>"), std::string::npos) << top.data;
+    EXPECT_NE(top.data.find("<A HREF=\"/web\">\nweb</A>"), std::string::npos) << top.data;
     EXPECT_EQ(cached(), 1);
 
     // TYPE went out only when the type changed: binary, then text again.
