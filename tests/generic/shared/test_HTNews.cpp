@@ -1,5 +1,6 @@
 // The news load: commands from addresses, the article list's arithmetic, author names
-// and body links by tables, and whole loads against the scripted peer (port in PEER_PORT).
+// and body links by tables, and whole loads against the scripted peer (port in PEER_PORT)
+// and INN's reader server.
 #include "HTNews.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
 #include <string>
 
 #include "AlertRecorder.h"
@@ -213,6 +215,59 @@ TEST_F(NewsLoad, Scripted) {
     Loaded lost = load("news:local.test/1-3");
     EXPECT_EQ(lost.result, LOAD_DONE);
     EXPECT_NE(lost.page.find("</MENU>\nNetwork Error: connection lost\n"), std::string::npos) << lost.page;
+}
+
+// INN's nnrpd over local.test, articles 1-60, each referring to the one before.
+TEST_F(NewsLoad, Inn) {
+    const char* dir = getenv("TARNWELL_SERVER_NEWS_INN");
+    int port = 0;
+    std::ifstream env(std::string(dir ? dir : "") + "/server.env");
+    for (std::string line; std::getline(env, line);)
+        if (line.rfind("PORT=", 0) == 0) port = atoi(line.c_str() + 5);
+    if (!port) GTEST_SKIP() << "needs the news_inn fixture";
+    HTNews_setPort(port);
+
+    Loaded groups = load("news:*");
+    EXPECT_EQ(groups.result, LOAD_DONE);
+    for (const char* shown : {"<DT>\n<A HREF=\"news:local.test\">\nlocal.test</A>\n<DD>\nTarnwell test group<DT>",
+                              "<DT>\n<A HREF=\"news:local.other\">\nlocal.other</A>\n<DD>\nA second group</DL>"})
+        EXPECT_NE(groups.page.find(shown), std::string::npos) << shown << "\n" << groups.page;
+
+    const struct {
+        const char* address;
+        const char* title;
+        const char* first;   // the first and last articles listed
+        const char* last;
+        const char* earlier;   // "" for none; the earlier link is written without "news:"
+        const char* later;
+    } lists[] = {
+        {"news:local.test", "Articles 41-60", "Article 41", "Article 60", "local.test/1-40", ""},
+        {"news:local.test/21-30", "Articles 21-30", "Article 21", "Article 30", "local.test/1-20",
+         "news:local.test/31-50"},
+    };
+    for (const auto& row : lists) {
+        Loaded list = load(row.address);
+        EXPECT_EQ(list.result, LOAD_DONE) << row.address;
+        const std::string& page = list.page;
+        EXPECT_NE(page.find(row.title), std::string::npos) << row.address << "\n" << page;
+        size_t first = page.find(std::string("\"") + row.first + "\"");
+        size_t last = page.find(std::string("\"") + row.last + "\"");
+        EXPECT_NE(first, std::string::npos) << row.address;
+        EXPECT_NE(last, std::string::npos) << row.address;
+        EXPECT_LT(first, last) << row.address;
+        size_t items = 0;
+        for (size_t at = page.find("<LI>"); at != std::string::npos; at = page.find("<LI>", at + 1)) ++items;
+        EXPECT_EQ(items, 20u - (row.later[0] ? 10u : 0u)) << row.address;
+        for (const char* link : {row.earlier, row.later})
+            if (link[0]) EXPECT_NE(page.find(std::string("HREF=\"") + link + "\""), std::string::npos) << link << "\n" << page;
+    }
+
+    Loaded article = load("news:a30@tarnwell.test");
+    EXPECT_EQ(article.result, LOAD_DONE);
+    for (const char* shown : {"<TITLE>\nArticle 30</TITLE>", "<H1>\n Article 30</H1>", "Mon, 1 Jan 1996 10:00:00 +0000",
+                              "Tarnwell Test", "<A HREF=\"news:local.test\">", "<A HREF=\"news:local.other\">",
+                              "<A HREF=\"news:<a29@tarnwell.test\">", "Following <A HREF=\"a29@tarnwell.test\">"})
+        EXPECT_NE(article.page.find(shown), std::string::npos) << shown << "\n" << article.page;
 }
 
 }  // namespace
