@@ -1,5 +1,6 @@
 // The FTP load: offline refusals, faults from the scripted server (run under
-// ftp_script_server.py, port in SCRIPT_PORT), vsftpd for transfers, types and listings,
+// ftp_script_server.py, port in SCRIPT_PORT) and its listings of 100,000 entries and of a
+// 10,000-character line, vsftpd for transfers, types and listings,
 // and three pyftpdlib servers for the connection cache.
 #include "HTFTP.h"
 
@@ -144,6 +145,25 @@ TEST_F(FtpTest, Scripted) {
         EXPECT_EQ(load(std::string("ftp://") + user + "@" + server + "/a").result, -1) << user;
     // Each new login made room before it failed: only bob's is left.
     EXPECT_EQ(cached(), 1);
+}
+
+// listing_limits.script: a listing of 100,000 entries, then one with a 10,000-character line.
+TEST_F(FtpTest, ListingLimits) {
+    const char* port = getenv("SCRIPT_PORT");
+    if (!port) GTEST_SKIP() << "runs under ftp_script_server.py";
+    const std::string a = std::string("ftp://127.0.0.1:") + port;
+
+    Loaded many = load(a + "/many");
+    EXPECT_EQ(many.result, LOAD_DONE);
+    size_t items = 0;
+    for (size_t at = many.data.find("<LI>"); at != std::string::npos; at = many.data.find("<LI>", at + 1)) ++items;
+    EXPECT_EQ(items, 100000u);
+
+    Loaded wide = load(a + "/long");
+    EXPECT_EQ(wide.result, LOAD_DONE);
+    const std::string name(10000, 'x');
+    EXPECT_NE(wide.data.find("HREF=\"long/" + name + "\">\n" + name + "</A>"), std::string::npos);
+    EXPECT_NE(wide.data.find("HREF=\"long/short\""), std::string::npos);
 }
 
 TEST_F(FtpTest, Vsftpd) {

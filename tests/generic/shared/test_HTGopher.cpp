@@ -1,4 +1,4 @@
-// The gopher load: requests from paths, menu and CSO lines as page markup, the search
+// The gopher load: requests from paths, menu and CSO lines as the generator's HTML, the search
 // pages, and whole loads against the scripted peer (port in PEER_PORT) and gophernicus.
 #include "HTGopher.h"
 
@@ -11,6 +11,7 @@
 
 #include "ConverterFakes.h"
 #include "HTAccessInstall.h"
+#include "HTBusyFilter.h"
 #include "HTProgress.h"
 #include "HTMLGen.h"
 #include "StreamTestSupport.h"
@@ -220,6 +221,32 @@ TEST_F(GopherLoad, Scripted) {
     Loaded cut = load(at + "/1cut");
     EXPECT_EQ(cut.result, LOAD_DONE);
     EXPECT_EQ(cut.page, "Select one of:\n\n<MENU>\n<LI>\niparti</MENU>\n\n");
+
+    // A reply that never ends: once the first item is on the page, Esc reaches the pump,
+    // whose abort ends the wait; the page stops there.
+    static StreamLog log;
+    log = StreamLog();
+    Busy_SetPumpPass([] {
+        const unsigned kKeyDown = 0x0100, kEscape = 0x1b;
+        if (log.data.find("Doc</A>") != std::string::npos &&
+            Busy_ClassifyMessage(kKeyDown, kEscape, 0, Progress_Current()->abortable) == BUSY_ABORT)
+            Progress_SetAbort(1);
+    });
+    ProgressFrame frame;
+    ProgressFrame* base = Progress_Push(&frame, 1, "Loading", nullptr);
+    HTLoadRequest* request = HTLoadRequest_new();
+    request->outputFormat = HTAtom_intern("*/*");
+    request->sink = RecordingStream::make(&log);
+    request->anchor = HTAnchor_document(HTAnchor_forAddress((at + "/1never").c_str()));
+    HTAnchor_setPhysical(request->anchor, (at + "/1never").c_str());
+    gInterrupted = 0;
+    int result = HTLoadGopher(request);
+    HTLoadRequest_free(request);
+    Progress_Pop(base);
+    Busy_SetPumpPass(nullptr);
+    EXPECT_TRUE(result == LOAD_DONE || result < 0) << result;
+    EXPECT_EQ(log.data,
+              "Select one of:\n\n<MENU>\n<LI>\n        <A HREF=\"//h:70/0/d\" TITLE=\"Doc\">\nDoc</A>\n\n</MENU>\n\n");
 }
 
 TEST_F(GopherLoad, Gophernicus) {

@@ -215,6 +215,23 @@ TEST_F(NewsLoad, Scripted) {
     Loaded lost = load("news:local.test/1-3");
     EXPECT_EQ(lost.result, LOAD_DONE);
     EXPECT_NE(lost.page.find("</MENU>\nNetwork Error: connection lost\n"), std::string::npos) << lost.page;
+
+    // GROUP replies with numbers missing read them as 0: an empty group. Negative ones
+    // are asked for and refused.
+    const struct {
+        const char* address;
+        const char* page;
+    } groups[] = {
+        {"news:local.short", "\nNo articles in this group.\n\n"},
+        {"news:local.high", "\nNo articles in this group.\n\n"},
+        {"news:local.neg", "<TITLE>\nNewsgroup local.neg,  Articles 0-1</TITLE>\n (<A HREF=\"local.neg/-2--1\">\n"
+                           "Earlier articles</A>\n...)\n\nArticles in local.neg<MENU>\n</MENU>\n<P>\n\n"},
+    };
+    for (const auto& row : groups) {
+        Loaded group = load(row.address);
+        EXPECT_EQ(group.result, LOAD_DONE) << row.address;
+        EXPECT_EQ(group.page, row.page) << row.address;
+    }
 }
 
 // INN's nnrpd over local.test, articles 1-60, each referring to the one before.
