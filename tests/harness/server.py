@@ -118,6 +118,13 @@ KINDS = {
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
     ),
+    # INN's reader server over a spool, history and overview built in the state dir from
+    # the articles in {root} (see inn2_launcher.py).
+    "inn2": Kind(
+        command=(sys.executable, str(Path(__file__).resolve().parent / "inn2_launcher.py"), "{state}", "{root}",
+                 "{config}", "{port}"),
+        config="inn.conf",
+    ),
     # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
     # itself; it answers from the test tree's hosts file and the template's lines.
     "dnsmasq": Kind(
