@@ -9,6 +9,7 @@ AlertPresenter complete(AlertPresenter presenter) {
     if (!presenter.error) presenter.error = system.error;
     if (!presenter.yesNo) presenter.yesNo = system.yesNo;
     if (!presenter.userPassword) presenter.userPassword = system.userPassword;
+    if (!presenter.beep) presenter.beep = system.beep;
     return presenter;
 }
 
@@ -30,3 +31,5 @@ AlertPresenter Alert_SetPresenter(AlertPresenter presenter) {
     gPresenter = complete(presenter);
     return previous;
 }
+
+void Alert_Beep(unsigned int type) { Alert_CurrentPresenter().beep(type); }

@@ -14,7 +14,14 @@ typedef struct AlertPresenter {
     // become new texts (HT_Malloc, each none when it cannot be had); on Cancel both
     // are left as they are.
     void (*userPassword)(const char* prompt, char** user, char** password);
+    // The system sound of a box type (ALERT_BEEP_WARNING).
+    void (*beep)(unsigned int type);
 } AlertPresenter;
+
+enum { ALERT_BEEP_WARNING = 0x30 };   // MB_ICONWARNING
+
+// The presenter's beep.
+void Alert_Beep(unsigned int type);
 
 // Installs a presenter and returns the one in force before. A null member falls
 // back to the platform's own for that kind of box.

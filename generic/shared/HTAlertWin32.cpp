@@ -22,9 +22,11 @@ int yes_no_box(const char* question, const char* caption) {
 // The authentication dialog belongs to the shell; until it installs it, Cancel.
 void no_prompt(const char*, char**, char**) {}
 
+void beep(unsigned int type) { MessageBeep(type); }
+
 }  // namespace
 
 AlertPresenter Alert_SystemPresenter(void) {
-    AlertPresenter presenter = {warning_box, error_box, yes_no_box, no_prompt};
+    AlertPresenter presenter = {warning_box, error_box, yes_no_box, no_prompt, beep};
     return presenter;
 }

@@ -29,10 +29,13 @@ int answer_no(const char* question, const char*) {
 
 void answer_cancel(const char*, char**, char**) {}
 
+// No speaker natively.
+void no_beep(unsigned int) {}
+
 }  // namespace
 
 AlertPresenter Alert_SystemPresenter(void) {
-    AlertPresenter presenter = {warning_line, error_line, answer_no, answer_cancel};
+    AlertPresenter presenter = {warning_line, error_line, answer_no, answer_cancel, no_beep};
     return presenter;
 }
 

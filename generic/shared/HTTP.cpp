@@ -162,7 +162,9 @@ int exchange(HTLoadRequest* request, ws_socket s, HTInputSocket* reader, char** 
         format = HTAtom_intern("www/mime");
         if (code == 401) {
             gAuth.parse401(request, reader);
-            if (gAuth.on401(request, HTLoadHTTP) == 1) return LOAD_DONE;
+            // The retry's own result: a refused connect or a move after the login counts.
+            int answer = gAuth.on401(request, HTLoadHTTP);
+            if (answer != 0) return answer;
             report(23, request);
             return LOAD_DONE;
         }

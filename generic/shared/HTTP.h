@@ -22,7 +22,8 @@ int HTLoadHTTP(HTLoadRequest* request);
 char* HTTP_requestHead(const HTLoadRequest* request);
 
 // The access authorization's three calls in the exchange; null members do the default:
-// prepare sets nothing, parse401 reads nothing, on401 answers 0.
+// prepare sets nothing, parse401 reads nothing, on401 answers 0. A nonzero answer of
+// on401 is the load's result; 0 shows message 23.
 typedef struct HTAuthHooks {
     int (*prepare)(HTLoadRequest* request);
     void (*parse401)(HTLoadRequest* request, HTInputSocket* reader);

@@ -2,6 +2,9 @@
 #include "WebLib.h"
 
 #include "HTAnchor.h"
+#include "HTAuth.h"
+#include "HTCommand.h"
+#include "HTFWriter.h"
 #include "HTFile.h"
 #include "HTFormat.h"
 #include "HTInputSocket.h"
@@ -19,6 +22,11 @@ void WebLib_ResetForTests(void) {
     HTLoadRequest_setAuthClear(nullptr);
     HTInput_setSocketReader(nullptr);
     HTAuth_setHooks(HTAuthHooks{});
+    HTAuth_freeAll();
+    HTFWriter_setSaveAsAsker(nullptr);
+    HTFWriter_setFileWrite(nullptr);
+    HTFWriter_resetNames();
+    HTCommand_setStarter(nullptr);
     HTFile_freeSuffixes();
     HTTCP_clearHostCache();
     gReferer = nullptr;

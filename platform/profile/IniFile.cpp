@@ -226,7 +226,37 @@ uint32_t IniFile_GetInt(const char* section, const char* key, int fallback, cons
     return IniFile_ParseInt(text);
 }
 
+namespace {
+bool write_lines(const char* file, const std::vector<std::string>& lines) {
+    FILE* f = fopen(native_path(file).c_str(), "wb");
+    if (!f) return false;
+    bool ok = true;
+    for (const std::string& line : lines)
+        ok = ok && fwrite(line.data(), 1, line.size(), f) == line.size() && fwrite("\r\n", 1, 2, f) == 2;
+    return fclose(f) == 0 && ok;
+}
+
+// A null key deletes the first section of that name with all its lines.
+int delete_section(const char* section, const char* file) {
+    std::string bytes;
+    if (!read_file(file, &bytes)) return 1;
+    std::vector<std::string> lines = split_lines(bytes), kept;
+    bool in_section = false, seen_section = false;
+    for (const std::string& raw : lines) {
+        Line line = parse_line(raw);
+        if (line.kind == SECTION) {
+            in_section = !seen_section && same_name(line.name, section);
+            seen_section = seen_section || in_section;
+        }
+        if (!in_section) kept.push_back(raw);
+    }
+    if (!seen_section) return 1;
+    return write_lines(file, kept) ? 1 : 0;
+}
+}  // namespace
+
 int IniFile_WriteString(const char* section, const char* key, const char* value, const char* file) {
+    if (section && !key) return delete_section(section, file);
     if (!section || !key || !value) return 0;
     std::string bytes;
     read_file(file, &bytes);
@@ -259,13 +289,7 @@ int IniFile_WriteString(const char* section, const char* key, const char* value,
         lines.push_back(entry);
     }
 
-    FILE* f = fopen(native_path(file).c_str(), "wb");
-    if (!f) return 0;
-    bool ok = true;
-    for (const std::string& line : lines)
-        ok = ok && fwrite(line.data(), 1, line.size(), f) == line.size() && fwrite("\r\n", 1, 2, f) == 2;
-    ok = fclose(f) == 0 && ok;
-    return ok ? 1 : 0;
+    return write_lines(file, lines) ? 1 : 0;
 }
 
 uint32_t IniFile_GetSection(const char* section, char* out, uint32_t size, const char* file) {

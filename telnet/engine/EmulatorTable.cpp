@@ -6,21 +6,24 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "AnsiState.h"
 #include "CharMaps.h"
 #include "ErrorBoxes.h"
+#include "HftState.h"
 #include "SessionRecord.h"
 #include "TelnetParse.h"
 #include "TelnetSocket.h"
+#include "TtyEmulator.h"
 #include "VtState.h"
 
 EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
     {"vt100", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
     {"vt220", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
     {"orv-3278", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"ansi", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ansi", AnsiOpen, AnsiClose, AnsiReceive, AnsiKey, AnsiPaste},
     {"ORV-5250", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"hft", nullptr, nullptr, nullptr, nullptr, nullptr},
-    {"tty", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"hft", HftOpen, HftClose, HftReceive, HftKey, HftPaste},
+    {"tty", TtyOpen, TtyClose, TtyReceive, TtyKey, TtyPaste},
 };
 
 EmulatorSlot EmulatorSlots[8] = {};

@@ -9,6 +9,7 @@
 #include "ErrorBoxes.h"
 #include "PrivateProfile.h"
 #include "RecvPool.h"
+#include "SessionArrays.h"
 #include "SessionConnection.h"
 #include "TelnetParse.h"
 #include "TerminalFonts.h"
@@ -77,8 +78,7 @@ int SessionInitConnection(TnWindow window, int session) {
 }
 
 int RecvPoolCreate(const char* configurationFile) {
-    int count = Profile_GetInt("TRMAIN", "RecvBuff", 0, configurationFile);
-    return RecvPoolAllocate(count < 1 ? 50 : count);
+    return RecvPoolAllocate(RecvBuffCount(configurationFile));
 }
 
 void IdleDrain(bool (*messageWaiting)()) {
@@ -166,11 +166,7 @@ void SessionWindowDestroy(TnWindow window) {
     int session = shell.windowSession(window);
     SessionRecord& record = LiveSessions[session];
     DeleteSessionFonts(&record);
-    SetRecordText(record.PortNumber, "23");
-    SetRecordText(record.Choice1Emulator, "VT220");
-    SetRecordText(record.Choice2Emulator, "VT100");
-    SetRecordText(record.Choice3Emulator, "ORV-3278-2-E");
-    record.OemConvertEm1 = record.OemConvertEm2 = record.OemConvertEm3 = 1;
+    SetLiveDefaults(session);
     FreeGlobalBlock(record.CellsHandle);
     record.CellsHandle = 0;
     FreeGlobalBlock(record.SavedScreenHandle);
@@ -182,8 +178,4 @@ void SessionWindowDestroy(TnWindow window) {
         record.BlinkListHandle = 0;
     }
     record.Open = 0;
-}
-
-void ReadPrintScreenSettings(const char* file, int session) {
-    LiveSessions[session].BlankLines = static_cast<int16_t>(Profile_GetInt("PRINT SCREEN", "BlankLines", 0, file));
 }

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "SessionRecord.h"
+#include "SessionSettings.h"
 #include "TelnetSeams.h"
 
 // Allocates LiveSessions: one zero-filled block of eight records, locked for good.
@@ -45,7 +46,3 @@ bool SessionWindowSocket(TnWindow window, uintptr_t wParam, intptr_t lParam);
 void SessionWindowDestroyRequest(TnWindow window);
 // WM_DESTROY of a session window.
 void SessionWindowDestroy(TnWindow window);
-
-// Key BlankLines of section "PRINT SCREEN" of a configuration file into the record's
-// blank-line count (0 when the section is absent).
-void ReadPrintScreenSettings(const char* file, int session);

@@ -41,6 +41,16 @@ def marker_then_tcp(name):
     return ready
 
 
+def tcp_accepts_on(host):
+    def ready(port, state):
+        try:
+            with socket.create_connection((host, port), timeout=1):
+                return True
+        except OSError:
+            return False
+    return ready
+
+
 def dns_answers(host):
     # A query for the root's NS records; any answer with our id will do.
     def ready(port, state):
@@ -95,12 +105,33 @@ KINDS = {
     "pyftpdlib": Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
     ),
+    # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
+    **{"pyftpdlib-" + host: Kind(
+        command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", host, "-p", "{port}", "-w", "-d", "{root}"),
+        ready=tcp_accepts_on(host),
+        host=host,
+    ) for host in ("127.0.0.2", "127.0.0.3")},
+    # gophernicus serves one connection on its standard input, through the same launcher;
+    # it refuses to run as root, so root runs it as nobody.
+    "gophernicus": Kind(
+        command=("/bin/sh", "-c", 'if [ "$(id -u)" = 0 ]; then set -- setpriv --reuid=nobody --regid=nogroup '
+                 '--clear-groups "$@"; fi; exec "$@"', "gophernicus",
+                 sys.executable, str(Path(__file__).resolve().parent / "telnetd_launcher.py"), "{port}", "--",
+                 "/usr/sbin/gophernicus", "-h", HOST, "-p", "{port}", "-r", "{root}", "-nd", "-nf"),
+    ),
     # vsftpd runs as root (it drops to ftp for anonymous sessions) and wants its empty
     # chroot directory and, for uploads, a directory the ftp user owns.
     "vsftpd": Kind(
         command=("/bin/sh", "-c", 'mkdir -p "$1/empty" "$2/upload" && chown ftp "$2/upload" && exec /usr/sbin/vsftpd "$3"',
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
+    ),
+    # INN's reader server over a spool, history and overview built in the state dir from
+    # the articles in {root} (see inn2_launcher.py).
+    "inn2": Kind(
+        command=(sys.executable, str(Path(__file__).resolve().parent / "inn2_launcher.py"), "{state}", "{root}",
+                 "{config}", "{port}"),
+        config="inn.conf",
     ),
     # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
     # itself; it answers from the test tree's hosts file and the template's lines.
@@ -117,7 +148,7 @@ KINDS = {
     ),
     # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
     # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
-    "inn2": Kind(
+    "inn2-innd": Kind(
         command=(sys.executable, str(Path(__file__).resolve().parent.parent / "news" / "inn_server.py"),
                  "{state}", "{port}", "{fixtures}"),
         ready=marker_then_tcp("filled"),

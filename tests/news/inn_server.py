@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""A private INN for the news tests, run by server.py's inn2 kind: every path under a
+"""A private INN for the news tests, run by server.py's inn2-innd kind: every path under a
 temporary directory (owned by news when run as root, since innd drops to it), the
-configuration from tests/fixtures/servers/inn2/, the groups test.a and test.empty, and
+configuration from tests/fixtures/servers/inn2-innd/, the groups test.a and test.empty, and
 250 articles posted through the reader before the marker file says it is ready. The
 reader is nnrpd as a daemon on PORT, so clients read without a reader-mode command;
 innd, which files what nnrpd hands it, listens on a port of its own.
@@ -102,7 +102,7 @@ def main():
     for sub in ("etc", "run", "log", "http", "tmp", "db", "spool/articles", "spool/overview", "spool/outgoing",
                 "spool/incoming", "spool/archive"):
         (top / sub).mkdir(parents=True)
-    templates = fixtures / "servers" / "inn2"
+    templates = fixtures / "servers" / "inn2-innd"
     text = (templates / "inn.conf").read_text()
     innd_port = free_port()
     for key, value in (("{dir}", str(top)), ("{port}", str(innd_port)), ("{user}", user.pw_name), ("{group}", group)):

@@ -17,7 +17,7 @@
 
 class AlertRecorder {
 public:
-    enum Kind { WARNING, ERROR_BOX, YES_NO, USER_PASSWORD };
+    enum Kind { WARNING, ERROR_BOX, YES_NO, USER_PASSWORD, BEEP };
     struct Shown {
         Kind kind;
         std::string text;
@@ -30,7 +30,7 @@ public:
         yes_.clear();
         logins_.clear();
         animation_ = 0;
-        AlertPresenter mine = {warning, error, yes_no, user_password};
+        AlertPresenter mine = {warning, error, yes_no, user_password, beep};
         previous_ = Alert_SetPresenter(mine);
         BusyDisplay display = {};
         display.setBusy = set_busy;
@@ -73,6 +73,7 @@ private:
         *password = copy(logins_.front().second);
         logins_.pop_front();
     }
+    static void beep(unsigned int type) { shown_.push_back({BEEP, std::to_string(type), "", animation_}); }
     static char* copy(const std::string& s) {
         char* p = static_cast<char*>(HT_Malloc(s.size() + 1));
         if (p) memcpy(p, s.c_str(), s.size() + 1);

@@ -22,7 +22,11 @@ typedef struct TextPosition {
 ByteBuffer* Document_ToPlainText(Document* document);
 // None when the document has no selection.
 ByteBuffer* Document_SelectionToPlainText(Document* document);
-// 1 when found; searches gFindText with gFindMatchCase.
+// Selects the next occurrence of the text after the selection start (from the
+// start of the document without a selection); 1 when found. No window, no boxes.
+int Document_FindText(Document* document, const char* text, int matchCase);
+// 1 when found; searches gFindText with gFindMatchCase, beeps at an empty text,
+// reports message 35 when nothing is found, scrolls to and repaints a find.
 int Document_Find(struct BrowserWindow* window);
 // 1 while the next character continues the run or a directly following one.
 int Find_Advance(const Document* document, TextPosition* position);

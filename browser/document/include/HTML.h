@@ -35,6 +35,7 @@ typedef struct HTMLObject {
     int currentStyle;
     HTMLStackEntry stack[HTML_STACK_DEPTH];
     int top;
+    int overflow;                   // open elements beyond the stack, counted only
 } HTMLObject;
 
 // The converter: an HTML object for text/plain and www/present, else an HTML
@@ -46,6 +47,9 @@ HTDataStream* HTML_toPresent(struct HTLoadRequest* request, const char* command,
                              HTDataStream* sink);
 HTDataStream* HTML_toPlain(struct HTLoadRequest* request, const char* command, HTAtom input, HTAtom output,
                            HTDataStream* sink);
+// Puts HTML_toPresent, HTML_toPlain, PlainToHTML and HTPlain_new into the load
+// manager's converter slots of those names.
+void HTML_InstallConverters(void);
 // Begins A on any structured stream: NAME present when a name is given, HREF when
 // an address is.
 void HTML_StartAnchor(HTTagStream* target, const char* name, const char* href);

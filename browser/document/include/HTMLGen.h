@@ -13,8 +13,10 @@
 
 enum { HTMLGEN_LINE = 80 };
 
+// The first field is the class: a tag-stream class "text/html", or the plain class
+// "plaintexttoHTML" of PlainToHTML.
 typedef struct HTMLGeneratorObject {
-    const HTTagStreamClass* isa;    // "text/html", or "plaintexttoHTML"
+    const void* isa;
     HTDataStream* target;
     HTDataStreamClass targetClass;
     const DtdTable* dtd;
@@ -24,6 +26,8 @@ typedef struct HTMLGeneratorObject {
     int cleanness;                  // 0 none, 1 a blank, 2-5 after , ; : .
     int dropBreak;
     int preformatted;
+    int literal;                    // inside XMP, LISTING or PLAINTEXT: text is not escaped
+    int inValue;                    // writing a quoted value: no break candidates
 } HTMLGeneratorObject;
 
 typedef struct PlainTextObject {

@@ -1,6 +1,8 @@
-// Benchmark of the HTML parser and the document builder: MB/s for parsing alone and
-// for parsing and building, on a 16 MB generated page and three hostile inputs, with
-// the element count and pool size of each document. Prints figures; not a test.
+// Benchmark of the HTML parser, the HTML object and the document builder: MB/s for
+// parsing alone, for parsing and building, and of the document's text for its
+// plain-text export and for a find that runs to the end, on a 16 MB generated page
+// and three hostile inputs, with the element count and pool size of each document.
+// Prints figures; not a test.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "BuildAdapter.h"
 #include "BrowserWindow.h"
+#include "Find.h"
 #include "HTAlloc.h"
 #include "HTLoad.h"
+#include "HTML.h"
 #include "Preferences.h"
 #include "SGML.h"
 #include "StyleSheet.h"
@@ -73,13 +76,29 @@ double seconds_to_parse(const std::string& source, HTTagStream* target) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void measure(const char* name, const std::string& source) {
     double mb = source.size() / 1048576.0;
     double parse = seconds_to_parse(source, reinterpret_cast<HTTagStream*>(new NullStream{&kNull, 0}));
-    double build = seconds_to_parse(source, BuildAdapter_New());
+    double build = seconds_to_parse(source, HTML_new(nullptr, nullptr, 0, HTAtom_intern("www/present"), nullptr));
     Document* d = gLoadedDocument;
+    if (!d) return;
+    double text_mb = d->poolUsed / 1048576.0;
+    auto start = std::chrono::steady_clock::now();
+    ByteBuffer* text = Document_ToPlainText(d);
+    double exported = seconds_since(start);
+    start = std::chrono::steady_clock::now();
+    int found = Document_FindText(d, "no such words anywhere", 0);
+    double find = seconds_since(start);
     printf("%-28s %8.1f MB  parse %8.2f MB/s  parse+build %8.2f MB/s  elements %8ld  pool %10ld bytes\n", name, mb,
-           mb / parse, mb / build, d ? static_cast<long>(d->elementCount) : 0L, d ? static_cast<long>(d->poolUsed) : 0L);
+           mb / parse, mb / build, static_cast<long>(d->elementCount), static_cast<long>(d->poolUsed));
+    printf("%-28s %8.1f MB of text  export %8.2f MB/s (%ld bytes)  find %8.2f MB/s%s\n", "", text_mb,
+           text_mb / exported, text ? static_cast<long>(ByteBuffer_Length(text)) : 0L, text_mb / find,
+           found ? " (found)" : "");
+    ByteBuffer_Delete(text);
     Document_Free(nullptr, d);
     HT_Free(d);
     gLoadedDocument = nullptr;

@@ -1,30 +1,51 @@
-// docdump: what the document engine makes of an HTML file, for people and scripts.
+// docdump: what the document engine makes of a file, for people and scripts.
+//   docdump [--type html|text] [--chain] [--text] [--calls] [--html] FILE
+//     loads FILE through the registered converters as a window would, without one:
+//     --chain  the title line and the element chain (see DocumentDump.h)
+//     --text   the plain-text export, as raw bytes
+//     --calls  the calls of the stand-in modules, each with the element count then
+//     --html   the file written back out through the HTML generator instead
+//     Without --chain, --text or --calls it prints the chain, then "text:" and the
+//     export. The type comes from the suffix (.htm, .html), else text.
+//     Exit: 0; 1 the file cannot be read; 2 no document (or a usage error).
 //   docdump --trace FILE   the parser's event trace (see TraceStream.h)
-//   docdump --chain FILE   the element chain the builder makes of it, without a window
 //   docdump --dtd          each element of the DTD: its number, name and attributes
-// Until the HTML object is built, --chain goes through the benchmark's adapter.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "BuildAdapter.h"
 #include "BrowserWindow.h"
 #include "DocumentDump.h"
+#include "Find.h"
 #include "HTAlloc.h"
+#include "HTAnchor.h"
+#include "HTFormat.h"
 #include "HTLoad.h"
+#include "HTML.h"
+#include "HTMLGen.h"
 #include "Preferences.h"
+#include "PrivateProfile.h"
 #include "SGML.h"
+#include "StubLog.h"
 #include "StyleSheet.h"
 #include "TraceStream.h"
 
 namespace {
 
 int usage() {
-    fprintf(stderr, "usage: docdump --trace FILE | --chain FILE | --dtd\n");
+    fprintf(stderr,
+            "usage: docdump [--type html|text] [--chain] [--text] [--calls] [--html] FILE\n"
+            "       docdump --trace FILE | --dtd\n");
     return 2;
 }
 
@@ -32,7 +53,7 @@ bool read_file(const char* path, std::string* out) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
+    return !file.bad();
 }
 
 void print_dtd() {
@@ -44,46 +65,189 @@ void print_dtd() {
     }
 }
 
-int print_chain(const std::string& source) {
+// Settings as on a machine without a brovia.ini: every key its default.
+uint32_t default_string(const char*, const char*, const char* fallback, char* out, uint32_t size, const char*) {
+    if (!out || size == 0) return 0;
+    snprintf(out, size, "%s", fallback ? fallback : "");
+    return static_cast<uint32_t>(strlen(out));
+}
+uint32_t default_int(const char*, const char*, int fallback, const char*) { return static_cast<uint32_t>(fallback); }
+int no_write(const char*, const char*, const char*, const char*) { return 1; }
+uint32_t empty_section(const char*, char* out, uint32_t size, const char*) {
+    if (out && size >= 2) out[0] = out[1] = '\0';
+    return 0;
+}
+
+std::string element_count() {
+    return " @" + std::to_string(gBuilder.document ? gBuilder.document->elementCount : 0);
+}
+
+// The plain stream that --html writes to.
+int out_char(HTDataStream*, char c) { return putchar(static_cast<unsigned char>(c)) != EOF; }
+int out_string(HTDataStream*, const char* text) { return fputs(text, stdout) >= 0; }
+int out_block(HTDataStream*, const char* bytes, int32_t n) {
+    return fwrite(bytes, 1, static_cast<size_t>(n), stdout) == static_cast<size_t>(n);
+}
+void out_finish(HTDataStream*) { fflush(stdout); }
+void out_abort(HTDataStream*, const char*) { fflush(stdout); }
+const HTDataStreamClass kStdout = {"Stdout", out_finish, out_abort, out_char, out_string, out_block};
+HTDataStream gStdout = {&kStdout};
+
+void copy_into(HTDataStream* stream, const std::string& source) {
+    for (size_t at = 0; at < source.size(); at += 4096) {
+        size_t n = source.size() - at < 4096 ? source.size() - at : 4096;
+        stream->isa->putBlock(stream, source.data() + at, static_cast<int32_t>(n));
+    }
+    stream->isa->finish(stream);
+}
+
+struct Options {
+    bool html = true;
+    bool chain = false;
+    bool text = false;
+    bool calls = false;
+    bool generate = false;
+    const char* file = nullptr;
+};
+
+std::string quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* t = text ? text : ""; *t; t++) {
+        unsigned char c = static_cast<unsigned char>(*t);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 32 || c > 126) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+int load(const Options& o, const std::string& source) {
     Prefs_SetDefaults(&gPrefs);
-    // The default sheet, without reading or writing any settings file.
-    StyleSheet* sheet = static_cast<StyleSheet*>(HT_Calloc(1, sizeof(StyleSheet)));
-    if (!sheet) return 1;
-    StyleSheet_SetDefaults(sheet);
-    StyleSheet_MeasureTab(sheet);
-    StyleSheet_Add(gPrefs.defaultStyleSheet, sheet);
+    ProfileStore defaults = {default_string, default_int, no_write, empty_section};
+    Profile_SetStore(defaults);
+    std::error_code error;
+    std::string path = std::filesystem::absolute(o.file, error).generic_string();
+    while (!path.empty() && path[0] == '/') path.erase(0, 1);
+    HTLoad_setLoadingAddress(("file:///" + path).c_str());
+    HTDocumentAnchor* anchor = HTAnchor_document(HTAnchor_forAddress(gLoadingAddress));
+    gLoadingAnchor = anchor;
     gLoadingWindow = nullptr;
-    HTDataStream* parser = SGML_new(&gHtmlDtd, BuildAdapter_New());
-    if (!parser) return 1;
-    parser->isa->putBlock(parser, source.data(), static_cast<int32_t>(source.size()));
-    parser->isa->finish(parser);
+    gSourceBuffer = ByteBuffer_New();
+    gContentLength = static_cast<int32_t>(source.size());
+    StyleSheet_Init();
+    if (o.calls) Stub_SetSuffix(element_count);
+
+    if (o.generate) {
+        HTDataStream* stream = nullptr;
+        if (o.html) {
+            HTTagStream* generator = HTMLGenerator(&gStdout);
+            stream = generator ? SGML_new(&gHtmlDtd, generator) : nullptr;
+        } else {
+            stream = PlainToHTML(nullptr, nullptr, 0, 0, &gStdout);
+        }
+        if (!stream) return 2;
+        copy_into(stream, source);
+        return 0;
+    }
+
+    HTML_InstallConverters();
+    HTLoadRequest* request = HTLoadRequest_new();
+    if (!request) return 2;
+    HTConversions_setup(request->conversions);
+    request->anchor = anchor;
+    request->outputFormat = HTAtom_intern("www/present");
+    HTDataStream* stream = HTConvert_newStream(HTAtom_intern(o.html ? "text/html" : "text/plain"), request);
+    if (stream) copy_into(stream, source);
+    HTLoadRequest_free(request);
     Document* document = gLoadedDocument;
-    ByteBuffer* dump = Document_Dump(document);
-    if (dump) fwrite(ByteBuffer_Data(dump), 1, static_cast<size_t>(ByteBuffer_Length(dump)), stdout);
-    ByteBuffer_Delete(dump);
+    if (!document) return 2;
+    // The builder's source buffer is the document's now.
+    gSourceBuffer = nullptr;
+
+    bool all = !o.chain && !o.text && !o.calls;
+    if (o.chain || all) {
+        printf("title %s\n", quoted(HTAnchor_title(anchor)).c_str());
+        ByteBuffer* dump = Document_Dump(document);
+        if (dump) fwrite(ByteBuffer_Data(dump), 1, static_cast<size_t>(ByteBuffer_Length(dump)), stdout);
+        ByteBuffer_Delete(dump);
+    }
+    if (o.text || all) {
+        if (o.chain || all) printf("text:\n");
+        ByteBuffer* text = Document_ToPlainText(document);
+        if (text) fwrite(ByteBuffer_Data(text), 1, static_cast<size_t>(ByteBuffer_Length(text)), stdout);
+        ByteBuffer_Delete(text);
+    }
+    if (o.calls) {
+        printf("calls:\n");
+        for (const std::string& call : Stub_Log()) printf("%s\n", call.c_str());
+    }
     Document_Free(nullptr, document);
     HT_Free(document);
+    Stub_FreeRecords();
     StyleSheet_FreeAll();
+    HTAnchor_freeAll();
     return 0;
+}
+
+bool has_html_suffix(const char* file) {
+    const char* dot = strrchr(file, '.');
+    return dot && (strcmp(dot, ".htm") == 0 || strcmp(dot, ".html") == 0 || strcmp(dot, ".HTM") == 0 ||
+                   strcmp(dot, ".HTML") == 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     if (argc == 2 && strcmp(argv[1], "--dtd") == 0) {
         print_dtd();
         return 0;
     }
-    if (argc != 3) return usage();
-    std::string source;
-    if (!read_file(argv[2], &source)) {
-        fprintf(stderr, "docdump: cannot read %s\n", argv[2]);
-        return 1;
-    }
-    if (strcmp(argv[1], "--trace") == 0) {
+    if (argc == 3 && strcmp(argv[1], "--trace") == 0) {
+        std::string source;
+        if (!read_file(argv[2], &source)) {
+            fprintf(stderr, "docdump: cannot read %s\n", argv[2]);
+            return 1;
+        }
         printf("%s\n", TraceStream_Parse(source).trace.c_str());
         return 0;
     }
-    if (strcmp(argv[1], "--chain") == 0) return print_chain(source);
-    return usage();
+    Options o;
+    const char* type = nullptr;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (strcmp(a, "--type") == 0 && i + 1 < argc) {
+            type = argv[++i];
+            if (strcmp(type, "html") != 0 && strcmp(type, "text") != 0) return usage();
+        } else if (strcmp(a, "--chain") == 0) {
+            o.chain = true;
+        } else if (strcmp(a, "--text") == 0) {
+            o.text = true;
+        } else if (strcmp(a, "--calls") == 0) {
+            o.calls = true;
+        } else if (strcmp(a, "--html") == 0) {
+            o.generate = true;
+        } else if (a[0] == '-' || o.file) {
+            return usage();
+        } else {
+            o.file = a;
+        }
+    }
+    if (!o.file) return usage();
+    o.html = type ? strcmp(type, "html") == 0 : has_html_suffix(o.file);
+    std::string source;
+    if (!read_file(o.file, &source)) {
+        fprintf(stderr, "docdump: cannot read %s\n", o.file);
+        return 1;
+    }
+    return load(o, source);
 }

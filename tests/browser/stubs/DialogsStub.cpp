@@ -2,9 +2,6 @@
 #include "Dialogs.h"
 #include "StubLog.h"
 
-char gFindText[FIND_TEXT_SIZE] = "";
-int gFindMatchCase = 0;
-
 int DlgPrompt_Run(HWND owner, const char* title, const char* prompt, const char* initial, char* out, int size) {
     StubCall("DlgPrompt_Run").arg(owner).arg(title).arg(prompt).arg(initial).arg(out).arg(size);
     return 1;

@@ -8,6 +8,13 @@ std::vector<std::string>& Stub_Log() {
 
 void Stub_ClearLog() { Stub_Log().clear(); }
 
+namespace {
+StubSuffixFn gSuffix = nullptr;
+}
+
+void Stub_SetSuffix(StubSuffixFn suffix) { gSuffix = suffix; }
+StubSuffixFn Stub_Suffix() { return gSuffix; }
+
 std::vector<std::string> Stub_Calls(const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& call : Stub_Log()) {

@@ -15,12 +15,18 @@ std::vector<std::string>& Stub_Log();
 void Stub_ClearLog();
 // The logged calls whose name begins with the prefix.
 std::vector<std::string> Stub_Calls(const std::string& prefix);
+// A text appended to every call as it is logged (none: nothing), e.g. the state of
+// the caller at that moment.
+typedef std::string (*StubSuffixFn)();
+void Stub_SetSuffix(StubSuffixFn suffix);
+StubSuffixFn Stub_Suffix();
 
 class StubCall {
 public:
     explicit StubCall(const char* name) : text_(name) { text_ += '('; }
     ~StubCall() {
         text_ += ')';
+        if (StubSuffixFn suffix = Stub_Suffix()) text_ += suffix();
         Stub_Log().push_back(text_);
     }
     StubCall(const StubCall&) = delete;

@@ -25,20 +25,12 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 FIXTURES = HERE.parents[1] / "fixtures" / "dos" / "ftp"
 sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parents[1] / "support"))
 from ftp_script_server import ScriptedFtpServer  # noqa: E402
+from cases import Cases, CaseFailed, check  # noqa: E402
 
-CASES = {}
-
-
-def case(group):
-    def register(fn):
-        CASES.setdefault(group, []).append(fn)
-        return fn
-    return register
-
-
-class CaseFailed(Exception):
-    pass
+CASES = Cases()
+case = CASES.case
 
 
 def shown(data):
@@ -53,11 +45,6 @@ def check_equal(what, got, want):
     diff = "\n".join(difflib.unified_diff(shown(want).splitlines(), shown(got).splitlines(),
                                           "expected", "got", lineterm=""))
     raise CaseFailed("%s differs:\n%s\nrepr expected: %r\nrepr got:      %r" % (what, diff, want, got))
-
-
-def check(condition, message):
-    if not condition:
-        raise CaseFailed(message)
 
 
 class Result:

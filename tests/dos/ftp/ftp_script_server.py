@@ -15,6 +15,8 @@ scripted peer's escapes (\\r \\n \\t \\0 \\\\ \\xHH).
                         mark was at the last of them (SO_OOBINLINE)
   expect-eof            the client closes the control connection
   close                 close the control connection
+  accept                take the client's next control connection (the last one is
+                        dropped)
   delay MS
   interrupt             SIGINT to the client program
   pasv [H1,H2,H3,H4]    listen on a new port; reply 227 naming it (and that host)
@@ -164,6 +166,11 @@ class ScriptedFtpServer:
             if rest:
                 raise Failure("expected the end, got %s" % escape(rest))
             self.log.append("eof")
+        elif command == "accept":
+            self.listener.settimeout(self.timeout)
+            self.control, _ = self.listener.accept()
+            self.buffer = b""
+            self.log.append("accept")
         elif command == "close":
             self.control.close()
             self.log.append("close")

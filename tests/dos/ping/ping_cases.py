@@ -24,28 +24,15 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[2]
 DOS_ETC = ROOT / "dos" / "etc"
 DNS_ETC = ROOT / "tests" / "fixtures" / "dos" / "netlib" / "dns" / "etc"
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+from cases import Cases, CaseFailed, check  # noqa: E402
 
-CASES = {}
-
-
-def case(group):
-    def register(fn):
-        CASES.setdefault(group, []).append(fn)
-        return fn
-    return register
-
-
-class CaseFailed(Exception):
-    pass
+CASES = Cases()
+case = CASES.case
 
 
 class Skip(Exception):
     pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CaseFailed(message)
 
 
 def run(ctx, args, etc=DOS_ETC, env=None, stdin=b"", timeout=60):

@@ -6,12 +6,14 @@
 
 #include <string.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "ConverterFakes.h"
 #include "HTLoad.h"
 #include "WebLib.h"
+#include "TextMutator.h"
 
 namespace {
 
@@ -25,33 +27,21 @@ const char* const kSeeds[] = {
     "Content-Length: 99999999999999999999\r\n\n",
 };
 
-std::string Mutate(std::mt19937& rng, std::string text) {
-    const char* const pieces[] = {"\r\n", "\n", " ", "\t", ":", ";", "Content-", "Location:", "Content-type:",
-                                  "Content-length:", "Content-transfer-encoding:", "\0", "\x80", "http://h/"};
-    int edits = 1 + static_cast<int>(rng() % 8);
-    for (int e = 0; e < edits; e++) {
-        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
-        switch (rng() % 5) {
-        case 0:
-            if (at < text.size()) text[at] = static_cast<char>(rng() % 256);
-            break;
-        case 1:
-            if (at < text.size()) text.erase(at, 1 + rng() % 6);
-            break;
-        case 2: {
-            const char* piece = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
-            text.insert(at, *piece ? std::string(piece) : std::string(1, '\0'));
-            break;
-        }
-        case 3:
-            text.insert(at, std::string(1 + rng() % 1500, static_cast<char>('a' + rng() % 26)));
-            break;
-        default:
-            text += kSeeds[rng() % (sizeof kSeeds / sizeof kSeeds[0])];
-            break;
-        }
-    }
-    return text;
+TextMutation Mutation() {
+    TextMutation how;
+    how.pieces = {"\r\n", "\n", " ", "\t", ":", ";", "Content-", "Location:", "Content-type:",
+                  "Content-length:", "Content-transfer-encoding:", std::string(1, '\0'), "\x80", "http://h/"};
+    how.appendable.assign(std::begin(kSeeds), std::end(kSeeds));
+    how.maxEdits = 8;
+    how.maxErase = 6;
+    how.maxRun = 1500;
+    how.flipToNul = true;
+    return how;
+}
+
+std::string Mutate(std::mt19937& rng, const std::string& text) {
+    static const TextMutation how = Mutation();
+    return MutateText(rng, text, how);
 }
 
 TEST(FuzzHTMIME, RandomReplies) {

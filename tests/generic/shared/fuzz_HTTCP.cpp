@@ -10,6 +10,7 @@
 #include "WSPlatform.h"
 #include "WebLib.h"
 #include "ws_api.h"
+#include "TextMutator.h"
 
 namespace {
 
@@ -33,27 +34,18 @@ const char* const kSeeds[] = {
     "1.2.3.4", "256.1.1.1", "h:65535", "h:65536", "x.invalid", "a:b:c", "0x7f.1", "",
 };
 
-std::string Mutate(std::mt19937& rng, std::string text) {
-    const char* const pieces[] = {":", ".", "9", "0", ":8080", "\x80", " ", "\r\n", "x"};
-    int edits = 1 + static_cast<int>(rng() % 5);
-    for (int e = 0; e < edits; e++) {
-        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
-        switch (rng() % 4) {
-        case 0:
-            if (at < text.size()) text[at] = static_cast<char>(1 + rng() % 255);
-            break;
-        case 1:
-            if (at < text.size()) text.erase(at, 1 + rng() % 4);
-            break;
-        case 2:
-            text.insert(at, pieces[rng() % (sizeof pieces / sizeof pieces[0])]);
-            break;
-        default:
-            text.insert(at, std::string(1 + rng() % 300, static_cast<char>('a' + rng() % 26)));
-            break;
-        }
-    }
-    return text;
+TextMutation Mutation() {
+    TextMutation how;
+    how.pieces = {":", ".", "9", "0", ":8080", "\x80", " ", "\r\n", "x"};
+    how.maxEdits = 5;
+    how.maxErase = 4;
+    how.maxRun = 300;
+    return how;
+}
+
+std::string Mutate(std::mt19937& rng, const std::string& text) {
+    static const TextMutation how = Mutation();
+    return MutateText(rng, text, how);
 }
 
 TEST(FuzzHTTCP, RandomHostTexts) {

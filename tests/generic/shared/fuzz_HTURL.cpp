@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "HTLoad.h"
 #include "HTProxy.h"
 #include "WebLib.h"
+#include "TextMutator.h"
 
 namespace {
 
@@ -26,31 +28,20 @@ const char* const kSeeds[] = {
     "http://u:p@h.:80/%41%zz%4", "\xFF\xFE/..", "ftp://f/pub/", "HTTP://H/A#B", "",
 };
 
-std::string Mutate(std::mt19937& rng, std::string text) {
-    const char* const pieces[] = {"/", "//", "..", ".", ":", "#", "?", "%", "%4", "%zz", "@",
-                                  "[", "]", ":80", ":70", "http:", "gopher:", "/../", "/./", "\x80"};
-    int edits = 1 + static_cast<int>(rng() % 6);
-    for (int e = 0; e < edits; e++) {
-        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
-        switch (rng() % 5) {
-        case 0:
-            if (at < text.size()) text[at] = static_cast<char>(1 + rng() % 255);
-            break;
-        case 1:
-            if (at < text.size()) text.erase(at, 1 + rng() % 4);
-            break;
-        case 2:
-            text.insert(at, pieces[rng() % (sizeof pieces / sizeof pieces[0])]);
-            break;
-        case 3:
-            text.insert(at, std::string(1 + rng() % 300, static_cast<char>('a' + rng() % 26)));
-            break;
-        default:
-            text += kSeeds[rng() % (sizeof kSeeds / sizeof kSeeds[0])];
-            break;
-        }
-    }
-    return text;
+TextMutation Mutation() {
+    TextMutation how;
+    how.pieces = {"/", "//", "..", ".", ":", "#", "?", "%", "%4", "%zz", "@",
+                  "[", "]", ":80", ":70", "http:", "gopher:", "/../", "/./", "\x80"};
+    how.appendable.assign(std::begin(kSeeds), std::end(kSeeds));
+    how.maxEdits = 6;
+    how.maxErase = 4;
+    how.maxRun = 300;
+    return how;
+}
+
+std::string Mutate(std::mt19937& rng, const std::string& text) {
+    static const TextMutation how = Mutation();
+    return MutateText(rng, text, how);
 }
 
 TEST(FuzzHTURL, RandomAddresses) {

@@ -322,7 +322,7 @@ int prepare_counted(HTLoadRequest*) { return ++gPrepared, 0; }
 int on401_accepts(HTLoadRequest*, HTLoadFn retry) {
     ++gOn401;
     EXPECT_EQ(retry, HTLoadHTTP);
-    return 1;
+    return LOAD_DONE;
 }
 
 TEST_F(PeerStatus, StatusCodes) {

@@ -8,8 +8,8 @@
 //       [--recvbuff N] [--dump FILE] [--timeout S] STEP...
 //   steps: --wait TEXT, --send TEXT, --command 101..104, --index N, --phase N,
 //          --eor N, --sleep MS, --closed.  TEXT takes \r \n \\ \xHH.
-// With --emulator the vt100 and vt220 rows are the real emulator (the other rows still
-// record), placed with --at X,Y; then also:
+// With --emulator the vt100, vt220, ansi, hft and tty rows are the real emulators (the
+// block-mode rows still record), placed with --at X,Y; then also:
 //          --screen TEXT  wait until data came after the last key, the session is idle
 //                         and the grid shows TEXT;
 //          --grid FILE    dump the grid (characters, attributes, erase words, cursor);
@@ -51,7 +51,8 @@ bool gClosed = false;
 std::string gReceived;                 // every byte the emulator was given
 std::vector<std::string> gGrid(1);     // the same as lines of text
 std::string gStatus;
-bool gEmulator = false;            // the real VT rows
+bool gEmulator = false;            // the real character-mode rows
+int (*gRealReceive[EMULATOR_COUNT])(TnWindow, int) = {};
 DWORD gLastData = 0;               // when the emulator last got bytes
 bool gDataSinceInput = true;       // bytes came after the last key
 std::string gGridDir = ".";
@@ -100,12 +101,16 @@ int RowReceive(TnWindow, int session) {
 int RowKey(TnWindow, int, int, int, int, int, int) { return 0; }
 
 // The real emulator, with what it receives kept for --wait.
-int VtRowReceive(TnWindow window, int session) {
+int RealRowReceive(TnWindow window, int session) {
     const SessionRecord& r = LiveSessions[session];
     gReceived.append(reinterpret_cast<const char*>(r.ReceiveBuffer), static_cast<size_t>(r.ReceiveCount));
     gLastData = GetTickCount();
     gDataSinceInput = true;
-    return VtReceive(window, session);
+    return gRealReceive[r.Emulator - EmulatorTable](window, session);
+}
+
+bool CharacterRow(int row) {
+    return row == EM_VT100 || row == EM_VT220 || row == EM_ANSI || row == EM_HFT || row == EM_TTY;
 }
 
 const Cell* LockedCells() {
@@ -122,8 +127,11 @@ void UnlockCells() {
 std::string GridRow(const Cell* cells, int row) {
     const SessionRecord& r = LiveSessions[0];
     std::string s;
-    for (int c = 0; c < r.Columns; ++c)
-        s += static_cast<char>(cells[row * r.Columns + c].Character);
+    for (int c = 0; c < r.Columns; ++c) {
+        // A cell never written (the HFT grid starts so) reads as a blank.
+        const uint8_t ch = cells[row * r.Columns + c].Character;
+        s += static_cast<char>(ch == 0 ? ' ' : ch);
+    }
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
     return s;
@@ -197,7 +205,8 @@ void DumpGrid(const std::string& path) {
     fprintf(f, "grid %dx%d cursor %d,%d\n", r.Columns, r.Rows, r.CursorRow, r.CursorColumn);
     for (int row = 0; row < r.Rows; ++row)
         fprintf(f, "%02d|%s\n", row, EscapeText(GridRow(cells, row)).c_str());
-    const unsigned normal = static_cast<unsigned>((r.VtForeground & 15) << 4 | (r.VtBackground & 15));
+    const bool vt = r.Emulator == &EmulatorTable[EM_VT100] || r.Emulator == &EmulatorTable[EM_VT220];
+    const unsigned normal = vt ? static_cast<unsigned>((r.VtForeground & 15) << 4 | (r.VtBackground & 15)) : 0x70;
     fprintf(f, "attributes (normal %02x):\n", normal);
     for (int row = 0; row < r.Rows; ++row) {
         std::string runs;
@@ -216,11 +225,13 @@ void DumpGrid(const std::string& path) {
         if (!runs.empty())
             fprintf(f, "%02d%s\n", row, runs.c_str());
     }
+    // Only the VT220 protects cells from selective erase.
     std::string protectedCells;
-    for (int i = 0; i < r.Columns * r.Rows; ++i)
+    for (int i = 0; vt && i < r.Columns * r.Rows; ++i)
         if (cells[i].EraseWord == 0)
             protectedCells += " " + std::to_string(i / r.Columns) + "," + std::to_string(i % r.Columns);
-    fprintf(f, "protected:%s\n", protectedCells.c_str());
+    if (vt)
+        fprintf(f, "protected:%s\n", protectedCells.c_str());
     UnlockCells();
     fclose(f);
 }
@@ -533,8 +544,9 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < EMULATOR_COUNT; ++i) {
         EmulatorEntry& row = EmulatorTable[i];
-        if (gEmulator && (i == EM_VT100 || i == EM_VT220)) {
-            row.Receive = VtRowReceive;
+        if (gEmulator && CharacterRow(i)) {
+            gRealReceive[i] = row.Receive;
+            row.Receive = RealRowReceive;
             continue;
         }
         row.Open = RowOpen;

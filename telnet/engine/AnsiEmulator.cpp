@@ -1,0 +1,257 @@
+// The ANSI emulator's Open, Close and Paste, its built-in tables and its colour and
+// attribute settings.
+#include <ctype.h>
+#include <string.h>
+
+#include "AnsiState.h"
+#include "BlinkList.h"
+#include "CellPainter.h"
+#include "ConfigFiles.h"
+#include "EmulatorTable.h"
+#include "KeyMap.h"
+#include "PrivateProfile.h"
+#include "ScreenGrid.h"
+#include "SessionRecord.h"
+#include "SessionShell.h"
+#include "TranslationFile.h"
+
+const uint8_t AnsiLineDrawingMap[32] = {0x20, 0x04, 0xB1, 0x09, 0x0B, 0x0C, 0x0A, 0xF8, 0xF1, 0x0C, 0x0A,
+                                        0xD9, 0xBF, 0xDA, 0xC0, 0xC5, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0xC3,
+                                        0xB4, 0xC1, 0xC2, 0xB3, 0xF3, 0xF2, 0xE3, 0xE0, 0x9C, 0xFA};
+
+namespace {
+struct DefaultTable {
+    uint8_t Bytes[512];
+    constexpr DefaultTable() : Bytes() {
+        for (int i = 0; i < 512; ++i)
+            Bytes[i] = static_cast<uint8_t>(i & 0xFF);
+        Bytes[180] = Bytes[256 + 180] = 39;
+    }
+};
+constexpr DefaultTable kDefault;
+
+bool SameText(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+const char* ChoiceTranslationFile(const SessionRecord& record, char (&name)[21]) {
+    const char* field = record.ChoiceInUse == 0   ? record.TranslationFile1
+                        : record.ChoiceInUse == 1 ? record.TranslationFile2
+                        : record.ChoiceInUse == 2 ? record.TranslationFile3
+                                                  : "";
+    memset(name, 0, sizeof name);
+    memcpy(name, field, strnlen(field, 20));
+    return name;
+}
+
+uint16_t WhiteOnBlack(const AnsiState& s) {
+    return static_cast<uint16_t>((s.ColorMap[7] & 15) << 4 | (s.ColorMap[0] & 15));
+}
+
+int MarginBackground(int session) {
+    BlockHandle handle = EmulatorSlots[session].StateHandle;
+    if (handle == 0)
+        return 0;
+    const AnsiState* s = static_cast<const AnsiState*>(EngineMemory().globalLock(handle));
+    int colour = s != nullptr ? s->ColorMap[0] : 0;
+    EngineMemory().globalUnlock(handle);
+    return colour;
+}
+
+void SettingsFile(const SessionRecord& record, char (&file)[300]) {
+    ConfigFilePath(file, sizeof file, record.ConfigurationFile);
+}
+
+// GetPrivateProfileString with "X" as the default; true when the value starts with X.
+bool ReadValue(const char* section, const char* key, const char* file, char (&value)[30]) {
+    Profile_GetString(section, key, "X", value, sizeof value, file);
+    return value[0] == 'X';
+}
+}  // namespace
+
+const uint8_t (&AnsiDefaultTranslation)[512] = kDefault.Bytes;
+
+int AnsiReadColor(const char* key, int session) {
+    static const char* const names[8] = {"Black", "Red", "Green", "Yellow", "Blue", "Magenta", "Cyan", "White"};
+    char file[300], value[30];
+    SettingsFile(LiveSessions[session], file);
+    if (ReadValue("ANSI COLOR", key, file, value))
+        return -1;
+    for (int i = 0; i < 8; ++i)
+        if (SameText(value, names[i]))
+            return i;
+    return -1;
+}
+
+int AnsiReadColors(int session, AnsiState* state) {
+    static const char* const keys[8] = {"BLACK", "RED", "GREEN", "YELLOW", "BLUE", "MAGENTA", "CYAN", "WHITE"};
+    bool changed = false;
+    for (int n = 0; n < 8; ++n) {
+        int value = AnsiReadColor(keys[n], session);
+        int16_t colour = static_cast<int16_t>(value < 0 ? n : value);
+        if (state->ColorMapSetting[n] != colour)
+            changed = true;
+        state->ColorMapSetting[n] = colour;
+    }
+    if (!changed)
+        return 0;
+    memcpy(state->ColorMap, state->ColorMapSetting, sizeof state->ColorMap);
+    return 1;
+}
+
+void AnsiReadAttributes(int session, AnsiState* state) {
+    char file[300], value[30];
+    SettingsFile(LiveSessions[session], file);
+    const int16_t enter = state->EnterSetting, wrap = state->AutowrapSetting, backspace = state->BackspaceSetting;
+    if (ReadValue("ANSI ATTRIB", "ENTER", file, value) || SameText(value, "CR"))
+        state->EnterSetting = 0;
+    else if (SameText(value, "CRLF"))
+        state->EnterSetting = 1;
+    if (ReadValue("ANSI ATTRIB", "WRAP", file, value) || SameText(value, "ON"))
+        state->AutowrapSetting = 1;
+    else if (SameText(value, "OFF"))
+        state->AutowrapSetting = 0;
+    if (ReadValue("ANSI ATTRIB", "BACKSPACE", file, value) || SameText(value, "BACKSPAC"))
+        state->BackspaceSetting = 0;
+    else if (SameText(value, "DELETE"))
+        state->BackspaceSetting = 1;
+    if (enter != state->EnterSetting || wrap != state->AutowrapSetting || backspace != state->BackspaceSetting) {
+        state->EnterMode = state->EnterSetting;
+        state->Autowrap = state->AutowrapSetting;
+        state->BackspaceMode = state->BackspaceSetting;
+    }
+    ReadPrintScreenSettings(file, session);
+}
+
+void AnsiSetCursor(TnWindow /*window*/, int session, int column, int row, AnsiState* state) {
+    SessionRecord& record = LiveSessions[session];
+    const int columns = record.Columns > 0 ? record.Columns : 1, rows = record.Rows > 0 ? record.Rows : 1;
+    column = column < 0 ? 0 : column > columns - 1 ? columns - 1 : column;
+    row = row < 0 ? 0 : row > rows - 1 ? rows - 1 : row;
+    state->Column = static_cast<int16_t>(column);
+    state->Row = static_cast<int16_t>(row);
+    state->Position = static_cast<int16_t>(row * columns + column);
+    record.CursorColumn = state->Column;
+    record.CursorRow = state->Row;
+}
+
+int AnsiOpen(TnWindow window, int session) {
+    CurrentSessionIndex = static_cast<int16_t>(session);
+    CurrentSessionWindow = window;
+    SessionRecord& record = LiveSessions[session];
+    BlockMemory& memory = EngineMemory();
+    const int cellCount = ANSI_COLUMNS * ANSI_ROWS;
+    record.Columns = ANSI_COLUMNS;
+    record.Rows = ANSI_ROWS;
+    record.BlinkChanged = 0;
+
+    BlockHandle stateHandle = memory.globalAlloc(sizeof(AnsiState));
+    if (stateHandle == 0)
+        return 0;
+    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
+    if (cellsHandle == 0) {
+        memory.globalFree(stateHandle);
+        return 0;
+    }
+    EmulatorSlots[session].StateHandle = stateHandle;
+    if (record.CellsHandle != 0)
+        FreeGlobalBlock(record.CellsHandle);
+    record.CellsHandle = cellsHandle;
+    ScreenMarginBackground[EM_ANSI] = MarginBackground;
+
+    AnsiState* s = static_cast<AnsiState*>(memory.globalLock(stateHandle));
+    Cell* cells = static_cast<Cell*>(memory.globalLock(cellsHandle));
+    for (int n = 0; n < 8; ++n)
+        s->ColorMap[n] = static_cast<int16_t>(n);
+    AnsiSetCursor(window, session, record.CursorColumn, record.CursorRow, s);
+    s->Top = 0;
+    s->Bottom = ANSI_ROWS - 1;
+    s->CharacterSet = s->G0 = ANSI_SET_US;
+    s->G1 = ANSI_SET_LINE_DRAWING;
+    for (int c = 0; c < ANSI_TAB_STOPS; ++c)
+        s->TabStops[c] = c != 0 && c % 8 == 0;
+    s->ParserState = ANSI_GROUND;
+    s->Autowrap = s->AutowrapSetting = 1;
+    s->NotReversed = 1;
+    s->CaretVisible = 1;
+    s->Saved.CharacterSet = s->Saved.Autowrap = s->Saved.G0 = ANSI_SET_US;
+    s->Saved.G1 = ANSI_SET_LINE_DRAWING;
+
+    char name[21];
+    ChoiceTranslationFile(record, name);
+    if (name[0] == '\0' || SameText(name, "DEF3270.XLT") || LoadTranslationFile(session) == -1)
+        SetDefaultTranslation(&record, kDefault.Bytes);
+
+    if (record.ConfigurationFile[0] != '\0') {
+        LoadKeyMap(session, window, "[ANSI KEY MAP]\n");
+        AnsiReadColors(session, s);
+        AnsiReadAttributes(session, s);
+    } else {
+        record.KeyMapHandle = 0;
+        record.KeyMap = nullptr;
+        record.KeyMapCount = 0;
+    }
+
+    s->Attribute = s->Saved.Attribute = WhiteOnBlack(*s);
+    for (int i = 0; i < cellCount; ++i) {
+        cells[i].Attribute = s->Attribute;
+        cells[i].Character = ' ';
+    }
+    if (record.SavedScreenHandle != 0) {
+        // The first 24 rows of the previous screen, as far as its block reaches.
+        size_t held = memory.globalSize(record.SavedScreenHandle) / sizeof(Cell);
+        const Cell* saved = static_cast<const Cell*>(memory.globalLock(record.SavedScreenHandle));
+        const int take = static_cast<int>(held < 1920 ? held : 1920);
+        for (int i = 0; saved != nullptr && i < take; ++i)
+            cells[i].Character = saved[i].Character;
+        FreeGlobalBlock(record.SavedScreenHandle);
+        record.SavedScreenHandle = 0;
+    }
+    BlinkClear(session);
+    EngineShell().invalidateRect(window, nullptr, false);
+    memory.globalUnlock(cellsHandle);
+    memory.globalUnlock(stateHandle);
+    return 1;
+}
+
+int AnsiClose(TnWindow window, int session) {
+    CurrentSessionIndex = static_cast<int16_t>(session);
+    CurrentSessionWindow = window;
+    SessionRecord& record = LiveSessions[session];
+    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
+    EmulatorSlots[session].StateHandle = 0;
+    if (record.CellsHandle != 0) {
+        FreeGlobalBlock(record.SavedScreenHandle);
+        record.SavedScreenHandle = record.CellsHandle;
+        record.CellsHandle = 0;
+    }
+    FreeKeyMap(session);
+    return 1;
+}
+
+int AnsiPaste(TnWindow window, int session, const char* text) {
+    CurrentSessionIndex = static_cast<int16_t>(session);
+    CurrentSessionWindow = window;
+    const SessionRecord& record = LiveSessions[session];
+    size_t length = strlen(text);
+    // One line end at the very end is not sent: CR, LF or CR LF.
+    if (length > 0 && text[length - 1] == '\n')
+        --length;
+    if (length > 0 && text[length - 1] == '\r')
+        --length;
+    if (length == 0)
+        return 1;
+    char* bytes = static_cast<char*>(EngineMemory().heapAlloc(length));
+    if (bytes == nullptr)
+        return 1;
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        bytes[i] = static_cast<char>(record.Translation != nullptr ? record.Translation[c] : c);
+    }
+    EmulatorSend(session, bytes, static_cast<int>(length), 1);
+    EngineMemory().heapFree(bytes);
+    return 1;
+}

@@ -1,0 +1,83 @@
+// A test fixture that builds documents with builder calls for the walks over them
+// (export, find) and dumps their chains: the default style sheet, no window.
+#ifndef DOCUMENTTESTSUPPORT_H
+#define DOCUMENTTESTSUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+#include "BrowserWindow.h"
+#include "Document.h"
+#include "DocumentDump.h"
+#include "HTAlloc.h"
+#include "HTLoad.h"
+#include "Preferences.h"
+#include "PrefsTestFiles.h"
+#include "StubLog.h"
+#include "StyleSheet.h"
+#include "WebLib.h"
+
+using BuildCalls = std::function<void(BuilderHandle*)>;
+
+inline void Put(BuilderHandle* h, const std::string& text) {
+    for (char c : text) Builder_PutCharacter(h, static_cast<unsigned char>(c));
+}
+
+inline std::string Text(ByteBuffer* buffer) {
+    std::string text = buffer ? std::string(ByteBuffer_Data(buffer), ByteBuffer_Length(buffer)) : "(none)";
+    ByteBuffer_Delete(buffer);
+    return text;
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WebLib_ResetForTests();
+        Stub_ClearLog();
+        gStubControl = StubControl();
+        memset(&gPrefs, 0, sizeof gPrefs);
+        Prefs_SetDefaults(&gPrefs);
+        UseIni(WriteIni("document.ini", ""));
+        StyleSheet_Init();
+        gLoadingWindow = nullptr;
+    }
+    void TearDown() override {
+        Free();
+        Stub_FreeRecords();
+        StyleSheet_FreeAll();
+        WebLib_ResetForTests();
+    }
+
+    // The document stays until the next Build, Free or the end of the test.
+    Document* Build(const BuildCalls& calls) {
+        Free();
+        BuilderHandle* h = Builder_BeginDocument(nullptr, nullptr);
+        calls(h);
+        Builder_EndDocument(h);
+        document_ = gLoadedDocument;
+        return document_;
+    }
+    // Takes a document made elsewhere (by a stream) into the fixture's care.
+    Document* Adopt() {
+        Document* made = gLoadedDocument;
+        Free();
+        document_ = made;
+        return document_;
+    }
+    std::string Dump() { return Text(Document_Dump(document_)); }
+    void Free() {
+        if (!document_) return;
+        Document_Free(nullptr, document_);
+        HT_Free(document_);
+        document_ = nullptr;
+        gLoadedDocument = nullptr;
+    }
+
+    Document* document_ = nullptr;
+};
+
+#endif

@@ -1,0 +1,159 @@
+// The HTML object's routing by output format and its converters in the load
+// manager's slots; what it makes of pages is held to golden dumps (html_tests).
+#include "HTML.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AlertRecorder.h"
+#include "DocumentTestSupport.h"
+#include "HTFormat.h"
+#include "HTLoad.h"
+#include "HTMLGen.h"
+#include "StreamTestSupport.h"
+
+namespace {
+
+StreamLog* gListingLog = nullptr;
+
+HTDataStream* ListingSink(HTLoadRequest*, const char*, HTAtom, HTAtom, HTDataStream*) {
+    return RecordingStream::make(gListingLog);
+}
+
+class HTMLTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        request_ = HTLoadRequest_new();
+    }
+    void TearDown() override {
+        HTLoadRequest_free(request_);
+        DocumentTest::TearDown();
+    }
+    HTTagStream* New(const char* output) {
+        request_->outputFormat = HTAtom_intern(output);
+        return HTML_new(request_, nullptr, HTAtom_intern("text/html"), request_->outputFormat, nullptr);
+    }
+    HTLoadRequest* request_ = nullptr;
+};
+
+TEST_F(HTMLTest, DisplayAndPlainTextGiveTheHTMLObject) {
+    for (const char* output : {"www/present", "text/plain"}) {
+        HTTagStream* h = New(output);
+        ASSERT_NE(h, nullptr) << output;
+        EXPECT_STREQ(h->isa->name, "text/html") << output;
+        h->isa->putString(h, "  words");
+        h->isa->finish(h);
+        Adopt();
+        ASSERT_NE(document_, nullptr) << output;
+        EXPECT_NE(Dump().find("TEXT s0 f0 - v0 a0 \"words\""), std::string::npos) << output << "\n" << Dump();
+    }
+}
+
+TEST_F(HTMLTest, AnotherFormatGetsTheGenerator) {
+    StreamLog log;
+    gListingLog = &log;
+    HTSetConversion(request_->conversions, "text/html", "www/listing", ListingSink, 1.0f, 0, 0);
+    AlertRecorder alerts;
+    HTTagStream* h = New("www/listing");
+    ASSERT_NE(h, nullptr);
+    HTML_StartAnchor(h, nullptr, "a&b.txt");
+    h->isa->putString(h, "a&b.txt");
+    h->isa->endElement(h, HTML_A);
+    h->isa->finish(h);
+    EXPECT_EQ(log.data, "<A HREF=\"a&b.txt\">\na&amp;b.txt</A>\n\n");
+    EXPECT_TRUE(log.finished);
+    EXPECT_TRUE(alerts.shown().empty());
+    gListingLog = nullptr;
+}
+
+TEST_F(HTMLTest, NoConversionIsMessage41) {
+    AlertRecorder alerts;
+    EXPECT_EQ(New("www/listing"), nullptr);
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].text, "Can't parse HTML towww/listing");
+}
+
+TEST_F(HTMLTest, ConvertersAreReachedThroughTheLoadManager) {
+    HTML_InstallConverters();
+    HTConversions_setup(request_->conversions);
+    const struct {
+        const char* input;
+        const char* output;
+        const char* stream;
+    } rows[] = {
+        {"text/html", "www/present", "SGMLParser"},
+        {"text/plain", "www/present", "PlainText"},
+        {"text/html", "text/plain", "SGMLParser"},
+    };
+    for (const auto& row : rows) {
+        request_->outputFormat = HTAtom_intern(row.output);
+        HTDataStream* s = HTConvert_newStream(HTAtom_intern(row.input), request_);
+        ASSERT_NE(s, nullptr) << row.input;
+        EXPECT_STREQ(s->isa->name, row.stream) << row.input;
+        s->isa->putString(s, "x");
+        s->isa->finish(s);
+        Adopt();
+        EXPECT_NE(document_, nullptr) << row.input;
+    }
+    // The sink of a plain-text body that is to be HTML.
+    StreamLog log;
+    request_->outputFormat = HTAtom_intern("text/html");
+    request_->sink = RecordingStream::make(&log);
+    HTDataStream* s = HTConvert_newStream(HTAtom_intern("text/plain"), request_);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->isa->name, "plaintexttoHTML");
+    s->isa->finish(s);
+    EXPECT_TRUE(log.finished);
+}
+
+TEST_F(HTMLTest, FinishAndAbortReachTheSink) {
+    for (bool abort : {false, true}) {
+        StreamLog log;
+        HTTagStream* h = HTML_new(request_, nullptr, 0, HTAtom_intern("www/present"), RecordingStream::make(&log));
+        ASSERT_NE(h, nullptr);
+        if (abort) {
+            h->isa->abort(h, "Load error");
+        } else {
+            h->isa->finish(h);
+        }
+        EXPECT_EQ(log.finished, !abort);
+        EXPECT_EQ(log.aborted, abort);
+        EXPECT_EQ(log.abortText, abort ? "Load error" : "");
+        EXPECT_EQ(gLoadedDocument != nullptr, !abort);
+        Adopt();
+    }
+}
+
+TEST_F(HTMLTest, HostilePagesGiveValidDocuments) {
+    std::string garbage;
+    for (int i = 0; i < 4096; i++) garbage += static_cast<char>((i * 131 + i / 7) & 255);
+    const struct {
+        const char* name;
+        std::string page;
+    } rows[] = {
+        {"100 nested elements", [] {
+             std::string p;
+             for (int i = 0; i < 100; i++) p += i % 2 ? "<BLOCKQUOTE>" : "<H2>";
+             return p + "deep";
+         }()},
+        {"a file ending inside a tag", "text <A HREF=\"x"},
+        {"a file ending inside a comment", "text <!-- and"},
+        {"binary garbage", garbage},
+        {"an unclosed SELECT and TEXTAREA", "<SELECT><OPTION>a<TEXTAREA>b"},
+    };
+    for (const auto& row : rows) {
+        HTTagStream* h = New("www/present");
+        HTDataStream* parser = SGML_new(&gHtmlDtd, h);
+        parser->isa->putBlock(parser, row.page.data(), static_cast<int32_t>(row.page.size()));
+        parser->isa->finish(parser);
+        Adopt();
+        ASSERT_NE(document_, nullptr) << row.name;
+        int32_t steps = 0;
+        for (int32_t i = 0; i != -1 && steps <= document_->elementCount; i = document_->elements[i].next) steps++;
+        EXPECT_EQ(steps, document_->elementCount) << row.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Runs the telnet program as a person would, through tnprobe, and checks what it shows.
+
+    termela_check.py CASE --termela EXE --probe EXE --vkp FILE --etc DIR [--port N]
+                     [--server-env VAR] -- EMULATOR...
+
+Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), second
+(a second start ends at once), nofont (no TCPTRML.FON beside the program).
+The ETC directory is a copy of DIR in the working directory, with the port filled in.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
+import screen  # noqa: E402
+
+SESSION = ["TELNET_Session", "loop"]
+MAIN = ["TNCLASS", "ORV Telnet"]
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath(f"termela_{args.case}")
+        shutil.rmtree(self.work, ignore_errors=True)
+        self.etc = os.path.join(self.work, "etc")
+        shutil.copytree(args.etc, self.etc)
+        shutil.copy(args.vkp, self.etc)
+        ini = os.path.join(self.etc, "netrig.ini")
+        text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", "0")
+        if args.case != "session":
+            text = text.replace("AutoStartSession=1", "AutoStartSession=0")
+        open(ini, "w").write(text)
+        self.ini = ini
+        self.log = os.path.join(self.work, "termela.log")
+        self.env = dict(os.environ, ETC="Z:" + self.etc.replace("/", "\\"),
+                        TARNWELL_TERMELA_LOG="Z:" + self.log.replace("/", "\\"))
+        self.proc = None
+
+    def start(self, exe=None):
+        # In a directory of its own: the search path must not find a font file by chance.
+        self.output = open(os.path.join(self.work, "termela.out"), "w")
+        return subprocess.Popen(self.args.emulator + [exe or self.args.termela], env=self.env, cwd=self.work,
+                                stdout=self.output, stderr=subprocess.STDOUT)
+
+    def probe(self, *steps, check=True):
+        # Output through a file: Wine's helper processes may keep a pipe open long after.
+        path = os.path.join(self.work, "probe.out")
+        with open(path, "w") as out:
+            code = subprocess.run(self.args.emulator + [self.args.probe] + [str(s) for s in steps],
+                                  stdout=out, stderr=subprocess.STDOUT, timeout=90).returncode
+        text = open(path, errors="replace").read()
+        if check and code != 0:
+            fail(f"probe {' '.join(map(str, steps))}: {text.strip()[-500:]}")
+        return text
+
+    def grid(self):
+        open(self.log, "a").close()
+        before = len(open(self.log, errors="replace").read())
+        self.probe("dump", *SESSION)
+        text = open(self.log, errors="replace").read()[before:]
+        return text
+
+    def wait_grid(self, pattern, seconds=20):
+        until = time.time() + seconds
+        while True:
+            text = self.grid()
+            if re.search(pattern, text, re.I):
+                return text
+            if time.time() > until:
+                fail(f"the screen never showed {pattern!r}:\n{text}")
+            time.sleep(0.5)
+
+
+def fail(why):
+    print("FAIL:", why)
+    sys.exit(1)
+
+
+def expect(cond, why):
+    if not cond:
+        fail(why)
+
+
+def ini_value(path, section, key):
+    current = None
+    for line in open(path, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            current = line[1:line.find("]")]
+        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
+            return line.split("=", 1)[1].strip()
+    return None
+
+
+def case_session(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    expect(run.probe("list").strip() == "list: loop", "the session is listed in 300")
+    run.wait_grid(r"TERM=vt220")
+    run.probe("type", *SESSION, "hello\\r")
+    run.wait_grid(r"got:hello")
+    # The screenshot is kept; the client area below the text is the session's black.
+    left, top, right, bottom = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
+
+    def problems(shot):
+        colour = screen.pixel(shot, (left + right) // 2, bottom - 40)
+        return [] if colour == (0, 0, 0) else [f"client area is {colour}"]
+    _, found = screen.grab_until("termela.png", problems)
+    expect(not found, f"screenshot: {found}")
+    # Exit with a session open asks; Cancel keeps everything.
+    run.probe("command", *MAIN, 54, "box", "Exit", 20)
+    run.probe("press", "Exit", 2, "sleep", 500, "wait", *SESSION, 5)
+    # The window moves; closing writes the new place back.
+    run.probe("move", *SESSION, 700, 650)
+    run.probe("type", *SESSION, "exit\\r", "gone", *SESSION, 20)
+    expect(run.probe("list").strip() == "list:", "the list is empty again")
+    run.probe("command", *MAIN, 54)
+    code = run.proc.wait(timeout=30)
+    expect(code == 0, f"exit code {code}")
+    expect(ini_value(run.ini, "Termela0", "SessionXCoord") == "700", "the new place is saved")
+    expect(ini_value(run.ini, "Termela0", "SessionYCoord") == "650", "the new place is saved")
+    # The font is the size the session found (the nearest the font file has).
+    expect(re.fullmatch(r"\d{3,4}", ini_value(run.ini, "Termela0", "FontSize") or ""), "the font is saved")
+    expect(ini_value(run.ini, "Termela0", "AutoFontResizing") == "0", "the font options are saved")
+    expect(ini_value(run.ini, "Unrelated", "Keep") == "this" and ini_value(run.ini, "Unrelated", "Other") == "value",
+           "the unrelated section keeps its keys")
+
+
+def case_second(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    second = run.start()
+    code = second.wait(timeout=30)
+    expect(code == 0, f"the second start exits 0 (got {code})")
+    run.probe("sleep", 300, "wait", *MAIN, 2)
+    run.probe("command", *MAIN, 54)
+    # The auto-start session (no host listening) may have failed; Exit may ask.
+    out = run.probe("box", "Exit", 3, check=False)
+    if out.startswith("box:"):
+        run.probe("press", "Exit", 327)
+    expect(run.proc.wait(timeout=30) == 0, "the first exits 0")
+
+
+def case_nofont(run):
+    alone = os.path.join(run.work, "alone")
+    os.makedirs(alone)
+    exe = os.path.join(alone, "Termela.exe")
+    shutil.copy(run.args.termela, exe)
+    run.work = alone
+    run.proc = run.start(exe)
+    out = run.probe("box", "Telnet error: TCPT036", 30)
+    expect("Cannot locate TCPTRML.FON!" in out, out)
+    run.probe("press", "Telnet error: TCPT036", 1)
+    expect(run.proc.wait(timeout=30) == 0, "the program ends")
+    expect(run.probe("gone", *MAIN, 1, check=False).strip() == "", "no main window was made")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--termela", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--vkp", required=True)
+    parser.add_argument("--etc", required=True)
+    parser.add_argument("--port", type=int, default=9)
+    parser.add_argument("--server-env")
+    argv = sys.argv[1:]
+    cut = argv.index("--") if "--" in argv else len(argv)
+    args = parser.parse_args(argv[:cut])
+    args.emulator = argv[cut + 1:]
+    if args.server_env:
+        state = re.sub(r"^Z:", "", os.environ[args.server_env])
+        for line in open(os.path.join(state, "server.env")):
+            if line.startswith("PORT="):
+                args.port = int(line[5:])
+    run = Run(args)
+    try:
+        {"session": case_session, "second": case_second, "nofont": case_nofont}[args.case](run)
+    finally:
+        if run.proc and run.proc.poll() is None:
+            run.proc.kill()
+            run.proc.wait()
+        if run.proc:
+            out = open(os.path.join(run.work, "termela.out"), errors="replace").read().strip()
+            if out:
+                print("termela:", out[-2000:])
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,199 @@
+// The telnet program's test probe: finds its windows and drives them from outside, one
+// step after another from the command line; prints what it reads. Exit 1 when a step
+// fails (a wait timed out, a window is missing).
+//
+//   tnprobe STEP...   steps (a window is CLASS TITLE; "-" for either means any):
+//     wait CLASS TITLE SECS     until the window exists        gone CLASS TITLE SECS
+//     move CLASS TITLE X Y      places it                      rect CLASS TITLE
+//     command CLASS TITLE ID    posts WM_COMMAND ID            dump CLASS TITLE (test log)
+//     list                      "list: a|b" of list box 300    status  (control 301)
+//     box TITLE SECS            waits for a box, prints "box: <its texts>"
+//     press TITLE ID            presses button ID of the box   sleep MS
+//     type CLASS TITLE TEXT     brings the window up and types TEXT (\r Enter) by SendInput
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+namespace {
+const char* Arg(const char* s) { return strcmp(s, "-") == 0 ? nullptr : s; }
+
+HWND Find(const char* cls, const char* title) { return FindWindowA(Arg(cls), Arg(title)); }
+
+HWND WaitFor(const char* cls, const char* title, double seconds, bool present) {
+    DWORD until = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+    for (;;) {
+        HWND w = Find(cls, title);
+        if ((w != nullptr) == present)
+            return present ? w : reinterpret_cast<HWND>(1);
+        if (GetTickCount() > until)
+            return nullptr;
+        Sleep(100);
+    }
+}
+
+struct ChildSearch {
+    int id;
+    HWND found;
+};
+BOOL CALLBACK FindChild(HWND w, LPARAM p) {
+    ChildSearch* s = reinterpret_cast<ChildSearch*>(p);
+    if (GetDlgCtrlID(w) == s->id) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND MainControl(int id) {
+    HWND main = FindWindowA("TNCLASS", nullptr);
+    ChildSearch s = {id, nullptr};
+    if (main)
+        EnumChildWindows(main, FindChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+BOOL CALLBACK CollectText(HWND w, LPARAM p) {
+    char cls[32], text[512];
+    GetClassNameA(w, cls, sizeof cls);
+    // Wide text: what crosses between processes whole.
+    wchar_t wide[512] = L"";
+    text[0] = '\0';
+    if (_stricmp(cls, "Static") == 0 && GetWindowTextW(w, wide, 512) > 0 &&
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr) > 1) {
+        std::string* all = reinterpret_cast<std::string*>(p);
+        if (!all->empty())
+            *all += " / ";
+        *all += text;
+    }
+    return TRUE;
+}
+
+void Key(WORD vk, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+void TypeText(HWND w, const std::string& text) {
+    SetForegroundWindow(w);
+    SetFocus(w);
+    Sleep(300);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'r') {
+            ++i;
+            Key(VK_RETURN, false);
+            Key(VK_RETURN, true);
+        } else {
+            SHORT scan = VkKeyScanA(c);
+            bool shift = (scan >> 8) & 1;
+            if (shift)
+                Key(VK_SHIFT, false);
+            Key(static_cast<WORD>(scan & 0xFF), false);
+            Key(static_cast<WORD>(scan & 0xFF), true);
+            if (shift)
+                Key(VK_SHIFT, true);
+        }
+        Sleep(30);
+    }
+}
+
+int Fail(const std::string& why) {
+    printf("FAIL %s\n", why.c_str());
+    fflush(stdout);
+    return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc;) {
+        std::string step = argv[i];
+        auto need = [&](int n) { return i + n < argc; };
+        if (step == "wait" || step == "gone") {
+            if (!need(3)) return Fail("usage");
+            if (WaitFor(argv[i + 1], argv[i + 2], atof(argv[i + 3]), step == "wait") == nullptr)
+                return Fail(step + " " + argv[i + 1] + " " + argv[i + 2]);
+            i += 4;
+        } else if (step == "move") {
+            if (!need(4)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window to move");
+            SetWindowPos(w, nullptr, atoi(argv[i + 3]), atoi(argv[i + 4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            i += 5;
+        } else if (step == "rect") {
+            if (!need(2)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            RECT r = {};
+            if (!w || !GetWindowRect(w, &r)) return Fail("no window");
+            printf("rect: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+            i += 3;
+        } else if (step == "command" || step == "dump") {
+            int n = step == "command" ? 3 : 2;
+            if (!need(n)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window for " + step);
+            if (step == "command")
+                PostMessageA(w, WM_COMMAND, MAKEWPARAM(atoi(argv[i + 3]), 0), 0);
+            else
+                SendMessageA(w, 1200, 0, 0);
+            i += n + 1;
+        } else if (step == "list") {
+            HWND list = MainControl(300);
+            if (!list) return Fail("no list 300");
+            std::string all;
+            LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+            for (LRESULT k = 0; k < count; ++k) {
+                // Wide: that is what crosses between processes whole.
+                wchar_t wide[128] = L"";
+                char text[256] = "";
+                if (SendMessageW(list, LB_GETTEXTLEN, k, 0) < 128)
+                    SendMessageW(list, LB_GETTEXT, k, reinterpret_cast<LPARAM>(wide));
+                WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+                all += (k ? "|" : "") + std::string(text);
+            }
+            printf("list: %s\n", all.c_str());
+            i += 1;
+        } else if (step == "status") {
+            HWND status = MainControl(301);
+            char text[128] = "";
+            if (!status) return Fail("no status 301");
+            GetWindowTextA(status, text, sizeof text);
+            printf("status: %s\n", text);
+            i += 1;
+        } else if (step == "box") {
+            if (!need(2)) return Fail("usage");
+            HWND box = WaitFor("#32770", argv[i + 1], atof(argv[i + 2]), true);
+            if (!box) return Fail(std::string("no box ") + argv[i + 1]);
+            std::string all;
+            EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+            printf("box: %s\n", all.c_str());
+            i += 3;
+        } else if (step == "press") {
+            if (!need(2)) return Fail("usage");
+            HWND box = FindWindowA("#32770", argv[i + 1]);
+            if (!box) return Fail(std::string("no box ") + argv[i + 1]);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(atoi(argv[i + 2]), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, atoi(argv[i + 2]))));
+            i += 3;
+        } else if (step == "type") {
+            if (!need(3)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window to type into");
+            TypeText(w, argv[i + 3]);
+            i += 4;
+        } else if (step == "sleep") {
+            if (!need(1)) return Fail("usage");
+            Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
+            i += 2;
+        } else {
+            return Fail("unknown step " + step);
+        }
+        fflush(stdout);
+    }
+    return 0;
+}
