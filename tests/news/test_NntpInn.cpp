@@ -24,7 +24,7 @@ class InnEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const char* state = std::getenv("TARNWELL_SERVER_NEWS_INN");
+        const char* state = std::getenv("TARNWELL_SERVER_READER_INN");
         ASSERT_NE(state, nullptr);
         std::ifstream env(std::string(state) + "/server.env");
         std::string port;
