@@ -93,3 +93,38 @@ endfunction()
 
 # Scripted peers and real servers for protocol tests.
 include(${CMAKE_CURRENT_LIST_DIR}/TarnwellHarness.cmake)
+
+# tarnwell_fuzz_target(<name> SOURCE <file> CORPUS <dir> [ROUNDS <n>] [LIBS <lib>...]
+#                      [LABELS <label>...]):
+# a fuzz target that defines LLVMFuzzerTestOneInput. In the fuzz tree (TARNWELL_FUZZ) it
+# is a libFuzzer program, listed in fuzz_targets.txt for tools/fuzz; in the native tree
+# the test <name> replays its seeds and a burst of fixed-seed mutations of them.
+function(tarnwell_fuzz_target name)
+  cmake_parse_arguments(F "" "SOURCE;CORPUS;ROUNDS" "LIBS;LABELS" ${ARGN})
+  if(NOT F_ROUNDS)
+    set(F_ROUNDS 3000)
+  endif()
+  if(TARNWELL_FUZZ)
+    add_executable(${name} ${F_SOURCE})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    file(RELATIVE_PATH where ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    set_property(GLOBAL APPEND PROPERTY TARNWELL_FUZZ_TARGETS "${name} ${where} ${F_CORPUS}")
+  elseif(NOT WIN32)
+    add_executable(${name}_replay ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay.cpp ${F_SOURCE})
+    target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+    tarnwell_script_test(${name} TIMEOUT 120 COMMAND $<TARGET_FILE:${name}_replay> ${F_CORPUS} ${F_ROUNDS})
+    if(F_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${F_LABELS}")
+    endif()
+  endif()
+endfunction()
+
+# Writes fuzz_targets.txt in the fuzz tree: "name program-in-tree corpus" a line.
+function(tarnwell_write_fuzz_targets)
+  if(TARNWELL_FUZZ)
+    get_property(targets GLOBAL PROPERTY TARNWELL_FUZZ_TARGETS)
+    string(REPLACE ";" "\n" text "${targets}")
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${text}\n")
+  endif()
+endfunction()

@@ -159,7 +159,10 @@ void ping_get_time(PingTime* out)
 
 void tvsub(PingTime* out, const PingTime* in)
 {
-    if (out->tv_sec < in->tv_sec || (out->tv_sec == in->tv_sec && out->tv_usec < in->tv_usec)) {
+    // The sent time comes back in the reply's data, which any host can fill: a stamp no
+    // clock of ours makes counts as invalid rather than overflowing the subtraction.
+    bool foreign = in->tv_sec < 0 || in->tv_usec < 0 || in->tv_usec >= 1000000;
+    if (foreign || out->tv_sec < in->tv_sec || (out->tv_sec == in->tv_sec && out->tv_usec < in->tv_usec)) {
         if (ping.verbose) {
             ping_out->printf("tvsub: invalid time stamps!\n");
             ping_out->printf("tvsub: out = %lu:%lu\n", (unsigned long)(uint32_t)out->tv_sec,

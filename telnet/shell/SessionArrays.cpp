@@ -182,6 +182,14 @@ void SessionWindowUnlist(int slot, bool listed, const TnRect& placement) {
             def.FontHeight = live.FontHeight;
             def.ScreenToCursor = live.ScreenToCursor;
         }
+    } else if (live.Defined && live.Open) {
+        // Not listed (not opened from the Open dialog): no placement goes back, but the
+        // definition is no longer open, or its next start would switch to this dead window.
+        int d = FindDefinitionByNickname(live.Nickname);
+        if (d >= 0 && DefinedSessions[d].Slot == slot) {
+            DefinedSessions[d].Slot = NO_SLOT;
+            DefinedSessions[d].Open = 0;
+        }
     }
     // A definition's nickname stays its own, listed or not; a session opened without one
     // gives its name back even when it never got as far as the list.

@@ -24,11 +24,17 @@ struct SessionRecord {
     char Choice1Emulator[18];
     char Choice2Emulator[18];
     char Choice3Emulator[18];
+    char Em1Displayedas[20];          // display names of the three choices
+    char Em2Displayedas[20];
+    char Em3Displayedas[20];
     char Hostname[80];                // host, optionally followed by a blank and more text
     char DdeTitle[40];                // title of a session opened without a definition
+    char PaddedTitle[81];             // DdeTitle padded to 79, the slot number, 0: its list entry
     char PortNumber[5];
     char Nickname[9];
     char ConfigurationFile[25];       // in the configuration directory; empty = none
+    char IconFile[20];                // stored, not drawn
+    uintptr_t IconHandle;             // the side bar's icon
     BlockHandle KeyMapHandle;
     KeyMapEntry* KeyMap;
     int16_t KeyMapCount;
@@ -41,11 +47,16 @@ struct SessionRecord {
     uint8_t* Translation;             // 512 bytes: 0-255 towards the host, 256-511 for display
     BlockHandle DisplayCharMapHandle;
     uint8_t* DisplayMap;              // 256 entries of (code, face)
+    int16_t ExtAttrFlagEm1, ExtAttrFlagEm2, ExtAttrFlagEm3;
+    int16_t ModNumFlagEm1, ModNumFlagEm2, ModNumFlagEm3;   // 3270 model per choice, 1-4
     int16_t PortValue;
+    int16_t SessionXCoord, SessionYCoord;   // window left, top
+    int16_t DeltaXCoord, DeltaYCoord;       // window width, height
     int16_t OemConvertEm1;
     int16_t OemConvertEm2;
     int16_t OemConvertEm3;
     int16_t Vt100Mode;
+    int16_t AutoStartSession;
     TnSocket Socket;                  // -1 = none
     uint16_t StateFlags;              // through SessionStateFlags; 16 = connected
     BlockHandle TelnetOptionsHandle;
@@ -61,11 +72,13 @@ struct SessionRecord {
     FontSet FontSets[8];
     int16_t FontWidth;
     int16_t FontHeight;
-    int16_t AutoFontResizing;
+    int16_t SavedFontWidth, SavedFontHeight;   // kept while maximised; 0 = none
     int16_t CellWidth;
     int16_t CellHeight;
+    uint32_t WindowColor, WindowTextColor;
     int16_t ChunkPosition;            // position in, and length of, the buffer being parsed
     int16_t ChunkLength;
+    int16_t Slot;                     // live slot of the connected session; 8 = none
     int16_t TermTypeIndex;            // next terminal-type choice to send, 0-3
     int16_t ChoiceInUse;              // 0-2
     int16_t ReceiveCount;
@@ -74,6 +87,7 @@ struct SessionRecord {
     int16_t Defined;                  // opened from a definition
     int16_t OpenedByDde;              // opened without a definition; DdeTitle is its title
     int16_t Open;
+    int16_t NeedsSave;                // defined record: rewrite (or delete) its section at save
     TnWindow Window;
     uint8_t NegotiationPhase;         // 0 new, 2 provisional, 3 type sent, 1 negotiated
     uint8_t TermTypeCycle;            // 0, 1, 2
@@ -96,33 +110,19 @@ struct SessionRecord {
     int16_t ViewColumn, ViewRow;
     int16_t ViewEndColumn, ViewEndRow;
     int16_t HScrollPos, VScrollPos;   // below 0: that bar is absent
-    int16_t PasteColumn, PasteRow;
+    int16_t AutoFontResizing;
     int16_t ScreenToCursor;
+    char PrintScreenPort1[5], PrintScreenPort2[5], PrintScreenPort3[5];
     int16_t Tracing;
     char TraceFileName[144];
+    int16_t PasteColumn, PasteRow;
     int16_t TN5250Col132Em1, TN5250Col132Em2, TN5250Col132Em3;
     int16_t TN5250ColSep1, TN5250ColSep2, TN5250ColSep3;
     int16_t ColumnSeparatorStyle;
     int16_t BlockModeOpen;
     int16_t VT220No8Bit1, VT220No8Bit2, VT220No8Bit3;
-    char PrintScreenPort1[5], PrintScreenPort2[5], PrintScreenPort3[5];
     int16_t BlankLines;
     int16_t ScrollSpeed;
-    char Em1Displayedas[20];          // display names of the three choices
-    char Em2Displayedas[20];
-    char Em3Displayedas[20];
-    char PaddedTitle[81];             // DdeTitle padded to 79, the slot number, 0: its list entry
-    char IconFile[20];                // stored, not drawn
-    uintptr_t IconHandle;             // the side bar's icon
-    int16_t ExtAttrFlagEm1, ExtAttrFlagEm2, ExtAttrFlagEm3;
-    int16_t ModNumFlagEm1, ModNumFlagEm2, ModNumFlagEm3;   // 3270 model per choice, 1-4
-    int16_t SessionXCoord, SessionYCoord;   // window left, top
-    int16_t DeltaXCoord, DeltaYCoord;       // window width, height
-    int16_t AutoStartSession;
-    int16_t SavedFontWidth, SavedFontHeight;   // kept while maximised; 0 = none
-    uint32_t WindowColor, WindowTextColor;
-    int16_t Slot;                     // live slot of the connected session; 8 = none
-    int16_t NeedsSave;                // defined record: rewrite (or delete) its section at save
 };
 
 // The eight live sessions, in one block that stays locked; the index is the session

@@ -19,6 +19,7 @@ SessionRecord* LiveSessions = nullptr;
 namespace {
 BlockHandle liveBlock = 0;
 int drainCount = 0;   // nodes drained since the last dispatched message, while windows wait
+long drainedTotal = 0;
 }  // namespace
 
 int LiveSessionsAllocate() {
@@ -91,6 +92,7 @@ void IdleDrain(bool (*messageWaiting)()) {
         if (record.StateFlags != 0)
             TelnetParse(node->Window, node->Session, node->Data);
         RecvPoolRelease(node);
+        ++drainedTotal;
         memory.globalUnlock(node->DataHandle);
         node->Data = nullptr;
         if (RecvWaitPending) {
@@ -107,6 +109,8 @@ void IdleDrain(bool (*messageWaiting)()) {
         drainCount = 0;
     }
 }
+
+long IdleDrainTotal() { return drainedTotal; }
 
 void IdleDrainDispatched() {
     drainCount = 0;

@@ -10,7 +10,10 @@
 
 INT_PTR RunSessionDialog(const char*) { return IDCANCEL; }
 int RunTraceFileDialog(int) { return 0; }   // the trace file keeps its default
-int ChooseSessionFont(HWND, int*, int*, int*, int*) { return 0; }
+SessionFontChooser* FontChooser = nullptr;
+int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow) {
+    return FontChooser ? FontChooser(window, width, height, autoFont, autoWindow) : 0;
+}
 
 void UpdateScrollBars(HWND window, int session) {
     SessionRecord& r = LiveSessions[session];

@@ -223,7 +223,9 @@ bool MessageWaiting() {
     return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != 0;
 }
 
-bool RegisterClasses(HINSTANCE instance) {
+}  // namespace
+
+bool RegisterTermelaClasses(HINSTANCE instance) {
     WNDCLASSA main = {};
     main.style = CS_HREDRAW | CS_VREDRAW;
     main.lpfnWndProc = MainWndProc;
@@ -244,7 +246,6 @@ bool RegisterClasses(HINSTANCE instance) {
     session.lpszClassName = kSessionClass;
     return RegisterClassA(&main) != 0 && RegisterClassA(&session) != 0;
 }
-}  // namespace
 
 void MainCommand(HWND window, int id, LPARAM) {
     if (id != 390)
@@ -462,7 +463,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     }
     int result = 0;
     HWND main = nullptr;
-    if (RegisterClasses(instance))
+    if (RegisterTermelaClasses(instance))
         main = CreateWindowA(kMainClass, kTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (main == nullptr || !Shell.WinSockStarted) {

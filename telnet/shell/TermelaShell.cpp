@@ -7,6 +7,7 @@
 
 #include "ScreenGrid.h"
 #include "SessionArrays.h"
+#include "SessionShell.h"
 #include "ShellState.h"
 #include "TermelaIds.h"
 #include "TermelaWindows.h"
@@ -53,6 +54,7 @@ void TestLogGrid(HWND window) {
     if (r.CellsHandle == 0)
         return;
     const Cell* cells = static_cast<const Cell*>(EngineMemory().globalLock(r.CellsHandle));
+    TestLog("drained %ld", IdleDrainTotal());
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

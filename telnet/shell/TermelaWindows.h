@@ -42,6 +42,8 @@ void TestLogGrid(HWND session);
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void MainCommand(HWND window, int id, LPARAM lParam);
+// The main window's and the session windows' classes.
+bool RegisterTermelaClasses(HINSTANCE instance);
 
 // Panels and layout.
 int CreatePanels(HWND main);
@@ -55,6 +57,9 @@ void RefreshIconBars();
 INT_PTR RunSessionDialog(const char* name);   // SessionOpen, SessionDefine, Sess_Close, AboutBox: Cancel
 int RunTraceFileDialog(int session);
 int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
+// The font dialog's place: until it is built, a test may put a chooser here (null: none).
+using SessionFontChooser = int(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
+extern SessionFontChooser* FontChooser;
 void UpdateScrollBars(HWND window, int session);
 void SessionScroll(int session, bool vertical, int code, int thumb);
 void MouseMark(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -33,6 +33,14 @@ def tcp_accepts(port, state):
         return False
 
 
+def marker_then_tcp(name):
+    # For servers that fill themselves with data after they listen: ready once the
+    # launcher has written the marker NAME-PORT into the state directory.
+    def ready(port, state):
+        return (state / ("%s-%d" % (name, port))).exists() and tcp_accepts(port, state)
+    return ready
+
+
 def tcp_accepts_on(host):
     def ready(port, state):
         try:
@@ -118,6 +126,13 @@ KINDS = {
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
     ),
+    # INN's reader server over a spool, history and overview built in the state dir from
+    # the articles in {root} (see inn2_launcher.py).
+    "inn2": Kind(
+        command=(sys.executable, str(Path(__file__).resolve().parent / "inn2_launcher.py"), "{state}", "{root}",
+                 "{config}", "{port}"),
+        config="inn.conf",
+    ),
     # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
     # itself; it answers from the test tree's hosts file and the template's lines.
     "dnsmasq": Kind(
@@ -130,6 +145,13 @@ KINDS = {
         as_root=("--user=root",),
         ports=(53, 53),
         host="127.0.0.2",
+    ),
+    # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
+    # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
+    "inn2-innd": Kind(
+        command=(sys.executable, str(Path(__file__).resolve().parent.parent / "news" / "inn_server.py"),
+                 "{state}", "{port}", "{fixtures}"),
+        ready=marker_then_tcp("filled"),
     ),
 }
 

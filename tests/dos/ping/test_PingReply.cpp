@@ -309,6 +309,14 @@ TEST_F(PingReply, TvsubBorrowsAndRefusesTimeRunningBack)
     EXPECT_EQ(out2.tv_sec, 0);
     EXPECT_EQ(out2.tv_usec, 0);
     EXPECT_EQ(out.text, "tvsub: invalid time stamps!\ntvsub: out = 5:0\ntvsub: in  = 6:1\n");
+    // Stamps a host made up: a negative or oversized part would overflow the subtraction.
+    const dosping::PingTime forged[] = {{-2147483647 - 1, 0}, {0, -2147483328}, {1, 1000000}, {0, 0x7FFFFFFF}};
+    for (const dosping::PingTime& in : forged) {
+        dosping::PingTime now = {386, 999999};
+        dosping::tvsub(&now, &in);
+        EXPECT_EQ(now.tv_sec, 0) << in.tv_sec << ":" << in.tv_usec;
+        EXPECT_EQ(now.tv_usec, 0) << in.tv_sec << ":" << in.tv_usec;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "HTFTPReply.h"
 #include "HTGopher.h"
 #include "HTNews.h"
-#include "PageRecorder.h"
+#include "HTMLGen.h"
 #include "StreamTestSupport.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST(FuzzAccess, SeededInputs) {
         HTNews_authorName(input.c_str());
 
         StreamLog log;
-        HTTagStream* page = PageRecorder_new(RecordingStream::make(&log));
+        HTTagStream* page = HTMLGenerator(RecordingStream::make(&log));
         HTGopher_menuLine(page, input.c_str());
         int entry = -1;
         HTGopher_csoLine(page, input.c_str(), &entry);

@@ -1,5 +1,6 @@
 // The FTP load: offline refusals, faults from the scripted server (run under
-// ftp_script_server.py, port in SCRIPT_PORT), vsftpd for transfers, types and listings,
+// ftp_script_server.py, port in SCRIPT_PORT) and its listings of 100,000 entries and of a
+// 10,000-character line, vsftpd for transfers, types and listings,
 // and three pyftpdlib servers for the connection cache.
 #include "HTFTP.h"
 
@@ -14,7 +15,6 @@
 
 #include "HTLoadError.h"
 #include "HTProgress.h"
-#include "PageRecorder.h"
 #include "StreamTestSupport.h"
 #include "WebLib.h"
 #include "ws_api.h"
@@ -114,11 +114,11 @@ TEST_F(FtpTest, Scripted) {
 
     Loaded listing = load(a + "/pub/dir");
     EXPECT_EQ(listing.result, LOAD_DONE);
-    EXPECT_NE(listing.data.find("<TITLE>dir directory</TITLE>"), std::string::npos) << listing.data;
+    EXPECT_NE(listing.data.find("<TITLE>\ndir directory</TITLE>"), std::string::npos) << listing.data;
     EXPECT_EQ(after(listing.data, "<DIR>"),
-              "<DIR><LI><A HREF=\"dir/.hidden\">.hidden</A><LI><A HREF=\"dir/A\">A</A>"
-              "<LI><A HREF=\"dir/a%20c\">a c</A><LI><A HREF=\"dir/b\">b</A><LI><A HREF=\"dir/B\">B</A>"
-              "<LI><A HREF=\"dir/b%FF\">b\xff</A></DIR>");
+              "<DIR>\n<LI>\n<A HREF=\"dir/.hidden\">\n.hidden</A>\n<LI>\n<A HREF=\"dir/A\">\nA</A>\n"
+              "<LI>\n<A HREF=\"dir/a%20c\">\na c</A>\n<LI>\n<A HREF=\"dir/b\">\nb</A>\n<LI>\n<A HREF=\"dir/B\">\nB</A>\n"
+              "<LI>\n<A HREF=\"dir/b%FF\">\nb\xff</A>\n</DIR>\n\n");
 
     EXPECT_EQ(load(a + "/pub/big.gif").result, -500);
     EXPECT_STREQ(HTML_LastLoadError(), "550 Transfer failed\n");
@@ -145,6 +145,25 @@ TEST_F(FtpTest, Scripted) {
         EXPECT_EQ(load(std::string("ftp://") + user + "@" + server + "/a").result, -1) << user;
     // Each new login made room before it failed: only bob's is left.
     EXPECT_EQ(cached(), 1);
+}
+
+// listing_limits.script: a listing of 100,000 entries, then one with a 10,000-character line.
+TEST_F(FtpTest, ListingLimits) {
+    const char* port = getenv("SCRIPT_PORT");
+    if (!port) GTEST_SKIP() << "runs under ftp_script_server.py";
+    const std::string a = std::string("ftp://127.0.0.1:") + port;
+
+    Loaded many = load(a + "/many");
+    EXPECT_EQ(many.result, LOAD_DONE);
+    size_t items = 0;
+    for (size_t at = many.data.find("<LI>"); at != std::string::npos; at = many.data.find("<LI>", at + 1)) ++items;
+    EXPECT_EQ(items, 100000u);
+
+    Loaded wide = load(a + "/long");
+    EXPECT_EQ(wide.result, LOAD_DONE);
+    const std::string name(10000, 'x');
+    EXPECT_NE(wide.data.find("HREF=\"long/" + name + "\">\n" + name + "</A>"), std::string::npos);
+    EXPECT_NE(wide.data.find("HREF=\"long/short\""), std::string::npos);
 }
 
 TEST_F(FtpTest, Vsftpd) {
@@ -183,17 +202,17 @@ TEST_F(FtpTest, Vsftpd) {
     Loaded listing = load(a + "/web/list");
     EXPECT_EQ(listing.result, LOAD_DONE);
     EXPECT_EQ(after(listing.data, "<DIR>"),
-              "<DIR><LI><A HREF=\"list/Alpha\">Alpha</A><LI><A HREF=\"list/alpha2\">alpha2</A>"
-              "<LI><A HREF=\"list/beta\">beta</A><LI><A HREF=\"list/Gamma\">Gamma</A>"
-              "<LI><A HREF=\"list/with%20space\">with space</A></DIR>");
+              "<DIR>\n<LI>\n<A HREF=\"list/Alpha\">\nAlpha</A>\n<LI>\n<A HREF=\"list/alpha2\">\nalpha2</A>\n"
+              "<LI>\n<A HREF=\"list/beta\">\nbeta</A>\n<LI>\n<A HREF=\"list/Gamma\">\nGamma</A>\n"
+              "<LI>\n<A HREF=\"list/with%20space\">\nwith space</A>\n</DIR>\n\n");
 
     gRedirectAddress[0] = '\0';
     EXPECT_EQ(load(a + "/web/list/").result, LOAD_MOVED);
     EXPECT_EQ(std::string(gRedirectAddress), a + "/web/list");
     Loaded top = load(a + "/");
     EXPECT_EQ(top.result, LOAD_DONE);
-    EXPECT_NE(top.data.find("<H1>Welcome</H1>"), std::string::npos) << top.data;
-    EXPECT_NE(top.data.find("<A HREF=\"/web\">web</A>"), std::string::npos) << top.data;
+    EXPECT_NE(top.data.find("<H1>\nWelcome</H1>"), std::string::npos) << top.data;
+    EXPECT_NE(top.data.find("<A HREF=\"/web\">\nweb</A>"), std::string::npos) << top.data;
     EXPECT_EQ(cached(), 1);
 
     // TYPE went out only when the type changed: binary, then text again.

@@ -1,4 +1,4 @@
-// The gopher load: requests from paths, menu and CSO lines as page markup, the search
+// The gopher load: requests from paths, menu and CSO lines as the generator's HTML, the search
 // pages, and whole loads against the scripted peer (port in PEER_PORT) and gophernicus.
 #include "HTGopher.h"
 
@@ -11,8 +11,9 @@
 
 #include "ConverterFakes.h"
 #include "HTAccessInstall.h"
+#include "HTBusyFilter.h"
 #include "HTProgress.h"
-#include "PageRecorder.h"
+#include "HTMLGen.h"
 #include "StreamTestSupport.h"
 #include "WebLib.h"
 #include "ws_api.h"
@@ -54,11 +55,12 @@ TEST(GopherRequest, Table) {
     EXPECT_EQ(HTGopher_request("/0%zz", &type, &request), -1);
 }
 
-// The markup that writing the lines through `write` gives; `finishes` when it ends the page.
+// The HTML that writing the lines through the generator gives; `finishes` when it ends
+// the page. The generator ends each tag's line and the page with a line end.
 template <typename Write>
 std::string page_of(Write write, bool finishes = false) {
     StreamLog log;
-    HTTagStream* page = PageRecorder_new(RecordingStream::make(&log));
+    HTTagStream* page = HTMLGenerator(RecordingStream::make(&log));
     write(page);
     if (!finishes) page->isa->finish(page);
     return log.data;
@@ -73,29 +75,29 @@ TEST(GopherMenu, Lines) {
         std::string markup;
     } rows[] = {
         {"document", "0About us\t/about.txt\tgopher.example\t70", 0,
-         "<LI>        <A HREF=\"//gopher.example:70/0/about.txt\" TITLE=\"About us\">About us</A>\n"},
+         "<LI>\n        <A HREF=\"//gopher.example:70/0/about.txt\" TITLE=\"About us\">\nAbout us</A>\n\n\n"},
         {"escapes", "1Odd sel\tdir/a b$_~\tg.example\t7070\t+", 0,
-         "<LI>        <A HREF=\"//g.example:7070/1dir/a%20b$_%7e\" TITLE=\"Odd sel\">Odd sel</A>\n"},
-        {"port 0", "9Bin\tx.bin\th\t0", 0, "<LI>        <A HREF=\"//h/9x.bin\" TITLE=\"Bin\">Bin</A>\n"},
+         "<LI>\n        <A HREF=\"//g.example:7070/1dir/a%20b$_%7e\" TITLE=\"Odd sel\">\nOdd sel</A>\n\n\n"},
+        {"port 0", "9Bin\tx.bin\th\t0", 0, "<LI>\n        <A HREF=\"//h/9x.bin\" TITLE=\"Bin\">\nBin</A>\n\n\n"},
         {"telnet", "8Log in\tguest\tbbs.example\t23", 0,
-         "<LI>        <A HREF=\"telnet://guest@bbs.example:23/\" TITLE=\"Log in\">Log in</A>\n"},
+         "<LI>\n        <A HREF=\"telnet://guest@bbs.example:23/\" TITLE=\"Log in\">\nLog in</A>\n\n\n"},
         {"telnet, no user", "8Log in\t\tbbs.example\t23", 0,
-         "<LI>        <A HREF=\"telnet://bbs.example:23/\" TITLE=\"Log in\">Log in</A>\n"},
+         "<LI>\n        <A HREF=\"telnet://bbs.example:23/\" TITLE=\"Log in\">\nLog in</A>\n\n\n"},
         {"tn3270", "TMainframe\tops\tibm.example\t0", 0,
-         "<LI>        <A HREF=\"tn3270://ops@ibm.example/\" TITLE=\"Mainframe\">Mainframe</A>\n"},
+         "<LI>\n        <A HREF=\"tn3270://ops@ibm.example/\" TITLE=\"Mainframe\">\nMainframe</A>\n\n\n"},
         {"www", "wWeb page\thttp://w.example/\th\t70", 0,
-         "<LI><A HREF=\"http://w.example/\" TITLE=\"Web page\">Web page</A>"},
-        {"no port", "iJust text\t\terror.host", 0, "<LI>iJust text\t\terror.host"},
-        {"no TABs", "iHello", 0, "<LI>iHello"},
-        {"error type", "3Not found\t\terror.host\t1", 0, "<LI>        Not found\n"},
-        {"error host", "0Gone\tx\terror.host\t1", 0, "<LI>        Gone\n"},
-        {"port abc", "1M\ts\th\tabc", 0, "<LI>        <A HREF=\"//h:abc/1s\" TITLE=\"M\">M</A>\n"},
-        {"port 99999", "1M\ts\th\t99999", 0, "<LI>        <A HREF=\"//h:99999/1s\" TITLE=\"M\">M</A>\n"},
-        {"type alone", "1", 0, ""},
-        {"end", ".", 1, ""},
-        {"end with CR", ".\r", 1, ""},
-        {"dot text", "..", 0, "<LI>.."},
-        {"5000 characters", long5000, 0, "<LI>" + long5000},
+         "<LI>\n<A HREF=\"http://w.example/\" TITLE=\"Web page\">\nWeb page</A>\n\n"},
+        {"no port", "iJust text\t\terror.host", 0, "<LI>\niJust text\t\terror.host\n"},
+        {"no TABs", "iHello", 0, "<LI>\niHello\n"},
+        {"error type", "3Not found\t\terror.host\t1", 0, "<LI>\n        Not found\n\n"},
+        {"error host", "0Gone\tx\terror.host\t1", 0, "<LI>\n        Gone\n\n"},
+        {"port abc", "1M\ts\th\tabc", 0, "<LI>\n        <A HREF=\"//h:abc/1s\" TITLE=\"M\">\nM</A>\n\n\n"},
+        {"port 99999", "1M\ts\th\t99999", 0, "<LI>\n        <A HREF=\"//h:99999/1s\" TITLE=\"M\">\nM</A>\n\n\n"},
+        {"type alone", "1", 0, "\n"},
+        {"end", ".", 1, "\n"},
+        {"end with CR", ".\r", 1, "\n"},
+        {"dot text", "..", 0, "<LI>\n..\n"},
+        {"5000 characters", long5000, 0, "<LI>\n" + long5000 + "\n"},
     };
     for (const auto& row : rows) {
         int ends = -1;
@@ -117,13 +119,13 @@ TEST(GopherCso, Entries) {
         HTGopher_csoEnd(page);
     }, true);
     EXPECT_EQ(markup,
-              "<H1>CSO Search Results</H1><PRE></PRE><H2>name: Ann Arbor</H2><PRE>phone: 555\n"
-              "</PRE><H2>name: Bo Bell</H2><PRE>\n</PRE>\n");
+              "<H1>\nCSO Search Results</H1>\n<PRE>\n</PRE>\n<H2>\nname: Ann Arbor</H2>\n<PRE>\nphone: 555\n</PRE>\n"
+              "<H2>\nname: Bo Bell</H2>\n<PRE>\n\n</PRE>\n\n\n");
 
     const struct {
         const char* line;
         std::string markup;
-    } ends[] = {{"501:No matches", "<H2>No matches</H2>"}, {"5", "<H2></H2>"}, {"5:x", "<H2></H2>"}};
+    } ends[] = {{"501:No matches", "<H2>\nNo matches</H2>\n\n"}, {"5", "<H2>\n</H2>\n\n"}, {"5:x", "<H2>\n</H2>\n\n"}};
     for (const auto& row : ends) {
         int entry = -1;
         int result = 0;
@@ -176,14 +178,14 @@ TEST_F(GopherLoad, SearchPagesConnectToNothing) {
     Loaded index = load("gopher://127.0.0.1:1/7find");
     EXPECT_EQ(index.result, LOAD_DONE);
     EXPECT_EQ(index.page,
-              "<H1>gopher://127.0.0.1:1/7find index</H1><ISINDEX>\nThis is a searchable Gopher index."
-              " Please enter keywords to search for.\n");
+              "<H1>\ngopher://127.0.0.1:1/7find index</H1>\n<ISINDEX>\n\nThis is a searchable Gopher index."
+              " Please enter keywords to search for.\n\n");
     Loaded cso = load("gopher://127.0.0.1:1/2phone?");
     EXPECT_EQ(cso.result, LOAD_DONE);
     EXPECT_EQ(cso.page,
-              "<H1>gopher://127.0.0.1:1/2phone? index</H1><ISINDEX>\nThis is a searchable index of a CSO database.\n"
-              " Please enter keywords to search for. The keywords that you enter"
-              " will allow you to search on a person's name in the database.\n");
+              "<H1>\ngopher://127.0.0.1:1/2phone? index</H1>\n<ISINDEX>\n\nThis is a searchable index of a CSO database.\n"
+              " Please enter keywords to search for.\nThe keywords that you enter will allow you to search on a"
+              " person's name in the\ndatabase.\n\n");
     EXPECT_EQ(load("gopher://127.0.0.1:1/0a%0d%0aX").result, -1);
     // Through the load manager once installed.
     HTAccess_installLoads();
@@ -206,19 +208,45 @@ TEST_F(GopherLoad, Scripted) {
     Loaded root = load(at);
     EXPECT_EQ(root.result, LOAD_DONE);
     EXPECT_EQ(root.page,
-              "Select one of:\n\n<MENU><LI>        <A HREF=\"//127.0.0.1:70/0/a%20b\" TITLE=\"Doc\">Doc</A>\n"
-              "<LI>iinfo line</MENU>");
+              "Select one of:\n\n<MENU>\n<LI>\n        <A HREF=\"//127.0.0.1:70/0/a%20b\" TITLE=\"Doc\">\nDoc</A>\n\n"
+              "<LI>\niinfo line</MENU>\n\n");
     EXPECT_EQ(load(at + "/0/sel").page, "text\n");
     Loaded search = load(at + "/7sel?w1+w2");
     EXPECT_EQ(search.result, LOAD_DONE);
-    EXPECT_EQ(search.page, "Select one of:\n\n<MENU><LI>        <A HREF=\"//h/0hit\" TITLE=\"Hit\">Hit</A>\n</MENU>");
+    EXPECT_EQ(search.page, "Select one of:\n\n<MENU>\n<LI>\n        <A HREF=\"//h/0hit\" TITLE=\"Hit\">\nHit</A>\n\n</MENU>\n\n");
     Loaded cso = load(at + "/2?w");
     EXPECT_EQ(cso.result, LOAD_DONE);
-    EXPECT_EQ(cso.page, "<H1>CSO Search Results</H1><PRE></PRE><H2>name: Ann</H2><PRE>\n</PRE>\n");
+    EXPECT_EQ(cso.page, "<H1>\nCSO Search Results</H1>\n<PRE>\n</PRE>\n<H2>\nname: Ann</H2>\n<PRE>\n\n</PRE>\n\n\n");
     // A reply cut off: the page ends where it stopped.
     Loaded cut = load(at + "/1cut");
     EXPECT_EQ(cut.result, LOAD_DONE);
-    EXPECT_EQ(cut.page, "Select one of:\n\n<MENU><LI>iparti</MENU>");
+    EXPECT_EQ(cut.page, "Select one of:\n\n<MENU>\n<LI>\niparti</MENU>\n\n");
+
+    // A reply that never ends: once the first item is on the page, Esc reaches the pump,
+    // whose abort ends the wait; the page stops there.
+    static StreamLog log;
+    log = StreamLog();
+    Busy_SetPumpPass([] {
+        const unsigned kKeyDown = 0x0100, kEscape = 0x1b;
+        if (log.data.find("Doc</A>") != std::string::npos &&
+            Busy_ClassifyMessage(kKeyDown, kEscape, 0, Progress_Current()->abortable) == BUSY_ABORT)
+            Progress_SetAbort(1);
+    });
+    ProgressFrame frame;
+    ProgressFrame* base = Progress_Push(&frame, 1, "Loading", nullptr);
+    HTLoadRequest* request = HTLoadRequest_new();
+    request->outputFormat = HTAtom_intern("*/*");
+    request->sink = RecordingStream::make(&log);
+    request->anchor = HTAnchor_document(HTAnchor_forAddress((at + "/1never").c_str()));
+    HTAnchor_setPhysical(request->anchor, (at + "/1never").c_str());
+    gInterrupted = 0;
+    int result = HTLoadGopher(request);
+    HTLoadRequest_free(request);
+    Progress_Pop(base);
+    Busy_SetPumpPass(nullptr);
+    EXPECT_TRUE(result == LOAD_DONE || result < 0) << result;
+    EXPECT_EQ(log.data,
+              "Select one of:\n\n<MENU>\n<LI>\n        <A HREF=\"//h:70/0/d\" TITLE=\"Doc\">\nDoc</A>\n\n</MENU>\n\n");
 }
 
 TEST_F(GopherLoad, Gophernicus) {
@@ -232,8 +260,8 @@ TEST_F(GopherLoad, Gophernicus) {
 
     Loaded root = load(at + "/");
     EXPECT_EQ(root.result, LOAD_DONE);
-    EXPECT_NE(root.page.find("TITLE=\"hello.txt\">hello.txt</A>"), std::string::npos) << root.page;
-    EXPECT_NE(root.page.find("TITLE=\"dot.gif\">dot.gif</A>"), std::string::npos) << root.page;
+    EXPECT_NE(root.page.find("TITLE=\"hello.txt\">\nhello.txt</A>"), std::string::npos) << root.page;
+    EXPECT_NE(root.page.find("TITLE=\"dot.gif\">\ndot.gif</A>"), std::string::npos) << root.page;
 
     ConverterFakes::made().clear();
     EXPECT_EQ(load(at + "/0/hello.txt", true).result, LOAD_DONE);

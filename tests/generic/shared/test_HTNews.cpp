@@ -1,5 +1,6 @@
 // The news load: commands from addresses, the article list's arithmetic, author names
-// and body links by tables, and whole loads against the scripted peer (port in PEER_PORT).
+// and body links by tables, and whole loads against the scripted peer (port in PEER_PORT)
+// and INN's reader server.
 #include "HTNews.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
 #include <string>
 
 #include "AlertRecorder.h"
 #include "HTLoadError.h"
 #include "HTProgress.h"
-#include "PageRecorder.h"
+#include "HTMLGen.h"
 #include "Preferences.h"
 #include "StreamTestSupport.h"
 #include "WebLib.h"
@@ -108,7 +110,7 @@ TEST(NewsAuthor, Table) {
 
 std::string markup(void (*write)(HTTagStream*, const char*), const char* text) {
     StreamLog log;
-    HTTagStream* page = PageRecorder_new(RecordingStream::make(&log));
+    HTTagStream* page = HTMLGenerator(RecordingStream::make(&log));
     write(page, text);
     page->isa->finish(page);
     return log.data;
@@ -119,18 +121,18 @@ TEST(NewsLinks, BodyLinesAndLists) {
         const char* line;
         const char* markup;
     } body[] = {
-        {"see <a@b> now\n", "see <A HREF=\"a@b\"><a@b></A> now\n"},
-        {"<x@y>, <p@q>\n", "<A HREF=\"x@y\"><x@y></A>, <A HREF=\"p@q\"><p@q></A>\n"},
-        {"a <b> c <d@e>\n", "a <b> c <A HREF=\"d@e\"><d@e></A>\n"},
-        {"mail@host <unclosed\n", "mail@host <unclosed\n"},
-        {"1 < 2 > 0\n", "1 < 2 > 0\n"},
+        {"see <a@b> now\n", "see <A HREF=\"a@b\">\n&lt;a@b&gt;</A>\n now\n\n"},
+        {"<x@y>, <p@q>\n", "<A HREF=\"x@y\">\n&lt;x@y&gt;</A>\n, <A HREF=\"p@q\">\n&lt;p@q&gt;</A>\n\n\n"},
+        {"a <b> c <d@e>\n", "a &lt;b&gt; c <A HREF=\"d@e\">\n&lt;d@e&gt;</A>\n\n\n"},
+        {"mail@host <unclosed\n", "mail@host &lt;unclosed\n\n"},
+        {"1 < 2 > 0\n", "1 &lt; 2 &gt; 0\n\n"},
     };
     for (const auto& row : body) EXPECT_EQ(markup(HTNews_bodyLine, row.line), row.markup) << row.line;
     EXPECT_EQ(markup(HTNews_writeLinkList, "comp.a,comp.b alt.c"),
-              "<A HREF=\"news:comp.a\">comp.a,</A><BR><A HREF=\"news:comp.b\">comp.b </A><BR>"
-              "<A HREF=\"news:alt.c\">alt.c</A><BR>");
+              "<A HREF=\"news:comp.a\">\ncomp.a,</A>\n<BR>\n<A HREF=\"news:comp.b\">\ncomp.b </A>\n<BR>\n"
+              "<A HREF=\"news:alt.c\">\nalt.c</A>\n<BR>\n\n");
     EXPECT_EQ(markup(HTNews_writeLinkList, "<r1@h> <r2@h>"),
-              "<A HREF=\"news:<r1@h\"><r1@h> </A><BR><A HREF=\"news:<r2@h\"><r2@h></A><BR>");
+              "<A HREF=\"news:<r1@h\">\n&lt;r1@h&gt; </A>\n<BR>\n<A HREF=\"news:<r2@h\">\n&lt;r2@h&gt;</A>\n<BR>\n\n");
 }
 
 class NewsLoad : public ::testing::Test {
@@ -186,33 +188,103 @@ TEST_F(NewsLoad, Scripted) {
     EXPECT_EQ(bad.result, -500);
     EXPECT_STREQ(HTML_LastLoadError(), "Can't read news info. News host 127.0.0.1 responded: 502 Go away\n");
 
-    EXPECT_EQ(load("news:no.such").page, "\nThis news server does not carry no.such\n");
+    EXPECT_EQ(load("news:no.such").page, "\nThis news server does not carry no.such\n\n");
 
     Loaded refused = load("news:gone@host");
     EXPECT_EQ(refused.result, LOAD_DONE);
-    EXPECT_EQ(refused.page, "430 No such article\n");
+    EXPECT_EQ(refused.page, "430 No such article\n\n");
 
     Loaded article = load("news:8bit@host");
     EXPECT_EQ(article.result, LOAD_DONE);
     EXPECT_EQ(article.page,
-              "<ADDRESS></ADDRESS><TITLE>Caf\xe9</TITLE><H1> Caf\xe9</H1><ADDRESS>Mon, 1 Jan 1996<BR></ADDRESS>"
-              "<DL><DT>Newsgroups:<DD><A HREF=\"news:local.test\">local.test</A><BR></DL>\n\n\n"
-              "<PRE>\xff\xfe bytes\n.dot-stuffed\nreply to <A HREF=\"r@h\"><r@h></A>\n</PRE>");
+              "<ADDRESS>\n</ADDRESS>\n<TITLE>\nCaf\xe9</TITLE>\n<H1>\n Caf\xe9</H1>\n<ADDRESS>\nMon, 1 Jan 1996<BR>\n</ADDRESS>\n"
+              "<DL>\n<DT>\nNewsgroups:<DD>\n<A HREF=\"news:local.test\">\nlocal.test</A>\n<BR>\n</DL>\n\n\n\n"
+              "<PRE>\n\xff\xfe bytes\n.dot-stuffed\nreply to <A HREF=\"r@h\">\n&lt;r@h&gt;</A>\n\n</PRE>\n\n");
 
     Loaded empty = load("news:empty@host");
-    EXPECT_EQ(empty.page, "<ADDRESS></ADDRESS><TITLE></TITLE><H1></H1><ADDRESS></ADDRESS>\n\n\n<PRE></PRE>");
+    EXPECT_EQ(empty.page, "<ADDRESS>\n</ADDRESS>\n<TITLE>\n</TITLE>\n<H1>\n</H1>\n<ADDRESS>\n</ADDRESS>\n\n\n\n<PRE>\n</PRE>\n\n");
 
     Loaded list = load("news:local.test");
     EXPECT_EQ(list.result, LOAD_DONE);
     EXPECT_EQ(list.page,
-              "<TITLE>Newsgroup local.test,  Articles 1-2</TITLE>\nAll available articles in local.test<MENU>"
-              "<LI><A HREF=\"news:a1@h\">\"First\" - Ann</A>"
-              "<LI>\"" + std::string(1990, 's') + "\" - bob@h</MENU>"
-              "<P>");
+              "<TITLE>\nNewsgroup local.test,  Articles 1-2</TITLE>\n\nAll available articles in local.test<MENU>\n"
+              "<LI>\n<A HREF=\"news:a1@h\">\n\"First\" - Ann</A>\n"
+              "<LI>\n\"" + std::string(1990, 's') + "\" -\nbob@h</MENU>\n"
+              "<P>\n\n");
 
     Loaded lost = load("news:local.test/1-3");
     EXPECT_EQ(lost.result, LOAD_DONE);
-    EXPECT_NE(lost.page.find("</MENU>Network Error: connection lost\n"), std::string::npos) << lost.page;
+    EXPECT_NE(lost.page.find("</MENU>\nNetwork Error: connection lost\n"), std::string::npos) << lost.page;
+
+    // GROUP replies with numbers missing read them as 0: an empty group. Negative ones
+    // are asked for and refused.
+    const struct {
+        const char* address;
+        const char* page;
+    } groups[] = {
+        {"news:local.short", "\nNo articles in this group.\n\n"},
+        {"news:local.high", "\nNo articles in this group.\n\n"},
+        {"news:local.neg", "<TITLE>\nNewsgroup local.neg,  Articles 0-1</TITLE>\n (<A HREF=\"local.neg/-2--1\">\n"
+                           "Earlier articles</A>\n...)\n\nArticles in local.neg<MENU>\n</MENU>\n<P>\n\n"},
+    };
+    for (const auto& row : groups) {
+        Loaded group = load(row.address);
+        EXPECT_EQ(group.result, LOAD_DONE) << row.address;
+        EXPECT_EQ(group.page, row.page) << row.address;
+    }
+}
+
+// INN's nnrpd over local.test, articles 1-60, each referring to the one before.
+TEST_F(NewsLoad, Inn) {
+    const char* dir = getenv("TARNWELL_SERVER_NEWS_INN");
+    int port = 0;
+    std::ifstream env(std::string(dir ? dir : "") + "/server.env");
+    for (std::string line; std::getline(env, line);)
+        if (line.rfind("PORT=", 0) == 0) port = atoi(line.c_str() + 5);
+    if (!port) GTEST_SKIP() << "needs the news_inn fixture";
+    HTNews_setPort(port);
+
+    Loaded groups = load("news:*");
+    EXPECT_EQ(groups.result, LOAD_DONE);
+    for (const char* shown : {"<DT>\n<A HREF=\"news:local.test\">\nlocal.test</A>\n<DD>\nTarnwell test group<DT>",
+                              "<DT>\n<A HREF=\"news:local.other\">\nlocal.other</A>\n<DD>\nA second group</DL>"})
+        EXPECT_NE(groups.page.find(shown), std::string::npos) << shown << "\n" << groups.page;
+
+    const struct {
+        const char* address;
+        const char* title;
+        const char* first;   // the first and last articles listed
+        const char* last;
+        const char* earlier;   // "" for none; the earlier link is written without "news:"
+        const char* later;
+    } lists[] = {
+        {"news:local.test", "Articles 41-60", "Article 41", "Article 60", "local.test/1-40", ""},
+        {"news:local.test/21-30", "Articles 21-30", "Article 21", "Article 30", "local.test/1-20",
+         "news:local.test/31-50"},
+    };
+    for (const auto& row : lists) {
+        Loaded list = load(row.address);
+        EXPECT_EQ(list.result, LOAD_DONE) << row.address;
+        const std::string& page = list.page;
+        EXPECT_NE(page.find(row.title), std::string::npos) << row.address << "\n" << page;
+        size_t first = page.find(std::string("\"") + row.first + "\"");
+        size_t last = page.find(std::string("\"") + row.last + "\"");
+        EXPECT_NE(first, std::string::npos) << row.address;
+        EXPECT_NE(last, std::string::npos) << row.address;
+        EXPECT_LT(first, last) << row.address;
+        size_t items = 0;
+        for (size_t at = page.find("<LI>"); at != std::string::npos; at = page.find("<LI>", at + 1)) ++items;
+        EXPECT_EQ(items, 20u - (row.later[0] ? 10u : 0u)) << row.address;
+        for (const char* link : {row.earlier, row.later})
+            if (link[0]) EXPECT_NE(page.find(std::string("HREF=\"") + link + "\""), std::string::npos) << link << "\n" << page;
+    }
+
+    Loaded article = load("news:a30@tarnwell.test");
+    EXPECT_EQ(article.result, LOAD_DONE);
+    for (const char* shown : {"<TITLE>\nArticle 30</TITLE>", "<H1>\n Article 30</H1>", "Mon, 1 Jan 1996 10:00:00 +0000",
+                              "Tarnwell Test", "<A HREF=\"news:local.test\">", "<A HREF=\"news:local.other\">",
+                              "<A HREF=\"news:<a29@tarnwell.test\">", "Following <A HREF=\"a29@tarnwell.test\">"})
+        EXPECT_NE(article.page.find(shown), std::string::npos) << shown << "\n" << article.page;
 }
 
 }  // namespace

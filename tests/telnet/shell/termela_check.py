@@ -5,15 +5,21 @@
                      [--server-env VAR] -- EMULATOR...
 
 Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), second
-(a second start ends at once), nofont (no TCPTRML.FON beside the program).
+(a second start ends at once), nofont (no TCPTRML.FON beside the program), commands
+(under the scripted peer: 123, 602, F1 in the menus, 101-104), burst (a host of our own
+sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff).
 The ETC directory is a copy of DIR in the working directory, with the port filled in.
 """
 import argparse
 import os
+import random
 import re
 import shutil
+import socket
+import struct
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
@@ -26,14 +32,15 @@ MAIN = ["TNCLASS", "ORV Telnet"]
 class Run:
     def __init__(self, args):
         self.args = args
-        self.work = os.path.abspath(f"termela_{args.case}")
+        name = f"termela_{args.case}" + (f"_{args.recvbuff}" if args.case == "burst" else "")
+        self.work = os.path.abspath(name)
         shutil.rmtree(self.work, ignore_errors=True)
         self.etc = os.path.join(self.work, "etc")
         shutil.copytree(args.etc, self.etc)
         shutil.copy(args.vkp, self.etc)
         ini = os.path.join(self.etc, "netrig.ini")
-        text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", "0")
-        if args.case != "session":
+        text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
+        if args.case not in ("session", "commands", "burst", "bench"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         open(ini, "w").write(text)
         self.ini = ini
@@ -161,6 +168,94 @@ def case_nofont(run):
     expect(run.probe("gone", *MAIN, 1, check=False).strip() == "", "no main window was made")
 
 
+def log_text(run):
+    open(run.log, "a").close()
+    return open(run.log, errors="replace").read()
+
+
+def case_commands(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    run.wait_grid(r"ready")
+    width = lambda: (lambda r: r[2] - r[0])([int(v) for v in run.probe("rect", *SESSION).split()[1:]])
+    before = width()
+    run.probe("command", *SESSION, 123)
+    run.wait_grid(r"grid 132x")
+    expect(width() > before, f"the window widens for 132 columns ({before} -> {width()})")
+    run.probe("command", *SESSION, 602)
+    out = run.probe("box", "About Telnet Session", 20)
+    expect("This Session Emulates vt220" in out, out)
+    run.probe("press", "About Telnet Session", 1, "sleep", 300)
+    # F1 on the highlighted first item of a menu: help for the main window's "&Open
+    # Session...", nothing for a session window's.
+    # A session window takes Alt for the host: its menu opens with the mouse.
+    run.probe("menuclick", *SESSION, "keys", *SESSION, "28,70,1b,1b", "sleep", 500)
+    expect("help" not in log_text(run), "F1 in a session window's menu asks for no help")
+    run.probe("keys", *MAIN, "12,28,70,1b,1b", "sleep", 500)
+    helps = re.findall(r"^help .*$", log_text(run), re.M)
+    expect(helps == ["help 1 49164"], f"F1 on Open Session: {helps}")
+    # The host checks the order of 101-104, then says bye and closes.
+    run.probe("command", *SESSION, 101, "command", *SESSION, 102, "command", *SESSION, 103,
+              "command", *SESSION, 104)
+    run.probe("gone", *SESSION, 30)
+    expect(run.probe("list").strip() == "list:", "the list is empty again")
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def four_digit_listener():
+    while True:
+        s = socket.socket()
+        try:
+            s.bind(("127.0.0.1", random.randint(2000, 9999)))
+        except OSError:
+            s.close()
+            continue
+        s.listen(1)
+        return s
+
+
+def case_burst(run):
+    # The host sends its burst at once, then resets the connection (no orderly close).
+    listener = run.listener
+    size = int(run.args.burst * 1024 * 1024)
+    line = b"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"
+    burst = line * (size // len(line)) + b"END-OF-BURST\r\n"
+    result = {}
+
+    def host():
+        conn, _ = listener.accept()
+        started = time.monotonic()
+        conn.sendall(burst)
+        result["sent"] = time.monotonic() - started
+        result["conn"] = conn
+
+    thread = threading.Thread(target=host, daemon=True)
+    thread.start()
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    if run.args.recvbuff == "100000":
+        # 100000 movable blocks are more than Wine's handle table holds: the pool fails
+        # with its box and the program ends.
+        out = run.probe("box", "Telnet Error", 60)
+        expect("Not enough memory to initialize Telnet" in out, out)
+        run.probe("press", "Telnet Error", 1)
+        code = run.proc.wait(timeout=30)
+        expect(code == 1, f"exit code {code}")
+        return
+    started = time.monotonic()
+    run.wait_grid(r"END-OF-BURST", seconds=90)
+    print(f"burst of {len(burst)} bytes shown after {time.monotonic() - started:.1f} s")
+    thread.join(timeout=30)
+    conn = result["conn"]
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
+    run.probe("gone", *SESSION, 30)
+    expect(run.probe("list").strip() == "list:", "the list is empty after the reset")
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -170,6 +265,8 @@ def main():
     parser.add_argument("--etc", required=True)
     parser.add_argument("--port", type=int, default=9)
     parser.add_argument("--server-env")
+    parser.add_argument("--recvbuff", default="0")
+    parser.add_argument("--burst", type=float, default=10)
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])
@@ -179,9 +276,15 @@ def main():
         for line in open(os.path.join(state, "server.env")):
             if line.startswith("PORT="):
                 args.port = int(line[5:])
+    listener = None
+    if args.case == "burst":
+        listener = four_digit_listener()
+        args.port = listener.getsockname()[1]
     run = Run(args)
+    run.listener = listener
     try:
-        {"session": case_session, "second": case_second, "nofont": case_nofont}[args.case](run)
+        {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
+         "burst": case_burst}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

@@ -121,14 +121,16 @@ TEST(SessionArrays, WindowUnlist) {
         int defined, dde, open;
         bool listed;
         bool writtenBack;
+        bool released;                    // the definition is no longer open
         std::vector<std::string> names;   // after, from {"def", "live"}
         int openCount;                    // after, from 3
     } cases[] = {
-        {"listed definition", 1, 0, 1, true, true, {"def", "live"}, 2},
-        {"definition that never connected", 1, 0, 0, false, false, {"def", "live"}, 3},
-        {"open-dialog session", 0, 0, 1, true, false, {"def"}, 2},
-        {"open-dialog session never listed", 0, 0, 0, false, false, {"def"}, 3},
-        {"DDE session", 0, 1, 1, true, false, {"def", "live"}, 2},
+        {"listed definition", 1, 0, 1, true, true, true, {"def", "live"}, 2},
+        {"definition that never connected", 1, 0, 0, false, false, false, {"def", "live"}, 3},
+        {"definition opened outside the Open dialog", 1, 0, 1, false, false, true, {"def", "live"}, 2},
+        {"open-dialog session", 0, 0, 1, true, false, false, {"def"}, 2},
+        {"open-dialog session never listed", 0, 0, 0, false, false, false, {"def"}, 3},
+        {"DDE session", 0, 1, 1, true, false, false, {"def", "live"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,8 +166,9 @@ TEST(SessionArrays, WindowUnlist) {
             EXPECT_EQ(d.ScrollSpeed, 1);
             EXPECT_EQ(d.ScreenToCursor, 0);
         } else {
-            EXPECT_EQ(d.Slot, 5);
-            EXPECT_EQ(d.Open, 1);
+            EXPECT_EQ(d.Slot, c.released ? NO_SLOT : 5);
+            EXPECT_EQ(d.Open, c.released ? 0 : 1);
+            EXPECT_NE(d.SessionXCoord, 700) << "no placement goes back";
         }
         Shell.OpenSessionCount = 0;
     }

@@ -10,6 +10,9 @@
 //     box TITLE SECS            waits for a box, prints "box: <its texts>"
 //     press TITLE ID            presses button ID of the box   sleep MS
 //     type CLASS TITLE TEXT     brings the window up and types TEXT (\r Enter) by SendInput
+//     keys CLASS TITLE VK,...   brings the window up and taps each virtual key (hex)
+//     menuclick CLASS TITLE     clicks the window's first menu-bar item with the mouse
+//     roundtrip CLASS TITLE     sends WM_COMMAND 0 (no command) and prints "roundtrip: MS"
 #include <windows.h>
 
 #include <stdio.h>
@@ -169,8 +172,13 @@ int main(int argc, char** argv) {
             if (!need(2)) return Fail("usage");
             HWND box = WaitFor("#32770", argv[i + 1], atof(argv[i + 2]), true);
             if (!box) return Fail(std::string("no box ") + argv[i + 1]);
+            // A box is found as soon as it exists; its texts may come a moment later.
             std::string all;
-            EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+            for (int tries = 0; all.empty() && tries < 20; ++tries) {
+                if (tries)
+                    Sleep(100);
+                EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+            }
             printf("box: %s\n", all.c_str());
             i += 3;
         } else if (step == "press") {
@@ -186,6 +194,51 @@ int main(int argc, char** argv) {
             if (!w) return Fail("no window to type into");
             TypeText(w, argv[i + 3]);
             i += 4;
+        } else if (step == "keys") {
+            if (!need(3)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window for keys");
+            SetForegroundWindow(w);
+            SetFocus(w);
+            Sleep(300);
+            for (char* p = argv[i + 3]; *p;) {
+                char* end = p;
+                WORD vk = static_cast<WORD>(strtoul(p, &end, 16));
+                if (end == p) return Fail(std::string("bad key list ") + argv[i + 3]);
+                Key(vk, false);
+                Key(vk, true);
+                Sleep(200);
+                p = *end == ',' ? end + 1 : end;
+            }
+            i += 4;
+        } else if (step == "menuclick") {
+            if (!need(2)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window for menuclick");
+            // The menu bar lies just above the client area (menu calls do not cross processes).
+            POINT p = {20, -GetSystemMetrics(SM_CYMENU) / 2};
+            ClientToScreen(w, &p);
+            SetForegroundWindow(w);
+            Sleep(300);
+            SetCursorPos(p.x, p.y);
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            SendInput(2, in, sizeof in[0]);
+            Sleep(300);
+            i += 3;
+        } else if (step == "roundtrip") {
+            if (!need(2)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window for roundtrip");
+            LARGE_INTEGER f, a, b;
+            QueryPerformanceFrequency(&f);
+            QueryPerformanceCounter(&a);
+            SendMessageA(w, WM_COMMAND, 0, 0);
+            QueryPerformanceCounter(&b);
+            printf("roundtrip: %.1f\n", 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart));
+            i += 3;
         } else if (step == "sleep") {
             if (!need(1)) return Fail("usage");
             Sleep(static_cast<DWORD>(atoi(argv[i + 1])));

@@ -1,0 +1,18 @@
+// Text helpers the news reader shares: paths, ROT13, subject comparison and the header
+// lines that fill an article record.
+#pragma once
+#include "CString.h"
+#include "Newsgroup.h"
+
+// ETC with a backslash appended when missing; empty when ETC is not set.
+CString GetEtcPath();
+// directory, a backslash unless it is empty or ends in one, then name.
+CString MakePath(const char* directory, const char* name = nullptr);
+void Rot13(CString& text);
+// As lstrcmp, after one leading word "re:" (any case) is dropped from each side.
+int CompareSubjects(const char* a, const char* b);
+// The subject without one leading word "re:", trailing blanks removed.
+CString StripReply(const char* subject);
+// One header line into the record: Subject, From, Message-ID, References, Date (the text
+// from the second word on) and Lines; FALSE for any other line.
+BOOL ApplyHeaderLine(const char* line, CArticleInfo& article);

@@ -1,0 +1,4 @@
+// The news reader's one application object.
+#include "NewsApp.h"
+
+CNewsApp theApp;

@@ -1,0 +1,132 @@
+// The NNTP session base against a real server: the private INN of the inn2 fixture, with
+// test.a (250 articles; article 7 has dot-led lines) and test.empty.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "NntpTestSession.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The server's port as the nntp service, for the whole program.
+class InnEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* state = std::getenv("TARNWELL_SERVER_READER_INN");
+        ASSERT_NE(state, nullptr);
+        std::ifstream env(std::string(state) + "/server.env");
+        std::string port;
+        for (std::string line; std::getline(env, line);)
+            if (line.rfind("PORT=", 0) == 0)
+                port = line.substr(5);
+        ASSERT_FALSE(port.empty());
+        std::ofstream("inn_services.txt") << "nntp " << port << "/tcp\n";
+        char full[MAX_PATH];
+        GetFullPathNameA("inn_services.txt", sizeof full, full, nullptr);
+        SetEnvironmentVariableA("TARNWELL_SERVICES", full);
+    }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new InnEnvironment);
+
+// One command on the session, pumped until its reply or end came.
+NntpEvent Ask(NntpTestSession& s, const std::string& command)
+{
+    TestNetApp& app = *static_cast<TestNetApp*>(AfxGetNetApp());
+    size_t before = s.events.size();
+    s.lines.clear();
+    s.SendCommand(command.c_str());
+    if (!PumpUntil(app, [&] { return s.events.size() > before; }, 20000))
+        return NntpEvent{"timeout", -1, ""};
+    return s.events.back();
+}
+
+// The article text after its header, as the fixture holds it.
+std::string Body(const std::string& article)
+{
+    size_t at = article.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : article.substr(at + 4);
+}
+
+}  // namespace
+
+TEST(Inn, GroupXhdrAndList)
+{
+    SharedApp();
+    NntpTestSession s;
+    s.SetServer("127.0.0.1");
+    NntpEvent e = Ask(s, "GROUP test.a\r\n");
+    EXPECT_EQ(e.code, 211) << e.line;
+    EXPECT_EQ(s.m_group.count, 250);
+    EXPECT_EQ(s.m_group.first, 1);
+    EXPECT_EQ(s.m_group.last, 250);
+    EXPECT_EQ(S(s.m_group.name), "test.a");
+
+    e = Ask(s, "XHDR subject 1-10\r\n");
+    EXPECT_EQ(e.what + " " + std::to_string(e.code), "xhdr 0");
+    ASSERT_EQ(s.lines.size(), 10u);
+    EXPECT_EQ(s.lines[0], "1 Article 1");
+    EXPECT_EQ(s.lines[6], "7 Dot-led lines");
+
+    e = Ask(s, "LIST\r\n");
+    EXPECT_EQ(e.code, 0);
+    bool a = false, empty = false;
+    for (const std::string& line : s.lines) {
+        a = a || line.rfind("test.a 0000000250 ", 0) == 0;
+        empty = empty || line.rfind("test.empty ", 0) == 0;
+    }
+    EXPECT_TRUE(a);
+    EXPECT_TRUE(empty);
+    s.Disconnect();
+}
+
+TEST(Inn, ArticleByNumberAndByMessageId)
+{
+    SharedApp();
+    const std::string fixture = ReadAll(std::string(TARNWELL_FIXTURES) + "/news/inn/article7.txt");
+    for (const char* command : {"ARTICLE 7\r\n", "ARTICLE <7.test-a@tarnwell.test>\r\n"}) {
+        NntpTestSession s;
+        s.SetServer("127.0.0.1");
+        s.m_strArticleFile = "inn_article.txt";
+        if (std::string(command).find('<') == std::string::npos)
+            ASSERT_EQ(Ask(s, "GROUP test.a\r\n").code, 211);
+        NntpEvent e = Ask(s, command);
+        EXPECT_EQ(e.what + " " + std::to_string(e.code), "article 0") << command << e.line;
+        const std::string written = ReadAll("inn_article.txt");
+        EXPECT_EQ(Body(written), Body(fixture)) << command;   // dots unstuffed, CR LF
+        EXPECT_NE(written.find("Message-ID: <7.test-a@tarnwell.test>\r\n"), std::string::npos) << command;
+        s.Disconnect();
+    }
+}
+
+TEST(Inn, PostReadsBackByArticle)
+{
+    SharedApp();
+    NntpTestSession s;
+    s.SetServer("127.0.0.1");
+    char id[80];
+    std::snprintf(id, sizeof id, "<post-%lu-%lu@tarnwell.test>", GetCurrentProcessId(), GetTickCount());
+    const std::string body = "Posted by the session test.\r\n..A dot-led line, stuffed.\r\n";
+    s.postText = CString(("From: Session Test <session@tarnwell.test>\r\nNewsgroups: test.a\r\nSubject: Posted\r\n"
+                          "Message-ID: " + std::string(id) + "\r\n\r\n" + body + ".\r\n").c_str());
+    NntpEvent e = Ask(s, "POST\r\n");
+    ASSERT_EQ(e.code, 340) << e.line;
+    ASSERT_TRUE(PumpUntil(*AfxGetNetApp(), [&] { return s.events.size() >= 2; }, 20000));
+    EXPECT_EQ(s.events.back().code, 240) << s.events.back().line;
+    s.m_strArticleFile = "inn_posted.txt";
+    e = Ask(s, std::string("ARTICLE ") + id + "\r\n");
+    EXPECT_EQ(e.code, 0) << e.line;
+    EXPECT_EQ(Body(ReadAll("inn_posted.txt")), "Posted by the session test.\r\n.A dot-led line, stuffed.\r\n");
+    s.Disconnect();
+}
