@@ -71,7 +71,8 @@ def main():
         time.sleep(0.1)
 
     run_args = argparse.Namespace(case=case, termela=args.termela, probe=args.probe, vkp=args.vkp, etc=args.etc,
-                                  port=int(open(port_file).read().split()[0]), emulator=args.emulator_command)
+                                  port=int(open(port_file).read().split()[0]), emulator=args.emulator_command,
+                                  recvbuff="0")
     run = Run(run_args)
     # Run keeps only the "session" case's start; this one starts too, with its choice.
     text = open(run.ini).read().replace("AutoStartSession=0", "AutoStartSession=1")
