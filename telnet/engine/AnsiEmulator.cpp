@@ -14,6 +14,7 @@
 #include "SessionRecord.h"
 #include "SessionShell.h"
 #include "TranslationFile.h"
+#include "VtState.h"
 
 const uint8_t AnsiLineDrawingMap[32] = {0x20, 0x04, 0xB1, 0x09, 0x0B, 0x0C, 0x0A, 0xF8, 0xF1, 0x0C, 0x0A,
                                         0xD9, 0xBF, 0xDA, 0xC0, 0xC5, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0xC3,
@@ -148,18 +149,10 @@ int AnsiOpen(TnWindow window, int session) {
     record.Rows = ANSI_ROWS;
     record.BlinkChanged = 0;
 
-    BlockHandle stateHandle = memory.globalAlloc(sizeof(AnsiState));
+    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(AnsiState), cellCount);
     if (stateHandle == 0)
         return 0;
-    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
-    if (cellsHandle == 0) {
-        memory.globalFree(stateHandle);
-        return 0;
-    }
-    EmulatorSlots[session].StateHandle = stateHandle;
-    if (record.CellsHandle != 0)
-        FreeGlobalBlock(record.CellsHandle);
-    record.CellsHandle = cellsHandle;
+    const BlockHandle cellsHandle = record.CellsHandle;
     ScreenMarginBackground[EM_ANSI] = MarginBackground;
 
     AnsiState* s = static_cast<AnsiState*>(memory.globalLock(stateHandle));
@@ -233,25 +226,6 @@ int AnsiClose(TnWindow window, int session) {
 }
 
 int AnsiPaste(TnWindow window, int session, const char* text) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
-    const SessionRecord& record = LiveSessions[session];
-    size_t length = strlen(text);
-    // One line end at the very end is not sent: CR, LF or CR LF.
-    if (length > 0 && text[length - 1] == '\n')
-        --length;
-    if (length > 0 && text[length - 1] == '\r')
-        --length;
-    if (length == 0)
-        return 1;
-    char* bytes = static_cast<char*>(EngineMemory().heapAlloc(length));
-    if (bytes == nullptr)
-        return 1;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t c = static_cast<uint8_t>(text[i]);
-        bytes[i] = static_cast<char>(record.Translation != nullptr ? record.Translation[c] : c);
-    }
-    EmulatorSend(session, bytes, static_cast<int>(length), 1);
-    EngineMemory().heapFree(bytes);
-    return 1;
+    // The same as the VT paste, translation and all.
+    return VtPaste(window, session, text);
 }

@@ -10,6 +10,7 @@
 #include "CharMaps.h"
 #include "ErrorBoxes.h"
 #include "HftState.h"
+#include "ScreenGrid.h"
 #include "SessionRecord.h"
 #include "TelnetParse.h"
 #include "TelnetSocket.h"
@@ -248,4 +249,22 @@ void EmulatorSend(int session, const void* data, int count, int echo) {
         record.ReceiveCount = 0;
         memset(record.ReceiveBuffer, 0, static_cast<size_t>(n));
     }
+}
+
+BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount) {
+    SessionRecord& record = LiveSessions[session];
+    BlockMemory& memory = EngineMemory();
+    BlockHandle stateHandle = memory.globalAlloc(stateSize);
+    if (stateHandle == 0)
+        return 0;
+    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
+    if (cellsHandle == 0) {
+        memory.globalFree(stateHandle);
+        return 0;
+    }
+    EmulatorSlots[session].StateHandle = stateHandle;
+    if (record.CellsHandle != 0)
+        FreeGlobalBlock(record.CellsHandle);
+    record.CellsHandle = cellsHandle;
+    return stateHandle;
 }

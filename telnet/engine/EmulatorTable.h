@@ -2,6 +2,7 @@
 // emulator when a session starts and after terminal-type negotiation, and the three
 // entry points through which the program reaches the running emulator.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "TelnetSeams.h"
@@ -32,6 +33,11 @@ struct EmulatorSlot {
     BlockHandle StateHandle;
 };
 extern EmulatorSlot EmulatorSlots[8];
+
+// An emulator's Open takes a state block of stateSize bytes and a grid of cellCount
+// cells, both or neither; the grid replaces the record's cells (a saved screen stays).
+// Gives the state's handle, or 0 when memory ran out and nothing changed.
+BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount);
 
 // The session every emulator entry point works on; each sets both before it starts.
 extern int16_t CurrentSessionIndex;

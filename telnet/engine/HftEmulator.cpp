@@ -157,18 +157,10 @@ int HftOpen(TnWindow window, int session) {
     record.Rows = HFT_ROWS;
     record.BlinkChanged = 0;
 
-    BlockHandle stateHandle = memory.globalAlloc(sizeof(HftState));
+    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(HftState), cellCount);
     if (stateHandle == 0)
         return 0;
-    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
-    if (cellsHandle == 0) {
-        memory.globalFree(stateHandle);
-        return 0;
-    }
-    EmulatorSlots[session].StateHandle = stateHandle;
-    if (record.CellsHandle != 0)
-        FreeGlobalBlock(record.CellsHandle);
-    record.CellsHandle = cellsHandle;
+    const BlockHandle cellsHandle = record.CellsHandle;
     ScreenMarginBackground[EM_HFT] = MarginBackground;
 
     HftState* s = static_cast<HftState*>(memory.globalLock(stateHandle));

@@ -290,6 +290,7 @@ int VtPaste(TnWindow window, int session, const char* text) {
     CurrentSessionWindow = window;
     const SessionRecord& record = LiveSessions[session];
     size_t length = strlen(text);
+    // One line end at the very end is not sent: CR, LF or CR LF.
     if (length > 0 && text[length - 1] == '\n')
         --length;
     if (length > 0 && text[length - 1] == '\r')
