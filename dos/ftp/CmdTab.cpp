@@ -180,7 +180,7 @@ const cmd_entry cmdtab[kCommandCount + 1] = {
     {"mdelete",
      "Usage:  mdelete [<remote file specifications>]\n"
      "Delete all files on the host which match the\n"
-     "<remote file specifications>.  If no specification\n"
+     "<remote file specifications>.  If no file pattern\n"
      "is supplied, all remote files will be deleted.",
      1, ftpcmd_mdelete},
     {"mget",

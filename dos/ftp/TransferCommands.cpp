@@ -341,7 +341,7 @@ int16_t ftpcmd_mput(int argc, char** argv)
     for (const std::string& pattern : patterns.texts) {
         dos::find_t found;
         if (dos::findfirst(pattern.c_str(), dos::kAttrReadOnly | dos::kAttrHidden, &found) != 0) {
-            std::printf("Warning:  could not match file specification '%s'\n", pattern.c_str());
+            std::printf("Warning:  could not match file pattern '%s'\n", pattern.c_str());
             continue;
         }
         // The files are where the pattern looked, not in the current directory.
