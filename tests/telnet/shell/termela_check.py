@@ -80,8 +80,18 @@ class Run:
             if re.search(pattern, text, re.I):
                 return text
             if time.time() > until:
-                fail(f"the screen never showed {pattern!r}:\n{text}")
+                fail(f"the screen never showed {pattern!r}:\n{text}\n{self.server_check()}")
             time.sleep(0.5)
+
+    def server_check(self):
+        # Tells a silent host from a session that lost what the host sent.
+        started = time.time()
+        try:
+            with socket.create_connection(("127.0.0.1", self.args.port), timeout=30) as s:
+                first = s.recv(64)
+            return f"a fresh connection got {first!r} after {time.time() - started:.1f} s"
+        except OSError as e:
+            return f"a fresh connection failed after {time.time() - started:.1f} s: {e}"
 
 
 def fail(why):
@@ -109,7 +119,8 @@ def case_session(run):
     run.proc = run.start()
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
     expect(run.probe("list").strip() == "list: loop", "the session is listed in 300")
-    run.wait_grid(r"TERM=vt220")
+    # The host's first screen waits on its name lookups, slow where DNS is out of reach.
+    run.wait_grid(r"TERM=vt220", seconds=60)
     run.probe("type", *SESSION, "hello\\r")
     run.wait_grid(r"got:hello")
     # The screenshot is kept; the client area below the text is the session's black.
