@@ -175,12 +175,6 @@ def free_port(proto, ports=None, host=HOST):
     raise OSError("no free port in %r" % (ports,))
 
 
-# Servers look up their peer's and their own name (telnetd does both before it sends a
-# byte). Where the machine's name server is out of reach, each lookup would wait 5 s a
-# try; one short try keeps a session's start within a second or two.
-RESOLVER = {} if "RES_OPTIONS" in os.environ else {"RES_OPTIONS": "timeout:1 attempts:1"}
-
-
 def read_env(state):
     values = {}
     try:
@@ -273,7 +267,7 @@ def start(args, extra):
             log.flush()
             proc = subprocess.Popen(argv, cwd=state, stdin=subprocess.DEVNULL, stdout=log,
                                     stderr=subprocess.STDOUT, start_new_session=True,
-                                    env=dict(os.environ, **RESOLVER, **kind.env))
+                                    env=dict(os.environ, **kind.env))
         outcome = wait_ready(kind, proc, port, state)
         if outcome == "ready":
             temp = state / "server.env.tmp"

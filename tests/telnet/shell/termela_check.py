@@ -87,7 +87,7 @@ class Run:
         # Tells a silent host from a session that lost what the host sent.
         started = time.time()
         try:
-            with socket.create_connection(("127.0.0.1", self.args.port), timeout=30) as s:
+            with socket.create_connection(("127.0.0.1", self.args.port), timeout=10) as s:
                 first = s.recv(64)
             return f"a fresh connection got {first!r} after {time.time() - started:.1f} s"
         except OSError as e:
