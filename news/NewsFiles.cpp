@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "CStdioFile.h"
 #include "NewsBox.h"
 #include "NewsText.h"
-#include "TickSource.h"
+#include "platform/classlib/core/CStdioFile.h"
+#include "platform/clock/TickSource.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // File helpers of the news reader: copy and append, the headers of a stored article,
 // work-file names from the tick count, and the file-error box.
 #pragma once
-#include "CFileException.h"
-#include "CString.h"
 #include "Newsgroup.h"
+#include "platform/classlib/core/CFileException.h"
+#include "platform/classlib/core/CString.h"
 
 // FALSE when the source is missing or, without overwrite, the destination exists, and on
 // any read or write error (the partial copy is removed).

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ConnectionProfile.h"
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
+#include "suite/framework/ConnectionProfile.h"
 
 namespace {
 CString g_iniFile;

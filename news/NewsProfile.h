@@ -1,8 +1,8 @@
 // The news reader's own INI file and its lists: a list is a section whose keys are the
 // entries. Plain functions over the private-profile seam.
 #pragma once
-#include "CList.h"
-#include "CString.h"
+#include "platform/classlib/core/CList.h"
+#include "platform/classlib/core/CString.h"
 
 // The program's INI file (the application sets it at start; tests set their own).
 void SetNewsIniFile(const char* path);

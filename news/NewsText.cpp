@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "ConnectionProfile.h"
+#include "suite/framework/ConnectionProfile.h"
 
 CString GetEtcPath() { return GetEtcDir(); }
 

@@ -1,8 +1,8 @@
 // Text helpers the news reader shares: paths, ROT13, subject comparison and the header
 // lines that fill an article record.
 #pragma once
-#include "CString.h"
 #include "Newsgroup.h"
+#include "platform/classlib/core/CString.h"
 
 // ETC with a backslash appended when missing; empty when ETC is not set.
 CString GetEtcPath();

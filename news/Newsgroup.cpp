@@ -1,7 +1,7 @@
 // Article records, groups and the group list; the read intervals of unchecked groups.
 #include "Newsgroup.h"
 
-#include "CFile.h"
+#include "platform/classlib/core/CFile.h"
 
 IMPLEMENT_DYNAMIC(CArticleInfo, CObject)
 IMPLEMENT_DYNAMIC(CNewsgroup, CObject)

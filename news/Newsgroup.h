@@ -4,9 +4,9 @@
 #pragma once
 #include <map>
 
-#include "CList.h"
-#include "CObject.h"
-#include "CString.h"
+#include "platform/classlib/core/CList.h"
+#include "platform/classlib/core/CObject.h"
+#include "platform/classlib/core/CString.h"
 
 class CArticleInfo : public CObject {
     DECLARE_DYNAMIC(CArticleInfo)

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "CStdioFile.h"
 #include "Newsgroup.h"
+#include "platform/classlib/core/CStdioFile.h"
 
 // The file in binary mode, so that every build writes CR LF and reads lines of any
 // length ended by LF, CR LF or a lone CR.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "CString.h"
+#include "platform/classlib/core/CString.h"
 
 // Command kinds, as bits.
 enum NntpKind {

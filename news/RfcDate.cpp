@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "ConnectionProfile.h"
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
+#include "suite/framework/ConnectionProfile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Date header's text: local time and a zone, from a clock that tests replace.
 #pragma once
-#include "CString.h"
+#include "platform/classlib/core/CString.h"
 
 struct NewsLocalTime {
     int year, month, day;         // month 1..12

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
-#include "CList.h"
 #include "NewsBox.h"
 #include "NewsProfile.h"
 #include "NewsrcFile.h"
-#include "PrivateProfile.h"
+#include "platform/classlib/core/CList.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace {
 

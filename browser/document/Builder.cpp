@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "BrowserWindow.h"
+#include "browser/shell/include/BrowserWindow.h"
 #include "Document.h"
-#include "HTAlloc.h"
-#include "HTLoad.h"
-#include "HTOutOfMemory.h"
-#include "HTString.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTOutOfMemory.h"
+#include "generic/shared/HTString.h"
 #include "Image.h"
 #include "ImageMap.h"
 #include "SGML.h"

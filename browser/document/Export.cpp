@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "Find.h"
-#include "HTProgress.h"
+#include "generic/shared/HTProgress.h"
 #include "StyleSheet.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // the source (runs split by a font change join, any other element is a gap).
 #include <string.h>
 
-#include "BrowserWindow.h"
-#include "Dialogs.h"
-#include "DocWin.h"
+#include "browser/shell/include/BrowserWindow.h"
+#include "browser/shell/include/Dialogs.h"
+#include "browser/shell/include/DocWin.h"
 #include "Find.h"
-#include "HTAlert.h"
-#include "HTError.h"
+#include "generic/shared/HTAlert.h"
+#include "generic/shared/HTError.h"
 
 namespace {
 

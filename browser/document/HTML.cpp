@@ -7,12 +7,12 @@
 #include <string.h>
 
 #include "Form.h"
-#include "HTAlloc.h"
-#include "HTError.h"
-#include "HTLoad.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTString.h"
+#include "generic/shared/HTURL.h"
 #include "HTMLGen.h"
-#include "HTString.h"
-#include "HTURL.h"
 #include "ImageMap.h"
 #include "StyleSheet.h"
 

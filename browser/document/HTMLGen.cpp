@@ -5,8 +5,8 @@
 
 #include <string.h>
 
-#include "HTAlloc.h"
-#include "HTError.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTError.h"
 
 namespace {
 

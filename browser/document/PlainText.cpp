@@ -4,10 +4,10 @@
 
 #include <string.h>
 
-#include "HTAlloc.h"
-#include "HTError.h"
-#include "HTLoad.h"
-#include "HTProgress.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTProgress.h"
 #include "StyleSheet.h"
 
 namespace {

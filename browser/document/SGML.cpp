@@ -6,13 +6,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ByteBuffer.h"
-#include "HTAlloc.h"
-#include "HTError.h"
-#include "HTLoad.h"
-#include "HTOutOfMemory.h"
-#include "HTProgress.h"
-#include "HTString.h"
+#include "generic/shared/ByteBuffer.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTOutOfMemory.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/HTString.h"
 
 namespace {
 

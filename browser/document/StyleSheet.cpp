@@ -9,13 +9,13 @@
 
 #include <string>
 
+#include "browser/shell/Preferences.h"
+#include "browser/shell/PrefsPaths.h"
 #include "FontProvider.h"
-#include "HTAlloc.h"
-#include "HTError.h"
-#include "HTString.h"
-#include "Preferences.h"
-#include "PrefsPaths.h"
-#include "PrivateProfile.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTString.h"
+#include "platform/profile/PrivateProfile.h"
 
 HashTable* gStyleSheets = nullptr;
 

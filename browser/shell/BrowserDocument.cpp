@@ -2,16 +2,16 @@
 // to and detached from the windows that show it, freed with what it holds.
 #include <string.h>
 
+#include "browser/document/include/Form.h"
+#include "browser/document/include/Image.h"
+#include "browser/document/include/ImageMap.h"
+#include "browser/document/include/StyleSheet.h"
 #include "BrowserWindow.h"
 #include "ControlWindow.h"
 #include "DocWin.h"
-#include "Form.h"
-#include "HTAlloc.h"
-#include "HashTable.h"
-#include "Image.h"
-#include "ImageMap.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAlloc.h"
 #include "Preferences.h"
-#include "StyleSheet.h"
 
 Document* Document_new(BrowserWindow* window, const char* address, HTDocumentAnchor* anchor, ByteBuffer* source) {
     Document* d = static_cast<Document*>(HT_Calloc(1, sizeof(Document)));

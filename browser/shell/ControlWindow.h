@@ -3,7 +3,7 @@
 #ifndef CONTROLWINDOW_H
 #define CONTROLWINDOW_H
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 void ControlWindow_Destroy(HWND control);
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "HTAlloc.h"
-#include "HTOutOfMemory.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTOutOfMemory.h"
+#include "platform/profile/PrivateProfile.h"
 #include "PrefsPaths.h"
-#include "PrivateProfile.h"
 
 Preferences gPrefs;
 struct ToolbarButton* gPrefsToolbarTable = nullptr;

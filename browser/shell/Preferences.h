@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "HTAtom.h"
-#include "HashTable.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAtom.h"
 
 struct ToolbarButton;   // the tool bar's table, kept by the frame
 

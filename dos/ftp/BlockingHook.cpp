@@ -5,9 +5,9 @@
 #include "Settings.h"
 #include "Transfer.h"
 
-#include "Console.h"
-#include "DosClock.h"
-#include "Kernel.h"
+#include "dos/netlib/Kernel.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/DosClock.h"
 
 #include <cstdint>
 

@@ -8,9 +8,9 @@
 #include "Transfer.h"
 #include "TransferType.h"
 
-#include "HostDb.h"
-#include "Kernel.h"
-#include "Signals.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Kernel.h"
+#include "platform/dos/Signals.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,8 +2,8 @@
 // command line and its reply, the login dialogue, closing, and forgetting a
 // connection that broke.
 #pragma once
+#include "dos/netlib/Socket.h"
 #include "ReplyReader.h"
-#include "Socket.h"
 
 #include <cstddef>
 #include <cstdint>

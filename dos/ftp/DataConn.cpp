@@ -6,8 +6,8 @@
 #include "PasvReply.h"
 #include "Settings.h"
 
-#include "DosClock.h"
-#include "Kernel.h"
+#include "dos/netlib/Kernel.h"
+#include "platform/dos/DosClock.h"
 
 #include <cinttypes>
 #include <cstdio>

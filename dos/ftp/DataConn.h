@@ -2,7 +2,7 @@
 // passive set-up with PASV, accepting the server's connection, the abort sequence on
 // the control connection, and the transfer clock and statistics.
 #pragma once
-#include "Socket.h"
+#include "dos/netlib/Socket.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 
 #include "CmdTab.h"
 
-#include "Help.h"
+#include "dos/netlib/Help.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "TempFile.h"
 #include "Transfer.h"
 
-#include "Files.h"
-#include "Socket.h"
+#include "dos/netlib/Socket.h"
+#include "platform/dos/Files.h"
 
 #include <cctype>
 #include <cerrno>

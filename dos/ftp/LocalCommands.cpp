@@ -3,8 +3,8 @@
 
 #include "Control.h"
 
-#include "Files.h"
-#include "Process.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Process.h"
 
 #include <cctype>
 #include <climits>

@@ -9,11 +9,11 @@
 #include "Shell.h"
 #include "TransferCommands.h"
 
-#include "Files.h"
-#include "Help.h"
-#include "HostDb.h"
-#include "Kernel.h"
-#include "Signals.h"
+#include "dos/netlib/Help.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Kernel.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Signals.h"
 
 #include <cctype>
 #include <csignal>

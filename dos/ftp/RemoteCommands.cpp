@@ -8,7 +8,7 @@
 #include "Transfer.h"
 #include "TransferCommands.h"
 
-#include "Signals.h"
+#include "platform/dos/Signals.h"
 
 #include <cctype>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Settings of the ftp program and their reading from NETRIG.INI.
 #include "Settings.h"
 
-#include "Profile.h"
+#include "dos/netlib/Profile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include "Settings.h"
 #include "SplitArgs.h"
 
-#include "Console.h"
-#include "Files.h"
-#include "Process.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Process.h"
 
 #include <cctype>
 #include <cstring>

@@ -45,7 +45,8 @@ int16_t ftpcmd_take(int argc, char** argv);
 
 // True exactly while the depth is 0.
 extern int ftp_keyboard_input;
-// Set by the login commands around their prompt (Part of the command-file rules).
+// Set by the login commands around their prompt, so that a command file answers the
+// prompt from its next line.
 extern int ftp_await_user, ftp_await_password, ftp_await_account;
 // Commands read, shown by status.
 extern unsigned ftp_command_count;

@@ -1,7 +1,7 @@
 // mkstemp files in the current directory.
 #include "TempFile.h"
 
-#include "Files.h"
+#include "platform/dos/Files.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 #include "Settings.h"
 #include "TransferType.h"
 
-#include "Files.h"
-#include "Kernel.h"
-#include "Signals.h"
+#include "dos/netlib/Kernel.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Signals.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -10,8 +10,8 @@
 #include "Transfer.h"
 #include "TransferType.h"
 
-#include "Files.h"
-#include "Signals.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Signals.h"
 
 #include <cctype>
 #include <csignal>

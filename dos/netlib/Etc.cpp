@@ -1,7 +1,7 @@
 // Database paths in the configuration directory and their shared line reader.
 #include "Etc.h"
 
-#include "Files.h"
+#include "platform/dos/Files.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Banner and help file of the DOS programs.
 #include "Help.h"
 
-#include "Files.h"
+#include "platform/dos/Files.h"
 #include "Profile.h"
 
 #include <cstdio>

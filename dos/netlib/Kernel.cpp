@@ -1,11 +1,11 @@
 // Kernel binding and the kernel call, with the pending wait and its blocking hook.
 #include "Kernel.h"
 
-#include "Console.h"
-#include "DosClock.h"
-#include "Files.h"
-#include "Process.h"
-#include "Signals.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/DosClock.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Process.h"
+#include "platform/dos/Signals.h"
 
 namespace dosnet {
 

@@ -2,7 +2,7 @@
 // device, the far call through its entry cell, the pending protocol with its blocking
 // hook and the Ctrl-Break cancel.
 #pragma once
-#include "Veldar.h"
+#include "platform/veldar/Veldar.h"
 
 #include <cstddef>
 #include <cstdint>

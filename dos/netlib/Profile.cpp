@@ -1,7 +1,7 @@
 // NETRIG.INI and the other INI files of the DOS programs, read and written as text.
 #include "Profile.h"
 
-#include "Files.h"
+#include "platform/dos/Files.h"
 
 #include <cctype>
 #include <cerrno>

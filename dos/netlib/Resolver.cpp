@@ -7,8 +7,8 @@
 #include "Kernel.h"
 #include "Vsprintf.h"
 
-#include "DosClock.h"
-#include "Files.h"
+#include "platform/dos/DosClock.h"
+#include "platform/dos/Files.h"
 
 #include <cctype>
 #include <cstdio>

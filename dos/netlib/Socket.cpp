@@ -2,9 +2,9 @@
 #include "Socket.h"
 
 #include "Kernel.h"
-#include "Translate.h"
+#include "platform/veldar/Translate.h"
 
-#include "Files.h"
+#include "platform/dos/Files.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,15 +1,15 @@
 // The ping program's start-up, echo requests, receive loop, tasks and summary.
 #include "Ping.h"
 
-#include "HostDb.h"
-#include "Help.h"
-#include "Kernel.h"
+#include "dos/netlib/Help.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Kernel.h"
 #include "Task.h"
 
-#include "Console.h"
-#include "DosClock.h"
-#include "Process.h"
-#include "Signals.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/DosClock.h"
+#include "platform/dos/Process.h"
+#include "platform/dos/Signals.h"
 
 #include <csignal>
 #include <cstdio>

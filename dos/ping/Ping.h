@@ -2,7 +2,7 @@
 // requests, reply parsing and printing, the summary and the tasks. Output goes to
 // sinks, so that the pieces can be tested and fuzzed without a terminal.
 #pragma once
-#include "Socket.h"
+#include "dos/netlib/Socket.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The ping program's sinks, state, exit, command line, fill pattern and help texts.
 #include "Ping.h"
 
-#include "Help.h"
+#include "dos/netlib/Help.h"
 
-#include "Console.h"
+#include "platform/dos/Console.h"
 
 #include <cctype>
 #include <cstdarg>

@@ -2,10 +2,10 @@
 // duplicates, and the lines printed for them. Every read stays inside what arrived.
 #include "Ping.h"
 
-#include "HostDb.h"
+#include "dos/netlib/HostDb.h"
 #include "Task.h"
 
-#include "DosClock.h"
+#include "platform/dos/DosClock.h"
 
 #include <cstdio>
 #include <cstring>

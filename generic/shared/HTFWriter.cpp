@@ -8,15 +8,15 @@
 
 #include <string>
 
+#include "browser/shell/Preferences.h"
+#include "browser/shell/PrefsPaths.h"
+#include "HashTable.h"
 #include "HTAlloc.h"
 #include "HTCommand.h"
 #include "HTError.h"
 #include "HTFile.h"
 #include "HTProgress.h"
 #include "HTString.h"
-#include "HashTable.h"
-#include "Preferences.h"
-#include "PrefsPaths.h"
 
 namespace {
 

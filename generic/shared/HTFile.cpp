@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/shell/Preferences.h"
 #include "HTAlloc.h"
 #include "HTCopy.h"
 #include "HTLoadError.h"
@@ -16,7 +17,6 @@
 #include "HTString.h"
 #include "HTTCP.h"
 #include "HTURL.h"
-#include "Preferences.h"
 
 HTList* gSuffixes = nullptr;
 

@@ -4,11 +4,11 @@
 
 #include <string.h>
 
+#include "browser/shell/Preferences.h"
 #include "HTAlloc.h"
 #include "HTLoad.h"
 #include "HTOutOfMemory.h"
 #include "HTString.h"
-#include "Preferences.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "browser/shell/Preferences.h"
 #include "HTAlloc.h"
 #include "HTCommand.h"
 #include "HTError.h"
 #include "HTString.h"
 #include "HTURL.h"
-#include "Preferences.h"
 
 namespace {
 

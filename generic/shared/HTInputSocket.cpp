@@ -15,7 +15,7 @@
 #include "HTAlloc.h"
 #include "HTOutOfMemory.h"
 #include "HTProgress.h"
-#include "ws_api.h"
+#include "WSApi.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <initializer_list>
 
+#include "browser/shell/Preferences.h"
 #include "HTAlloc.h"
 #include "HTError.h"
 #include "HTOutOfMemory.h"
 #include "HTProxy.h"
 #include "HTString.h"
 #include "HTURL.h"
-#include "Preferences.h"
 
 int32_t gContentLength = 0;
 char gRedirectAddress[LOAD_ADDRESS_SIZE] = "";

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "TickSource.h"
+#include "platform/clock/TickSource.h"
 
 ProgressFrame* gProgressFrame = nullptr;
 int gBusy = 0;

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "browser/shell/Preferences.h"
 #include "HTAlloc.h"
 #include "HTString.h"
 #include "HTURL.h"
-#include "Preferences.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "ws_api.h"
+#include "WSApi.h"
 
 enum {
     HOST_CACHE_SLOTS = 6,

@@ -17,7 +17,7 @@
 #include "HTTCP.h"
 #include "HTURL.h"
 #include "NetToText.h"
-#include "ws_api.h"
+#include "WSApi.h"
 
 const char* gReferer = nullptr;
 int gPostPending = 0;

@@ -1,6 +1,6 @@
 // The WinSock binding's platform-neutral half: the wrappers, the stubs, binding at start
 // and the blocking hook that runs the busy pump.
-#include "ws_api.h"
+#include "WSApi.h"
 
 #include <string.h>
 

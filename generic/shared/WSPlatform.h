@@ -3,7 +3,7 @@
 #ifndef WSPLATFORM_H
 #define WSPLATFORM_H
 
-#include "ws_api.h"
+#include "WSApi.h"
 
 // Loads the provider and looks up its entry points: 1 when every one was found.
 int WSPlatform_bind(void);

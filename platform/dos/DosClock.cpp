@@ -1,7 +1,7 @@
 // The DOS stand-in's clocks, built on the replaceable millisecond tick source.
 #include "DosClock.h"
 
-#include "TickSource.h"
+#include "platform/clock/TickSource.h"
 
 #include <cstdlib>
 

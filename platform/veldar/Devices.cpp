@@ -3,8 +3,8 @@
 #include "Kernel.h"
 #include "Veldar.h"
 
-#include "Files.h"
-#include "Signals.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Signals.h"
 
 #include <cerrno>
 #include <csignal>

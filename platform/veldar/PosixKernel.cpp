@@ -4,8 +4,8 @@
 #include "Kernel.h"
 #include "Translate.h"
 
-#include "Console.h"
-#include "DosClock.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/DosClock.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CArray.h"
-#include "CFile.h"
-#include "PrivateProfile.h"
+#include "platform/classlib/core/CArray.h"
+#include "platform/classlib/core/CFile.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace {
 

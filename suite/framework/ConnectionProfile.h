@@ -3,7 +3,7 @@
 // texts go into a caller's CString, whole. Readers and writers return 1 on success and 0
 // when there is no current connection (the output is then unchanged).
 #pragma once
-#include "CString.h"
+#include "platform/classlib/core/CString.h"
 
 // ETC with a backslash appended when it does not end in one; empty when ETC is unset.
 CString GetEtcDir();

@@ -1,7 +1,7 @@
 // Helpers that treat a CString as a byte buffer, as the connection classes use it; the
 // target is always the last argument.
 #pragma once
-#include "CString.h"
+#include "platform/classlib/core/CString.h"
 
 // The most an appending helper lets a buffer hold; the excess is dropped.
 const int kStrAppendLimit = 32766;

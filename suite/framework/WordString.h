@@ -3,7 +3,7 @@
 // operations count from 1; the position operations count from 0. Every byte counts,
 // zero bytes included.
 #pragma once
-#include "CString.h"
+#include "platform/classlib/core/CString.h"
 
 class CWordString {
 public:

@@ -1,9 +1,9 @@
 // Recording stand-ins for the 3270 and 5250 record-end calls and their locks.
 #include "BlockModeStubs.h"
 
-#include "BlockModeCalls.h"
-#include "EmulatorTable.h"
-#include "TelnetSeams.h"
+#include "telnet/engine/BlockModeCalls.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/TelnetSeams.h"
 
 uint8_t Tn3270ModelCode = 0;
 Tn3270State* Current3270State = nullptr;

@@ -6,7 +6,7 @@
 #include "AnsiState.h"
 #include "EmulatorTable.h"
 #include "KeyMap.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 enum : int {

@@ -8,7 +8,7 @@
 #include "CellPainter.h"
 #include "EmulatorTable.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "VtState.h"
 
 namespace {

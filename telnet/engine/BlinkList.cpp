@@ -3,7 +3,7 @@
 
 #include "ErrorBoxes.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 int16_t BlinkTimerUseCount = 0;
 

@@ -7,7 +7,7 @@
 #include "CharMaps.h"
 #include "EmulatorTable.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 int (*ScreenMarginBackground[7])(int session) = {};
 

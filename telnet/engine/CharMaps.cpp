@@ -3,7 +3,7 @@
 // second and third sets.
 #include "CharMaps.h"
 
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 struct Entry {

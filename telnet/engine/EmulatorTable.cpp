@@ -11,7 +11,7 @@
 #include "ErrorBoxes.h"
 #include "HftState.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "TelnetParse.h"
 #include "TelnetSocket.h"
 #include "TtyEmulator.h"

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "TermelaStrings.h"
 
 namespace {

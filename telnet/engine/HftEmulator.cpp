@@ -10,10 +10,10 @@
 #include "EmulatorTable.h"
 #include "HftState.h"
 #include "KeyMap.h"
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
-#include "SessionShell.h"
+#include "telnet/shell/include/SessionRecord.h"
+#include "telnet/shell/include/ShellCalls.h"
 #include "TranslationFile.h"
 #include "VtState.h"
 

@@ -8,7 +8,7 @@
 #include "EmulatorTable.h"
 #include "HftState.h"
 #include "KeyMap.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 enum : int {

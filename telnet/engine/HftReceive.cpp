@@ -10,7 +10,7 @@
 #include "EmulatorTable.h"
 #include "HftState.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 int Columns(const HftContext& c) { return c.Record->Columns; }

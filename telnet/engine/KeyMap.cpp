@@ -9,7 +9,7 @@
 #include "ConfigFiles.h"
 #include "EmulatorTable.h"
 #include "ErrorBoxes.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 const KeyFunctionName KeyFunctionNames[] = {
     {"[Enter]", 0}, {"[New Line]", 1}, {"[Tab]", 2}, {"[Left]", 3}, {"[Right]", 4}, {"[Up]", 5},

@@ -5,8 +5,8 @@
 #include <string.h>
 
 #include "ConfigFiles.h"
-#include "PrivateProfile.h"
-#include "SessionRecord.h"
+#include "platform/profile/PrivateProfile.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "TelnetSeams.h"
 
 const char* const KeyboardLayoutNames[KEYBOARD_LAYOUT_COUNT] = {

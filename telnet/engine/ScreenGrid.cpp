@@ -6,7 +6,7 @@
 
 #include "BlinkList.h"
 #include "EmulatorTable.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 const uint32_t Palette[8] = {
     0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,

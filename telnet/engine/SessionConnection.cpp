@@ -7,7 +7,7 @@
 #include "EmulatorTable.h"
 #include "ErrorBoxes.h"
 #include "RecvPool.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "TelnetSocket.h"
 
 int SessionReadSocket(TnWindow window) {

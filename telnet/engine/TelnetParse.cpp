@@ -10,8 +10,8 @@
 #include "BlockModeCalls.h"
 #include "EmulatorTable.h"
 #include "ErrorBoxes.h"
-#include "PrivateProfile.h"
-#include "SessionRecord.h"
+#include "platform/profile/PrivateProfile.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "TelnetSocket.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 bool tracing(int session) { return LiveSessions[session].Tracing != 0; }

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "EmulatorTable.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 const char kFacePrimary[] = "ORVTCPA";
 const char kFaceSecond[] = "ORVTCPX";

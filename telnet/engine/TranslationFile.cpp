@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "ConfigFiles.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 const char* ChoiceFile(const SessionRecord& record, char (&name)[21]) {

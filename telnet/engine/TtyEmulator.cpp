@@ -7,7 +7,7 @@
 #include "CellPainter.h"
 #include "EmulatorTable.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 namespace {
 const int kCells = TTY_COLUMNS * TTY_ROWS;

@@ -6,9 +6,9 @@
 
 #include "BlinkList.h"
 #include "EmulatorTable.h"
-#include "PrinterPort.h"
+#include "platform/printer/PrinterPort.h"
 #include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "VtParser.h"
 #include "VtState.h"
 

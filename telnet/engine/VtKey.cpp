@@ -5,7 +5,7 @@
 
 #include "EmulatorTable.h"
 #include "KeyMap.h"
-#include "SessionRecord.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "VtState.h"
 
 namespace {

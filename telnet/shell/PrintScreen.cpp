@@ -1,10 +1,10 @@
 // The print-screen command.
 #include "PrintScreen.h"
 
-#include "PrinterPort.h"
-#include "ScreenGrid.h"
+#include "platform/printer/PrinterPort.h"
 #include "SessionRecord.h"
-#include "TelnetSeams.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "telnet/engine/TelnetSeams.h"
 
 void FormatPrintScreen(FILE* out, const Cell* cells, int columns, int rows, int blankLines) {
     for (int i = 0; i < blankLines; ++i)

@@ -3,9 +3,9 @@
 
 #include <string.h>
 
-#include "ConfigFiles.h"
 #include "SessionShell.h"
 #include "ShellState.h"
+#include "telnet/engine/ConfigFiles.h"
 
 SessionRecord* DefinedSessions = nullptr;
 int16_t SlotInUse[SESSION_COUNT];

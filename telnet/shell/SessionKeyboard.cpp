@@ -1,10 +1,10 @@
 // The keyboard state machine of the session window.
 #include "SessionKeyboard.h"
 
-#include "EmulatorTable.h"
-#include "Keyboard.h"
 #include "SessionRecord.h"
-#include "TelnetSeams.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/Keyboard.h"
+#include "telnet/engine/TelnetSeams.h"
 
 namespace {
 enum { VK_SHIFT_KEY = 16, VK_CTRL_KEY = 17, VK_ALT_KEY = 18, VK_F10_KEY = 121, VK_PRINT_SCREEN = 44 };

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 #include "SessionArrays.h"
 #include "SessionShell.h"
 #include "ShellState.h"

@@ -1,6 +1,7 @@
 // The session definitions in sections Termela0..Termela7 of netrig.ini, the [TRMAIN]
 // options and the print-screen option of the emulator configuration files.
 #pragma once
+#include "ShellCalls.h"   // the print-screen option, read for the engine too
 
 // Reads the definitions until the first section without a Hostname; each read one gets
 // Defined 1 and counts in DefinedSessionCount.
@@ -9,8 +10,5 @@ void ReadDefinedSessions(const char* iniPath);
 void WriteDefinedSessions(const char* iniPath);
 // The FontSize value (width x 100 + height) of a legacy FontNumber text.
 int FontSizeFromNumber(const char* fontNumber);
-// Section "PRINT SCREEN" of a configuration file: without keys 0 and BlankLines is kept;
-// otherwise BlankLines = the key's value (default 0), returned.
-int ReadPrintScreenSettings(const char* file, int slot);
 // The number of receive buffers [TRMAIN] RecvBuff asks for; below 1 means 50.
 int RecvBuffCount(const char* iniPath);

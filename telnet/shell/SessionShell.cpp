@@ -4,15 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "BlinkList.h"
-#include "EmulatorTable.h"
-#include "ErrorBoxes.h"
-#include "PrivateProfile.h"
-#include "RecvPool.h"
+#include "platform/profile/PrivateProfile.h"
 #include "SessionArrays.h"
-#include "SessionConnection.h"
-#include "TelnetParse.h"
-#include "TerminalFonts.h"
+#include "telnet/engine/BlinkList.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/ErrorBoxes.h"
+#include "telnet/engine/RecvPool.h"
+#include "telnet/engine/SessionConnection.h"
+#include "telnet/engine/TelnetParse.h"
+#include "telnet/engine/TerminalFonts.h"
 
 SessionRecord* LiveSessions = nullptr;
 

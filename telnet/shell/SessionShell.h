@@ -6,7 +6,7 @@
 
 #include "SessionRecord.h"
 #include "SessionSettings.h"
-#include "TelnetSeams.h"
+#include "telnet/engine/TelnetSeams.h"
 
 // Allocates LiveSessions: one zero-filled block of eight records, locked for good.
 // Returns 1, or 0 when out of memory.

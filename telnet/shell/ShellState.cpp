@@ -1,7 +1,7 @@
 // Paths from ETC, the help file and the help contexts of the telnet program.
 #include "ShellState.h"
 
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 
 ShellState Shell;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "NewsBox.h"
-#include "TickSource.h"
+#include "news/NewsBox.h"
+#include "platform/clock/TickSource.h"
 
 // Records every box while it lives; answers OK (or the queued answer).
 class BoxRecorder {

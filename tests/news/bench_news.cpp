@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "NewsrcFile.h"
-#include "NntpFraming.h"
-#include "Subscriptions.h"
+#include "news/NewsrcFile.h"
+#include "news/NntpFraming.h"
+#include "news/Subscriptions.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "NewsrcFile.h"
-#include "NntpFraming.h"
+#include "news/NewsrcFile.h"
+#include "news/NntpFraming.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "FileFault.h"
-#include "NewsFiles.h"
+#include "news/NewsFiles.h"
 #include "NewsTestSupport.h"
+#include "platform/classlib/core/FileFault.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "NewsFiles.h"
-#include "NewsText.h"
+#include "news/NewsFiles.h"
+#include "news/NewsText.h"
 
 namespace {
 std::string Fixture(const char* name) { return std::string(TARNWELL_FIXTURES) + "/news/headers/" + name; }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "NewsrcFile.h"
+#include "news/NewsrcFile.h"
 
 namespace {
 

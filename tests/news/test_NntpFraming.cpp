@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "NntpFraming.h"
+#include "news/NntpFraming.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <clocale>
 #include <string>
 
-#include "ProfileTestSupport.h"
-#include "RfcDate.h"
+#include "news/RfcDate.h"
+#include "tests/suite/framework/ProfileTestSupport.h"
 
 namespace {
 

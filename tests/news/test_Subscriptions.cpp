@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "FileFault.h"
-#include "NewsProfile.h"
+#include "news/NewsProfile.h"
+#include "news/NewsrcFile.h"
+#include "news/Subscriptions.h"
 #include "NewsTestSupport.h"
-#include "NewsrcFile.h"
-#include "ProfileTestSupport.h"
-#include "Subscriptions.h"
+#include "platform/classlib/core/FileFault.h"
+#include "tests/suite/framework/ProfileTestSupport.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "HTAlert.h"
-#include "HTAlloc.h"
-#include "HTProgress.h"
+#include "generic/shared/HTAlert.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTProgress.h"
 
 class AlertRecorder {
 public:

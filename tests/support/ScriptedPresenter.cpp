@@ -1,7 +1,7 @@
 // Records and answers message boxes and modal dialogs for tests.
 #include "ScriptedPresenter.h"
 
-#include "Presenter.h"
+#include "platform/win32/Presenter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "Image.h"
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 enum {
     PALETTE_CUBE = 216,             // entries r * 36 + g * 6 + b

@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "ByteBuffer.h"
-#include "HTAnchor.h"
-#include "HTStream.h"
-#include "PlatformTypes.h"
+#include "generic/shared/ByteBuffer.h"
+#include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTStream.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 struct BrowserWindow;
 struct ImageInfo;

@@ -7,8 +7,8 @@
 #ifndef DOCUMENTDUMP_H
 #define DOCUMENTDUMP_H
 
-#include "ByteBuffer.h"
 #include "Document.h"
+#include "generic/shared/ByteBuffer.h"
 
 // A new buffer (the caller deletes it), or none when memory runs out.
 ByteBuffer* Document_Dump(const Document* document);

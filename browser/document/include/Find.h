@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "ByteBuffer.h"
 #include "Document.h"
+#include "generic/shared/ByteBuffer.h"
 
 struct BrowserWindow;
 

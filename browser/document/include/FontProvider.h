@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 typedef struct FontProvider {
     // None when the font cannot be made.

@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 #include "Document.h"
-#include "HashTable.h"
-#include "PlatformTypes.h"
+#include "generic/shared/HashTable.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 struct BrowserWindow;
 

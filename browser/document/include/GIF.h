@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 // The pixels (the caller frees them), or none when the data is not a GIF or holds no
 // image. colors receives 256 quads; transparent -1 when there is none.

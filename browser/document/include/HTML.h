@@ -7,12 +7,12 @@
 #include <stdint.h>
 
 #include "Document.h"
-#include "HTAnchor.h"
-#include "HTAtom.h"
-#include "HTChunk.h"
-#include "HTFormat.h"
-#include "HTLoadError.h"
-#include "HTStream.h"
+#include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTAtom.h"
+#include "generic/shared/HTChunk.h"
+#include "generic/shared/HTFormat.h"
+#include "generic/shared/HTLoadError.h"
+#include "generic/shared/HTStream.h"
 #include "SGML.h"
 
 enum { HTML_BASE_SIZE = 1028, HTML_STACK_DEPTH = 64 };

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "Document.h"
-#include "HTAtom.h"
-#include "HTStream.h"
+#include "generic/shared/HTAtom.h"
+#include "generic/shared/HTStream.h"
 #include "SGML.h"
 
 enum { HTMLGEN_LINE = 80 };

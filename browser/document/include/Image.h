@@ -6,11 +6,11 @@
 #include <stdint.h>
 
 #include "Document.h"
-#include "HTAtom.h"
-#include "HTLoad.h"
-#include "HTStream.h"
-#include "HashTable.h"
-#include "PlatformTypes.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAtom.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTStream.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 struct BrowserWindow;
 

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "HTAtom.h"
-#include "HTStream.h"
-#include "HashTable.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAtom.h"
+#include "generic/shared/HTStream.h"
 #include "SGML.h"
 
 struct BrowserWindow;

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "Document.h"
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 struct BrowserWindow;
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 struct BrowserWindow;
 

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "HTChunk.h"
-#include "HTStream.h"
+#include "generic/shared/HTChunk.h"
+#include "generic/shared/HTStream.h"
 
 typedef enum ContentKind {
     CONTENT_EMPTY = 0,      // no content, no end; never on the open-element stack

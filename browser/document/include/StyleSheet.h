@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "HashTable.h"
-#include "PlatformTypes.h"
+#include "generic/shared/HashTable.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 enum {
     STYLE_NORMAL = 0,

@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 #include "PrefsPaths.h"
 #ifdef _WIN32
-#include "HTWindow.h"   // gFrameWindow, gMDIClient
+#include "generic/shared/win32/HTWindow.h"   // gFrameWindow, gMDIClient
 #endif
 
 #define APP_FULL_NAME "ORV Roamwell Tolmar"   // titles the frame and the splash window

@@ -6,12 +6,12 @@
 
 #include <stdint.h>
 
-#include "Document.h"
-#include "HTAnchor.h"
-#include "HTList.h"
-#include "HTLoad.h"
-#include "HashTable.h"
-#include "PlatformTypes.h"
+#include "browser/document/include/Document.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTList.h"
+#include "generic/shared/HTLoad.h"
+#include "platform/wintypes/PlatformTypes.h"
 #include "PrefsPaths.h"   // Path_ToURLPath
 
 struct MenuDescriptor;

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 #define PUSHBTN_CLASS_FORMAT "%s_PUSHBTN"
 #define ANIMBTN_CLASS_FORMAT "%s_ANIMBTN"

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 enum {
     CMD_CHANGE_URL = 1,

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
+#include "platform/wintypes/PlatformTypes.h"
 #include "Preferences.h"
-#include "PlatformTypes.h"
 
 struct BrowserWindow;
 

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "BrowserWindow.h"
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 #define DOCWIN_CLASS_FORMAT "%s_HTML"
 

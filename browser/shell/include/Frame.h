@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "BrowserWindow.h"
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 // Private messages between the frame, its bars and the document windows (WM_USER + 300 on).
 enum {

@@ -7,10 +7,10 @@
 #include <stdint.h>
 #include <time.h>
 
-#include "HTAtom.h"
-#include "HTStream.h"
-#include "HashTable.h"
-#include "SGML.h"
+#include "browser/document/include/SGML.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAtom.h"
+#include "generic/shared/HTStream.h"
 
 struct HTLoadRequest;
 

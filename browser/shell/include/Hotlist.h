@@ -6,11 +6,11 @@
 
 #include <stdint.h>
 
-#include "HTAtom.h"
-#include "HTStream.h"
-#include "HashTable.h"
-#include "PlatformTypes.h"
-#include "SGML.h"
+#include "browser/document/include/SGML.h"
+#include "generic/shared/HashTable.h"
+#include "generic/shared/HTAtom.h"
+#include "generic/shared/HTStream.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 struct BrowserWindow;
 struct HTLoadRequest;

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "BrowserWindow.h"
+#include "platform/wintypes/PlatformTypes.h"
 #include "Preferences.h"
-#include "PlatformTypes.h"
 
 enum { PRINT_TEMPLATE_SIZE = 512 };
 

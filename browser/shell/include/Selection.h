@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
+#include "browser/document/include/Find.h"
 #include "BrowserWindow.h"
-#include "Find.h"
-#include "PlatformTypes.h"
+#include "platform/wintypes/PlatformTypes.h"
 
 enum { SELECTION_TIMER = 43969, SELECTION_TIMER_MS = 150, SELECTION_DRAG_DISTANCE2 = 26 };
 

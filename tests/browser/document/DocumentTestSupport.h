@@ -10,16 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "BrowserWindow.h"
-#include "Document.h"
-#include "DocumentDump.h"
-#include "HTAlloc.h"
-#include "HTLoad.h"
-#include "Preferences.h"
-#include "PrefsTestFiles.h"
-#include "StubLog.h"
-#include "StyleSheet.h"
-#include "WebLib.h"
+#include "browser/document/include/Document.h"
+#include "browser/document/include/DocumentDump.h"
+#include "browser/document/include/StyleSheet.h"
+#include "browser/shell/include/BrowserWindow.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/browser/shell/PrefsTestFiles.h"
+#include "tests/browser/stubs/StubLog.h"
 
 using BuildCalls = std::function<void(BuilderHandle*)>;
 

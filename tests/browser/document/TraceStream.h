@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "HTStream.h"
-#include "SGML.h"
+#include "browser/document/include/SGML.h"
+#include "generic/shared/HTStream.h"
 
 struct TraceLog {
     std::string trace;                // events separated by single blanks

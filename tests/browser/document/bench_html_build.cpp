@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "BrowserWindow.h"
-#include "Find.h"
-#include "HTAlloc.h"
-#include "HTLoad.h"
-#include "HTML.h"
-#include "Preferences.h"
-#include "SGML.h"
-#include "StyleSheet.h"
+#include "browser/document/include/Find.h"
+#include "browser/document/include/HTML.h"
+#include "browser/document/include/SGML.h"
+#include "browser/document/include/StyleSheet.h"
+#include "browser/shell/include/BrowserWindow.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTLoad.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "BrowserWindow.h"
-#include "Find.h"
-#include "HTAlloc.h"
-#include "HTLoad.h"
-#include "HTML.h"
-#include "HTMLGen.h"
-#include "SGML.h"
-#include "StubLog.h"
-#include "StyleSheet.h"
+#include "browser/document/include/Find.h"
+#include "browser/document/include/HTML.h"
+#include "browser/document/include/HTMLGen.h"
+#include "browser/document/include/SGML.h"
+#include "browser/document/include/StyleSheet.h"
+#include "browser/shell/include/BrowserWindow.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTLoad.h"
+#include "tests/browser/stubs/StubLog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "SGML.h"
+#include "browser/document/include/SGML.h"
 #include "TraceStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

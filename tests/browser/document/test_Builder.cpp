@@ -1,6 +1,6 @@
 // The document builder: builder calls and the element chain they leave, as a dump;
 // the capture modes, a window or none, and memory running out at any growth.
-#include "Document.h"
+#include "browser/document/include/Document.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "BrowserWindow.h"
-#include "DocumentDump.h"
-#include "HTAlloc.h"
-#include "HTLoad.h"
-#include "Image.h"
-#include "ImageMap.h"
-#include "Preferences.h"
-#include "PrefsTestFiles.h"
-#include "SGML.h"
-#include "StubLog.h"
-#include "StyleSheet.h"
-#include "TestHeap.h"
-#include "WebLib.h"
+#include "browser/document/include/DocumentDump.h"
+#include "browser/document/include/Image.h"
+#include "browser/document/include/ImageMap.h"
+#include "browser/document/include/SGML.h"
+#include "browser/document/include/StyleSheet.h"
+#include "browser/shell/include/BrowserWindow.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/browser/shell/PrefsTestFiles.h"
+#include "tests/browser/stubs/StubLog.h"
+#include "tests/generic/shared/TestHeap.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "browser/document/include/Find.h"
+#include "browser/document/include/SGML.h"
 #include "DocumentTestSupport.h"
-#include "Find.h"
-#include "SGML.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
-#include "Dialogs.h"
+#include "browser/document/include/Find.h"
+#include "browser/shell/include/Dialogs.h"
 #include "DocumentTestSupport.h"
-#include "Find.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

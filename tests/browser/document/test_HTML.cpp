@@ -1,17 +1,17 @@
 // The HTML object's routing by output format and its converters in the load
 // manager's slots; what it makes of pages is held to golden dumps (html_tests).
-#include "HTML.h"
+#include "browser/document/include/HTML.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "AlertRecorder.h"
+#include "browser/document/include/HTMLGen.h"
 #include "DocumentTestSupport.h"
-#include "HTFormat.h"
-#include "HTLoad.h"
-#include "HTMLGen.h"
-#include "StreamTestSupport.h"
+#include "generic/shared/HTFormat.h"
+#include "generic/shared/HTLoad.h"
+#include "tests/generic/shared/StreamTestSupport.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The HTML DTD: element order and numbers, content kinds, the attribute indexes the
 // structured streams use, and the entities against a table written from Python's
 // html.entities.
-#include "SGML.h"
+#include "browser/document/include/SGML.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>

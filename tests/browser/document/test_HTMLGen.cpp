@@ -1,6 +1,6 @@
 // The HTML generator and PlainToHTML: events in, exact HTML out; what they write
 // parses back to the same text and values; abort reaches the target as an abort.
-#include "HTMLGen.h"
+#include "browser/document/include/HTMLGen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "SGML.h"
-#include "StreamTestSupport.h"
-#include "WebLib.h"
+#include "browser/document/include/SGML.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/generic/shared/StreamTestSupport.h"
 
 namespace {
 

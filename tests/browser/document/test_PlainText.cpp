@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "browser/document/include/Find.h"
+#include "browser/document/include/HTMLGen.h"
 #include "DocumentTestSupport.h"
-#include "Find.h"
-#include "HTMLGen.h"
-#include "HTProgress.h"
+#include "generic/shared/HTProgress.h"
 
 namespace {
 

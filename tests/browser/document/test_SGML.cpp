@@ -1,21 +1,21 @@
 // The SGML parser: source texts and the event trace they give, fed whole, a
 // character at a time and split at every byte; the source buffer, progress and
 // abort, finish and abort, and running out of memory.
-#include "SGML.h"
+#include "browser/document/include/SGML.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
-#include "ByteBuffer.h"
-#include "HTLoad.h"
-#include "HTProgress.h"
-#include "TestHeap.h"
-#include "TickSource.h"
+#include "generic/shared/ByteBuffer.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/WebLibReset.h"
+#include "platform/clock/TickSource.h"
+#include "tests/generic/shared/TestHeap.h"
+#include "tests/support/AlertRecorder.h"
 #include "TraceStream.h"
-#include "WebLib.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Style sheets: font specs both ways, the defaults, fonts by style and font bits
 // through the font seam, printer copies, and the [Styles] keys, natively through the
 // INI reader and under Wine through the real profile API and real fonts.
-#include "StyleSheet.h"
+#include "browser/document/include/StyleSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
-#include "FontProvider.h"
-#include "Preferences.h"
-#include "PrefsTestFiles.h"
-#include "PrivateProfile.h"
-#include "TestHeap.h"
+#include "browser/document/include/FontProvider.h"
+#include "browser/shell/Preferences.h"
+#include "platform/profile/PrivateProfile.h"
+#include "tests/browser/shell/PrefsTestFiles.h"
+#include "tests/generic/shared/TestHeap.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <windows.h>
 #endif
 
-#include "PrefsPaths.h"
+#include "browser/shell/PrefsPaths.h"
 
 // A path the tree's profile calls open: backslashes and a full path under Wine.
 inline std::string ProfilePath(const std::string& path) {

@@ -1,6 +1,6 @@
 // Seeded random brovia.ini files, mutated from hard cases: every read must leave the
 // defaults or values cut at their limits, and run clean under the sanitizers.
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "PrefsEnvironment.h"
-#include "PrefsPaths.h"
+#include "browser/shell/PrefsEnvironment.h"
+#include "browser/shell/PrefsPaths.h"
 #include "PrefsTestFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The life of a document: what Document_new fills in, attaching and detaching
 // (counts, scroll positions, controls), and Document_Free releasing what it holds.
-#include "BrowserWindow.h"
+#include "browser/shell/include/BrowserWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "Form.h"
-#include "HTAlloc.h"
-#include "Image.h"
-#include "ImageMap.h"
-#include "Preferences.h"
+#include "browser/document/include/Form.h"
+#include "browser/document/include/Image.h"
+#include "browser/document/include/ImageMap.h"
+#include "browser/document/include/StyleSheet.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTAlloc.h"
 #include "PrefsTestFiles.h"
-#include "StubLog.h"
-#include "StyleSheet.h"
-#include "TestHeap.h"
+#include "tests/browser/stubs/StubLog.h"
+#include "tests/generic/shared/TestHeap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading brovia.ini into the preferences, natively through the INI reader and under
 // Wine through the real profile API, from the same fixtures; and what is written back.
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "PrefsPaths.h"
+#include "browser/shell/PrefsPaths.h"
+#include "platform/profile/PrivateProfile.h"
 #include "PrefsTestFiles.h"
-#include "PrivateProfile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The paths and colours that follow from ETC and the settings, on a fake environment.
-#include "PrefsPaths.h"
+#include "browser/shell/PrefsPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "PrefsEnvironment.h"
+#include "browser/shell/PrefsEnvironment.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Stand-in for the program start: the start-up globals at their values before the
 // command line is read.
-#include "App.h"
+#include "browser/shell/include/App.h"
 #include "StubLog.h"
 
 char gStartURL[APP_URL_SIZE] = "";

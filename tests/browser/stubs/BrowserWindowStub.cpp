@@ -1,5 +1,5 @@
 // Stand-in for the browser windows and navigation (the document life is built).
-#include "BrowserWindow.h"
+#include "browser/shell/include/BrowserWindow.h"
 #include "StubLog.h"
 
 BrowserWindow* gWindowList = nullptr;

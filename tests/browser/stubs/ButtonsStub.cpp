@@ -1,5 +1,5 @@
 // Stand-in for the bitmap buttons and the About box.
-#include "Buttons.h"
+#include "browser/shell/include/Buttons.h"
 #include "StubLog.h"
 
 int PushBtn_RegisterClass(void) {

@@ -1,5 +1,5 @@
 // Stand-in for the command table and its dispatch: every row not implemented.
-#include "Commands.h"
+#include "browser/shell/include/Commands.h"
 #include "StubLog.h"
 
 const CommandHandler CC_CommandTable[CMD_COUNT] = {};

@@ -1,5 +1,5 @@
 // Stand-in for the dialogs: each behaves as after Cancel.
-#include "Dialogs.h"
+#include "browser/shell/include/Dialogs.h"
 #include "StubLog.h"
 
 int DlgPrompt_Run(HWND owner, const char* title, const char* prompt, const char* initial, char* out, int size) {

@@ -1,5 +1,5 @@
 // Stand-in for the palette, dithering and bitmap headers.
-#include "Dither.h"
+#include "browser/document/include/Dither.h"
 #include "StubLog.h"
 
 int gDisplayBits = 24;

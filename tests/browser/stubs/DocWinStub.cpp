@@ -1,5 +1,5 @@
 // Stand-in for the document window.
-#include "DocWin.h"
+#include "browser/shell/include/DocWin.h"
 #include "StubLog.h"
 
 int DocWin_RegisterClass(void) {

@@ -1,5 +1,5 @@
 // Stand-in for the form builder and form submission.
-#include "Form.h"
+#include "browser/document/include/Form.h"
 #include "StubLog.h"
 
 void Form_Begin(const char* action, const char* method) { StubCall("Form_Begin").arg(action).arg(method); }

@@ -1,5 +1,5 @@
 // Stand-in for the frame and its bars.
-#include "Frame.h"
+#include "browser/shell/include/Frame.h"
 #include "StubLog.h"
 
 ToolbarButton gToolbarButtons[TOOLBAR_BUTTONS];

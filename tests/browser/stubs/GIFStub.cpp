@@ -1,5 +1,5 @@
 // Stand-in for the GIF decoder.
-#include "GIF.h"
+#include "browser/document/include/GIF.h"
 #include "StubLog.h"
 
 uint8_t* GIF_Decode(const uint8_t* data, int32_t length, int32_t* width, int32_t* height, RGBQUAD* colors,

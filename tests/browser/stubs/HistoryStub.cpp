@@ -1,5 +1,5 @@
 // Stand-in for the global and session histories.
-#include "History.h"
+#include "browser/shell/include/History.h"
 #include "StubLog.h"
 
 HashTable gGlobalHistory;

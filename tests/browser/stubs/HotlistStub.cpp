@@ -1,5 +1,5 @@
 // Stand-in for the hotlist and its dialogs.
-#include "Hotlist.h"
+#include "browser/shell/include/Hotlist.h"
 #include "StubLog.h"
 
 HashTable gHotlist;

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "ImageMap.h"
+#include "browser/document/include/ImageMap.h"
 #include "StubLog.h"
 
 HashTable* gMapCache = nullptr;

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Image.h"
+#include "browser/document/include/Image.h"
 #include "StubLog.h"
 
 ImageInfo* gCurrentImage = nullptr;

@@ -1,5 +1,5 @@
 // Stand-in for layout.
-#include "Layout.h"
+#include "browser/document/include/Layout.h"
 #include "StubLog.h"
 
 int Layout_Reformat(BrowserWindow* window, const RECT* client) {

@@ -1,5 +1,5 @@
 // Stand-in for the painter.
-#include "Painter.h"
+#include "browser/document/include/Painter.h"
 #include "StubLog.h"
 
 void Painter_DrawDocument(BrowserWindow* window, const RECT* area, int drawControls, int32_t first, int32_t last,

@@ -1,5 +1,5 @@
 // Stand-in for printing: there is never a printer.
-#include "Print.h"
+#include "browser/shell/include/Print.h"
 #include "StubLog.h"
 
 int gPrinting = 0;

@@ -1,5 +1,5 @@
 // Stand-in for text selection.
-#include "Selection.h"
+#include "browser/shell/include/Selection.h"
 #include "StubLog.h"
 
 MouseSelection gMouseSelection;

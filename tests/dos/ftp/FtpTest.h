@@ -1,14 +1,14 @@
 // What the ftp program's in-process tests share: a fresh program state, the exit seam
 // turned into an exception, and the console output of a stretch of code.
 #pragma once
-#include "BlockingHook.h"
-#include "Control.h"
-#include "DataConn.h"
-#include "NameMapping.h"
-#include "Program.h"
-#include "Settings.h"
-#include "Shell.h"
-#include "Transfer.h"
+#include "dos/ftp/BlockingHook.h"
+#include "dos/ftp/Control.h"
+#include "dos/ftp/DataConn.h"
+#include "dos/ftp/NameMapping.h"
+#include "dos/ftp/Program.h"
+#include "dos/ftp/Settings.h"
+#include "dos/ftp/Shell.h"
+#include "dos/ftp/Transfer.h"
 
 #include <gtest/gtest.h>
 

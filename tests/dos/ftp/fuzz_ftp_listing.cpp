@@ -1,7 +1,7 @@
 // Fuzz target over the listing-date parsers: the first two bytes give "today" (a year
 // from 1975 and a day of the year), the rest is one listing line for both layouts. A
 // date given back must be one DOS can hold.
-#include "ListingDate.h"
+#include "dos/ftp/ListingDate.h"
 
 #include <cstdint>
 #include <cstdlib>

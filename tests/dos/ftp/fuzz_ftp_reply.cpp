@@ -1,8 +1,8 @@
 // Fuzz target over the reply reader and the PASV parser. The first byte sets the size of
 // the pieces the control stream arrives in (and whether replies go to a 100-byte buffer
 // or to the echo); every reply's text then goes through the PASV parser too.
-#include "PasvReply.h"
-#include "ReplyReader.h"
+#include "dos/ftp/PasvReply.h"
+#include "dos/ftp/ReplyReader.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,16 +1,16 @@
 // The blocking hook over the fake kernel and the virtual clock: Ctrl-Break cancels a
 // pending connect quietly, gives a stalled transfer 30 seconds before ending the
 // program with 16, and does nothing with a negative poll rate.
-#include "BlockingHook.h"
-#include "RemoteCommands.h"
-#include "TransferCommands.h"
+#include "dos/ftp/BlockingHook.h"
+#include "dos/ftp/RemoteCommands.h"
+#include "dos/ftp/TransferCommands.h"
 
 #include "FtpTest.h"
-#include "PipedStdin.h"
+#include "tests/platform/dos/PipedStdin.h"
 
-#include "DosClock.h"
-#include "FakeKernel.h"
-#include "Kernel.h"
+#include "dos/netlib/Kernel.h"
+#include "platform/dos/DosClock.h"
+#include "tests/support/FakeKernel.h"
 
 #include <csignal>
 #include <dirent.h>

@@ -1,7 +1,7 @@
 // The command table: its rows, the look-up, dispatch's messages and the help command.
-#include "CmdTab.h"
-#include "FtpHelp.h"
-#include "SplitArgs.h"
+#include "dos/ftp/CmdTab.h"
+#include "dos/ftp/FtpHelp.h"
+#include "dos/ftp/SplitArgs.h"
 
 #include "FtpTest.h"
 

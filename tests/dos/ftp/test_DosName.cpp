@@ -1,5 +1,5 @@
 // DOS names of remote names, and names from a listing that must stay here.
-#include "DosName.h"
+#include "dos/ftp/DosName.h"
 
 #include "FtpTest.h"
 

@@ -1,7 +1,7 @@
 // The listing-date parsers: DOS lines by their columns, UNIX lines by their columns and
 // by fields (the layouts of today's servers), the year rules against an injected today,
 // and the lines they must refuse. Every row is also fed cut at every length.
-#include "ListingDate.h"
+#include "dos/ftp/ListingDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // lcd in a directory of its own, the shell escape's refusal of an overlong command, and
 // the pager on a file whose name the shell must not take apart.
-#include "LocalCommands.h"
+#include "dos/ftp/LocalCommands.h"
 
-#include "SplitArgs.h"
+#include "dos/ftp/SplitArgs.h"
 
 #include "FtpTest.h"
 

@@ -1,5 +1,5 @@
 // Which command-file lines answer a login prompt, and what the answer is.
-#include "LoginAnswer.h"
+#include "dos/ftp/LoginAnswer.h"
 
 #include "FtpTest.h"
 

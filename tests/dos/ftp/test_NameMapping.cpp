@@ -1,11 +1,11 @@
 // translate and nmap as the shell runs them, and the names they give: tables of sets,
 // patterns and names.
-#include "NameMapping.h"
+#include "dos/ftp/NameMapping.h"
 
-#include "SplitArgs.h"
+#include "dos/ftp/SplitArgs.h"
 
 #include "FtpTest.h"
-#include "PipedStdin.h"
+#include "tests/platform/dos/PipedStdin.h"
 
 namespace {
 

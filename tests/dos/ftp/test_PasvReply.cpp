@@ -1,5 +1,5 @@
 // The six numbers of a 227 reply.
-#include "PasvReply.h"
+#include "dos/ftp/PasvReply.h"
 
 #include "FtpTest.h"
 

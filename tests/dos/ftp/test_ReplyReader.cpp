@@ -1,5 +1,5 @@
 // The reply machine and reader: every case whole and split at every byte boundary.
-#include "ReplyReader.h"
+#include "dos/ftp/ReplyReader.h"
 
 #include "FtpTest.h"
 

@@ -1,5 +1,5 @@
 // The [FTP] settings through a table in place of NETRIG.INI, and the echo of pwmask.
-#include "Settings.h"
+#include "dos/ftp/Settings.h"
 
 #include "FtpTest.h"
 

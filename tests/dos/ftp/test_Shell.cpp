@@ -1,9 +1,9 @@
 // Line input: keyboard lines over a piped stdin, command files, the login answers that
 // command files give, masked entry and the line-length limits.
-#include "Shell.h"
+#include "dos/ftp/Shell.h"
 
 #include "FtpTest.h"
-#include "PipedStdin.h"
+#include "tests/platform/dos/PipedStdin.h"
 
 #include <vector>
 

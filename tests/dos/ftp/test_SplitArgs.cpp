@@ -1,5 +1,5 @@
 // Splitting command lines: blanks, quotes, the 100-word limit.
-#include "SplitArgs.h"
+#include "dos/ftp/SplitArgs.h"
 
 #include "FtpTest.h"
 

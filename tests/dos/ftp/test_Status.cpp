@@ -1,8 +1,8 @@
 // status with what the program runs cannot show yet: character translation and name
 // mapping on, shown after the count, and a command count of 0.
-#include "Status.h"
+#include "dos/ftp/Status.h"
 
-#include "NameMapping.h"
+#include "dos/ftp/NameMapping.h"
 
 #include "FtpTest.h"
 

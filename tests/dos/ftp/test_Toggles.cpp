@@ -1,12 +1,12 @@
 // The toggles as the shell runs them: every named command and toggle letter on and off
 // with its message, the hash/byte-counter rule, toggle's refusals, and debug.
-#include "Toggles.h"
+#include "dos/ftp/Toggles.h"
 
-#include "CmdTab.h"
-#include "SplitArgs.h"
+#include "dos/ftp/CmdTab.h"
+#include "dos/ftp/SplitArgs.h"
 
 #include "FtpTest.h"
-#include "PipedStdin.h"
+#include "tests/platform/dos/PipedStdin.h"
 
 namespace {
 

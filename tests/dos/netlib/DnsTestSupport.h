@@ -1,7 +1,7 @@
 // DNS messages for the resolver's tests: answers built record by record, and the
 // questions of queries read back.
 #pragma once
-#include "DnsMessage.h"
+#include "dos/netlib/DnsMessage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // What the library's tests share: a fresh library state per test over the fake kernel.
 #pragma once
-#include "FakeKernel.h"
-#include "Kernel.h"
-#include "Socket.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Socket.h"
+#include "tests/support/FakeKernel.h"
 
 #include <gtest/gtest.h>
 

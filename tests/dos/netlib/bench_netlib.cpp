@@ -1,7 +1,7 @@
 // Prints the library's loopback throughput (64 MiB through the POSIX backend) and the
 // CPU time that a 2-second pending recv costs. Figures only; not a test.
-#include "Kernel.h"
-#include "Socket.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Socket.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,12 +3,12 @@
 //   dns_probe NAME...            one line per name: "NAME: OFFICIAL [aliases] ADDRESS..."
 //   dns_probe -x ADDRESS...      reverse lookups
 //   dns_probe --repeat N NAME    N lookups of NAME, then the lookups per second
-#include "HostDb.h"
-#include "Kernel.h"
-#include "Resolver.h"
-#include "Socket.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Resolver.h"
+#include "dos/netlib/Socket.h"
 
-#include "DosClock.h"
+#include "platform/dos/DosClock.h"
 
 #include <cstdio>
 #include <cstdlib>

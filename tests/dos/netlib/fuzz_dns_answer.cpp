@@ -2,12 +2,12 @@
 // look-up; bit 1 the bytes also arrive as the name server's UDP answer to a query of
 // res_send over the fake kernel (its id and question put in place with bit 2), bit 3
 // as a TCP answer after a truncated one. The rest is the message.
-#include "DnsMessage.h"
-#include "FakeKernel.h"
-#include "HostDb.h"
-#include "Kernel.h"
-#include "Resolver.h"
-#include "Socket.h"
+#include "dos/netlib/DnsMessage.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Resolver.h"
+#include "dos/netlib/Socket.h"
+#include "tests/support/FakeKernel.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // A line client on the library, for the scripted peer: connects to 127.0.0.1:PORT,
 // sends its line, waits (pending) for the answer line and prints it.
-#include "Kernel.h"
-#include "Socket.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Socket.h"
 
 #include <cstdio>
 #include <cstdlib>

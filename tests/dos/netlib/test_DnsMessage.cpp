@@ -1,8 +1,8 @@
 // DNS messages: name compression and expansion with pointers, escapes, label limits,
 // loops and small outputs; the query bytes; the answer checks; the bounded print.
-#include "DnsMessage.h"
-#include "Resolver.h"
-#include "Vsprintf.h"
+#include "dos/netlib/DnsMessage.h"
+#include "dos/netlib/Resolver.h"
+#include "dos/netlib/Vsprintf.h"
 
 #include <gtest/gtest.h>
 

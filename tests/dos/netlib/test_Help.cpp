@@ -1,5 +1,5 @@
 // The banner and the help file's lookup through TCPHELP, HelpPath and ETC\..\HELP.
-#include "Help.h"
+#include "dos/netlib/Help.h"
 
 #include <gtest/gtest.h>
 

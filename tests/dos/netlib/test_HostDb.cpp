@@ -1,9 +1,9 @@
 // Hosts, services and protocols from the ETC files; these folders configure no DNS,
 // so every name goes to the hosts file.
-#include "Etc.h"
-#include "HostDb.h"
-#include "Resolver.h"
-#include "Socket.h"
+#include "dos/netlib/Etc.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Resolver.h"
+#include "dos/netlib/Socket.h"
 
 #include <gtest/gtest.h>
 

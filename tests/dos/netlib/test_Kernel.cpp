@@ -1,12 +1,12 @@
 // The kernel call on the fake kernel: immediate and pending answers, the wait with
 // its hook, fetch and re-issue, Ctrl-Break, a missing kernel and the entry cell.
 #include "NetlibTest.h"
-#include "PipedStdin.h"
+#include "tests/platform/dos/PipedStdin.h"
 
-#include "DosClock.h"
-#include "Files.h"
-#include "Process.h"
-#include "Signals.h"
+#include "platform/dos/DosClock.h"
+#include "platform/dos/Files.h"
+#include "platform/dos/Process.h"
+#include "platform/dos/Signals.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,6 +1,6 @@
 // With TARNWELL_VELDAR_OFF set the kernel is not loaded: every call gives 13.
-#include "Kernel.h"
-#include "Socket.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Socket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Sockets through the POSIX backend on 127.0.0.1: an echo exchange, a refused
 // connect, a pending recv that completes on the peer's data, and Ctrl-Break (SIGQUIT)
 // cancelling a pending recv.
-#include "Kernel.h"
-#include "Socket.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Socket.h"
 
-#include "PipedStdin.h"
+#include "tests/platform/dos/PipedStdin.h"
 
 #include <gtest/gtest.h>
 

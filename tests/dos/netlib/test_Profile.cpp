@@ -1,6 +1,6 @@
 // The INI profile functions: how a value is found, the file's ends, the limits, the
 // five write forms byte for byte, and files that cannot be read.
-#include "Profile.h"
+#include "dos/netlib/Profile.h"
 
 #include <gtest/gtest.h>
 

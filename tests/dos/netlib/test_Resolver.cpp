@@ -4,11 +4,11 @@
 #include "DnsTestSupport.h"
 #include "NetlibTest.h"
 
-#include "Etc.h"
-#include "HostDb.h"
-#include "Resolver.h"
+#include "dos/netlib/Etc.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Resolver.h"
 
-#include "DosClock.h"
+#include "platform/dos/DosClock.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,11 @@
 // The resolver against dnsmasq on 127.0.0.2:53 (the fixture's resolv. names it), over
 // the real kernel: the search list, aliases, a truncated answer fetched again over TCP,
 // reverse lookups and the hosts file behind a name the server does not know.
-#include "Etc.h"
-#include "HostDb.h"
-#include "Kernel.h"
-#include "Resolver.h"
-#include "Socket.h"
+#include "dos/netlib/Etc.h"
+#include "dos/netlib/HostDb.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Resolver.h"
+#include "dos/netlib/Socket.h"
 
 #include <gtest/gtest.h>
 

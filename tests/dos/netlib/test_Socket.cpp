@@ -2,8 +2,8 @@
 // sendto's loop, select, the vector calls, dotted addresses and the error texts.
 #include "NetlibTest.h"
 
-#include "DosClock.h"
-#include "Files.h"
+#include "platform/dos/DosClock.h"
+#include "platform/dos/Files.h"
 
 #include <cerrno>
 #include <cstring>

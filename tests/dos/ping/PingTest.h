@@ -1,9 +1,9 @@
 // What the ping tests share: recording sinks in place of the program's outputs, a
 // fresh state per test, and packets built the way a host sends them.
 #pragma once
-#include "Ping.h"
+#include "dos/ping/Ping.h"
 
-#include "DosClock.h"
+#include "platform/dos/DosClock.h"
 
 #include <gtest/gtest.h>
 

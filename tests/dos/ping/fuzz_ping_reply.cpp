@@ -1,7 +1,7 @@
 // Fuzz target over ping's reply parsing. The first byte sets verbose (bit 0), flood
 // (bit 1), timing (bit 2) and whether the identifier is the packet's own (bit 3); the
 // rest is the datagram as the raw socket gives it, IP header first.
-#include "Ping.h"
+#include "dos/ping/Ping.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,11 +1,11 @@
 // Whole runs of ping on the fake kernel and its virtual clock, each in a child process
 // (the program ends by exiting): a host that never answers.
-#include "Ping.h"
+#include "dos/ping/Ping.h"
 
-#include "Etc.h"
-#include "FakeKernel.h"
+#include "dos/netlib/Etc.h"
+#include "tests/support/FakeKernel.h"
 
-#include "DosClock.h"
+#include "platform/dos/DosClock.h"
 
 #include <gtest/gtest.h>
 

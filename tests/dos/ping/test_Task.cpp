@@ -1,10 +1,10 @@
 // The task switcher: round-robin order, slots freed and taken again, the table's
 // limit, a yield with nothing else to run, and yields from inside a pending wait.
-#include "Task.h"
+#include "dos/ping/Task.h"
 
-#include "FakeKernel.h"
-#include "Kernel.h"
-#include "Socket.h"
+#include "dos/netlib/Kernel.h"
+#include "dos/netlib/Socket.h"
+#include "tests/support/FakeKernel.h"
 
 #include <gtest/gtest.h>
 

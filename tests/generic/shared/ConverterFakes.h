@@ -6,8 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "HTFormat.h"
-#include "HTLoad.h"
+#include "generic/shared/HTFormat.h"
+#include "generic/shared/HTLoad.h"
 #include "StreamTestSupport.h"
 
 struct MadeStream {

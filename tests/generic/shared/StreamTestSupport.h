@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "HTInputSocket.h"
-#include "HTProgress.h"
-#include "HTStream.h"
+#include "generic/shared/HTInputSocket.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/HTStream.h"
 
 // What one recording stream saw. It outlives the stream, which frees itself.
 struct StreamLog {

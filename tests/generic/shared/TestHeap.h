@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "HTAlloc.h"
-#include "HTOutOfMemory.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTOutOfMemory.h"
 
 // While alive, allocation calls from number `fail_from` on (0 = the next one) fail,
 // and so does every request above `fail_above` bytes.

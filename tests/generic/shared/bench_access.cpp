@@ -8,13 +8,13 @@
 #include <chrono>
 #include <string>
 
-#include "HTFTP.h"
-#include "HTGopher.h"
-#include "HTNews.h"
-#include "HTProgress.h"
-#include "Preferences.h"
-#include "WebLib.h"
-#include "ws_api.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/access/HTFTP.h"
+#include "generic/shared/access/HTGopher.h"
+#include "generic/shared/access/HTNews.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/WebLibReset.h"
+#include "generic/shared/WSApi.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "HTAlloc.h"
-#include "HTAnchor.h"
-#include "HTURL.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTURL.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "HTFormat.h"
-#include "HTLoad.h"
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTFormat.h"
+#include "generic/shared/HTLoad.h"
 
 namespace {
 

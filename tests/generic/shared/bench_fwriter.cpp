@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "HTAuth.h"
-#include "HTFWriter.h"
-#include "HTLoad.h"
+#include "generic/shared/HTAuth.h"
+#include "generic/shared/HTFWriter.h"
+#include "generic/shared/HTLoad.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HashTable.h"
+#include "generic/shared/HashTable.h"
 
 namespace {
 

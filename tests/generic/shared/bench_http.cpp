@@ -7,11 +7,11 @@
 #include <chrono>
 #include <string>
 
-#include "HTMIME.h"
-#include "HTProgress.h"
-#include "HTTP.h"
-#include "WSPlatform.h"
-#include "ws_api.h"
+#include "generic/shared/HTMIME.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/HTTP.h"
+#include "generic/shared/WSApi.h"
+#include "generic/shared/WSPlatform.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "HTLoad.h"
-#include "HTMIME.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTMIME.h"
 
 namespace {
 

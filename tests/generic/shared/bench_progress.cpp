@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "HTProgress.h"
+#include "generic/shared/HTProgress.h"
 
 namespace {
 long gPasses = 0;

@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "HTFTPReply.h"
-#include "HTGopher.h"
-#include "HTNews.h"
-#include "HTMLGen.h"
+#include "browser/document/include/HTMLGen.h"
+#include "generic/shared/access/HTFTPReply.h"
+#include "generic/shared/access/HTGopher.h"
+#include "generic/shared/access/HTNews.h"
 #include "StreamTestSupport.h"
 
 namespace {

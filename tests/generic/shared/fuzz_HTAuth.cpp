@@ -1,17 +1,17 @@
 // Seeded random 401 heads mutated from hard cases, through the header reader, the
 // parameter parser and the ask-and-retry with a presenter that always logs in: they
 // must stay clean under the sanitizers and never ask more than once per reply.
-#include "HTAuth.h"
+#include "generic/shared/HTAuth.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "AlertRecorder.h"
+#include "generic/shared/WebLibReset.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
-#include "TextMutator.h"
+#include "tests/support/AlertRecorder.h"
+#include "tests/support/TextMutator.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Seeded random replies cut into random reads: the reader must give the same lines
 // and bytes however the data arrives, and stay clean under the sanitizers.
-#include "HTInputSocket.h"
+#include "generic/shared/HTInputSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "HTAlloc.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/WebLibReset.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
 
 namespace {
 

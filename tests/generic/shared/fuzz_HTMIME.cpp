@@ -1,6 +1,6 @@
 // Seeded random replies mutated from hard cases: the MIME parser, fed in random blocks,
 // must stay clean under the sanitizers, keep its limits, and pass only the body on.
-#include "HTMIME.h"
+#include "generic/shared/HTMIME.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "ConverterFakes.h"
-#include "HTLoad.h"
-#include "WebLib.h"
-#include "TextMutator.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/support/TextMutator.h"
 
 namespace {
 

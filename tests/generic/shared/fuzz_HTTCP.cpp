@@ -1,16 +1,16 @@
 // Seeded random host texts mutated from hard cases: the address parser must stay clean
 // under the sanitizers, never look up a dotted address, and keep ports in 1-65535.
-#include "HTTCP.h"
+#include "generic/shared/HTTCP.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "WSPlatform.h"
-#include "WebLib.h"
-#include "ws_api.h"
-#include "TextMutator.h"
+#include "generic/shared/WebLibReset.h"
+#include "generic/shared/WSApi.h"
+#include "generic/shared/WSPlatform.h"
+#include "tests/support/TextMutator.h"
 
 namespace {
 

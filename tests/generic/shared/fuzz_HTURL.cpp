@@ -1,7 +1,7 @@
 // Seeded random addresses, bases and No_Proxy lists, mutated from hard cases: parsing
 // with every mask, simplifying, escaping and anchors must stay sane and clean under
 // the sanitizers.
-#include "HTURL.h"
+#include "generic/shared/HTURL.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "HTAlloc.h"
-#include "HTAnchor.h"
-#include "HTLoad.h"
-#include "HTProxy.h"
-#include "WebLib.h"
-#include "TextMutator.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTProxy.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/support/TextMutator.h"
 
 namespace {
 

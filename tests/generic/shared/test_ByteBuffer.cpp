@@ -1,5 +1,5 @@
 // ByteBuffer: doubling with zeroed space, the form-encoding table, a heap that runs out.
-#include "ByteBuffer.h"
+#include "generic/shared/ByteBuffer.h"
 
 #include <gtest/gtest.h>
 

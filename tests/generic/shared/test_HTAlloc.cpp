@@ -1,5 +1,5 @@
 // The allocation seam: replaceable allocator, zeroing and overflow of HT_Calloc.
-#include "HTAlloc.h"
+#include "generic/shared/HTAlloc.h"
 
 #include <gtest/gtest.h>
 #include <stdint.h>

@@ -1,14 +1,14 @@
 // The anchor registry: one anchor per address whatever the case of scheme and host,
 // distinct paths stay distinct, fragments, titles, and thousands of anchors freed clean.
-#include "HTAnchor.h"
+#include "generic/shared/HTAnchor.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "HTAlloc.h"
-#include "WebLib.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/WebLibReset.h"
 
 namespace {
 

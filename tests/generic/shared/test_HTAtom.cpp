@@ -1,5 +1,5 @@
 // Atoms: equal texts give equal atoms, case counts, and a full heap gives no atom.
-#include "HTAtom.h"
+#include "generic/shared/HTAtom.h"
 
 #include <gtest/gtest.h>
 

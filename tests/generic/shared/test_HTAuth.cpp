@@ -2,7 +2,7 @@
 // schemes, the 401 headers fed whole and split, the ask-and-retry flow with a scripted
 // presenter and a fake server in place of the HTTP module), then through the HTTP
 // module against lighttpd and a scripted proxy (see CMakeLists.txt).
-#include "HTAuth.h"
+#include "generic/shared/HTAuth.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +22,16 @@
 #include <unistd.h>
 #endif
 
-#include "AlertRecorder.h"
+#include "browser/shell/Preferences.h"
 #include "ConverterFakes.h"
-#include "HTError.h"
-#include "HTMIME.h"
-#include "HTTP.h"
-#include "Preferences.h"
-#include "TickSource.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTMIME.h"
+#include "generic/shared/HTTP.h"
+#include "generic/shared/WebLibReset.h"
+#include "generic/shared/WSApi.h"
+#include "platform/clock/TickSource.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
-#include "ws_api.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The busy pump's filter, one row per rule, with the ranges that keep the wheel and
 // the extra mouse buttons out.
-#include "HTBusyFilter.h"
+#include "generic/shared/HTBusyFilter.h"
 
 #include <gtest/gtest.h>
 

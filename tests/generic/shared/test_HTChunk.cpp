@@ -1,5 +1,5 @@
 // HTChunk: growth by its step, termination, and keeping its contents when memory is lost.
-#include "HTChunk.h"
+#include "generic/shared/HTChunk.h"
 
 #include <gtest/gtest.h>
 

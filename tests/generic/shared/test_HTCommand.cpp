@@ -1,16 +1,16 @@
 // Outside programs' command lines: "%s" filled and nothing else read as a format, the
 // checks on what a page hands over, the working directory, and message 41 when a
 // program cannot be started.
-#include "HTCommand.h"
+#include "generic/shared/HTCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
-#include "HTAlloc.h"
-#include "WebLib.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

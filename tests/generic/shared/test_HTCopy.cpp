@@ -1,6 +1,6 @@
 // The copy loops and the conversions of a connection or file: totals, read errors,
 // streams that stop, interrupts, and the choice between block and character copies.
-#include "HTCopy.h"
+#include "generic/shared/HTCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "HTLoad.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/WebLibReset.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The error service: every text byte-exact, the boxes its calls show, and texts that
 // must be cut or shown literally.
-#include "HTError.h"
+#include "generic/shared/HTError.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "AlertRecorder.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The file writer: proposed names and prompts as tables, then saving and viewer files
 // written into the test's own directory with a scripted save-as answer and a recording
 // process starter (under Wine also recorder.exe through CreateProcess).
-#include "HTFWriter.h"
+#include "generic/shared/HTFWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,16 @@
 #include <unistd.h>
 #endif
 
-#include "AlertRecorder.h"
-#include "HTCommand.h"
-#include "HTCopy.h"
-#include "HTError.h"
-#include "HTFile.h"
-#include "Preferences.h"
-#include "PrefsPaths.h"
+#include "browser/shell/Preferences.h"
+#include "browser/shell/PrefsPaths.h"
+#include "generic/shared/HTCommand.h"
+#include "generic/shared/HTCopy.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTFile.h"
+#include "generic/shared/WebLibReset.h"
 #include "RecorderLog.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

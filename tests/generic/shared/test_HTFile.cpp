@@ -1,7 +1,7 @@
 // Local files and the suffix rules: names to type, encoding and quality (viewers
 // included), file addresses to DOS paths, directory pages through a recording tag
 // stream, and loads of fixture files, devices, directories and other hosts.
-#include "HTFile.h"
+#include "generic/shared/HTFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
+#include "browser/shell/Preferences.h"
 #include "ConverterFakes.h"
-#include "HTAlloc.h"
-#include "HTDirRead.h"
-#include "HTLoadError.h"
-#include "HTStartAnchor.h"
-#include "Preferences.h"
-#include "WebLib.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTDirRead.h"
+#include "generic/shared/HTLoadError.h"
+#include "generic/shared/HTStartAnchor.h"
+#include "generic/shared/WebLibReset.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

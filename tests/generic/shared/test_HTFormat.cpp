@@ -1,7 +1,7 @@
 // The choice of a converter: the built-in rows and viewer presentations reached
 // through recording converters, wildcards, ties, the sink shortcut, and the empty
 // converter slot failing the load.
-#include "HTFormat.h"
+#include "generic/shared/HTFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "HTCopy.h"
-#include "HTLoad.h"
-#include "HTLoadError.h"
-#include "NetToText.h"
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTCopy.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTLoadError.h"
+#include "generic/shared/NetToText.h"
+#include "generic/shared/WebLibReset.h"
 #include "StreamTestSupport.h"
 #include "TestHeap.h"
-#include "WebLib.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // program started with the link's parts, or messages 31-33; addresses that would add
 // arguments refused; requests that are no click start nothing. Under Wine recorder.exe
 // is the program and message 41 names a missing one.
-#include "HTHelperLinks.h"
+#include "generic/shared/HTHelperLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
-#include "HTCommand.h"
-#include "HTError.h"
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/HTCommand.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/WebLibReset.h"
 #include "RecorderLog.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The buffered reader over a scripted socket: lines with and without unfolding, the
 // status line and the binary test, each fixture whole and cut at every byte.
-#include "HTInputSocket.h"
+#include "generic/shared/HTInputSocket.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "HTAlloc.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/WebLibReset.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // HTList: newest-first order, positions, popping, absent lists and lost memory.
-#include "HTList.h"
+#include "generic/shared/HTList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The load manager with fake protocol modules: the scheme table, methods, the proxy
 // on the physical address, unknown schemes, and chains of moves.
-#include "HTLoad.h"
+#include "generic/shared/HTLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "AlertRecorder.h"
-#include "ByteBuffer.h"
-#include "HTString.h"
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
+#include "generic/shared/ByteBuffer.h"
+#include "generic/shared/HTString.h"
+#include "generic/shared/WebLibReset.h"
 #include "StreamTestSupport.h"
-#include "WebLib.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

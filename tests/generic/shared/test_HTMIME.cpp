@@ -1,14 +1,14 @@
 // The MIME parser fed header tables whole, byte by byte and split at every position:
 // content type, length, encoding, Location, the body's stream and the bytes it gets.
-#include "HTMIME.h"
+#include "generic/shared/HTMIME.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ConverterFakes.h"
-#include "HTLoad.h"
-#include "WebLib.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/WebLibReset.h"
 
 namespace {
 

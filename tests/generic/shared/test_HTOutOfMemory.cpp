@@ -1,10 +1,10 @@
 // The out-of-memory hook: message 1 of the error service by default, replaceable by tests.
-#include "HTOutOfMemory.h"
+#include "generic/shared/HTOutOfMemory.h"
 
 #include <gtest/gtest.h>
 
-#include "AlertRecorder.h"
 #include "TestHeap.h"
+#include "tests/support/AlertRecorder.h"
 
 TEST(HTOutOfMemory, DefaultReportIsMessageOne) {
     AlertRecorder boxes;

@@ -1,13 +1,13 @@
 // Progress frames and the busy pump on a fake clock: what each sequence makes current,
 // what the status bar and meter are told, and when the pump runs.
-#include "HTProgress.h"
+#include "generic/shared/HTProgress.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TickSource.h"
+#include "platform/clock/TickSource.h"
 
 namespace {
 

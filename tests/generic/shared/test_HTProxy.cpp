@@ -1,11 +1,11 @@
 // The No_Proxy rule: host suffixes with optional ports, separators, odd host parts.
-#include "HTProxy.h"
+#include "generic/shared/HTProxy.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Preferences.h"
+#include "browser/shell/Preferences.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // HTSortTree: in-order walk against std::stable_sort, with many equal objects.
-#include "HTSort.h"
+#include "generic/shared/HTSort.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "HTAlloc.h"
-#include "HTString.h"
+#include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTString.h"
 #include "TestHeap.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // String helpers: the comparison tables, copying and appending, fields and trimming.
-#include "HTString.h"
+#include "generic/shared/HTString.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "HTAlloc.h"
+#include "generic/shared/HTAlloc.h"
 #include "TestHeap.h"
 
 namespace {

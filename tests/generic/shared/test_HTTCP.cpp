@@ -1,6 +1,6 @@
 // The TCP routines over a fake WinSock table: host texts into addresses, the host cache
 // (one lookup per name, the least recently used slot reused), the digit rule, errors.
-#include "HTTCP.h"
+#include "generic/shared/HTTCP.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "WSPlatform.h"
-#include "WebLib.h"
-#include "ws_api.h"
+#include "generic/shared/WebLibReset.h"
+#include "generic/shared/WSApi.h"
+#include "generic/shared/WSPlatform.h"
 
 namespace {
 

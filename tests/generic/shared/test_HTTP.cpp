@@ -2,7 +2,7 @@
 // with the scripted peer (golden heads, status codes, moves, odd replies, the proxy) and
 // the special peers (a stalled connect, a silent server, a slow reader, a flood). Each
 // Peer* suite runs under its own peer; see CMakeLists.txt.
-#include "HTTP.h"
+#include "generic/shared/HTTP.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +23,18 @@
 #include <windows.h>
 #endif
 
-#include "AlertRecorder.h"
+#include "browser/shell/Preferences.h"
 #include "ConverterFakes.h"
-#include "HTError.h"
-#include "HTLoadError.h"
-#include "HTMIME.h"
-#include "HTProgress.h"
-#include "HTTCP.h"
-#include "Preferences.h"
-#include "TickSource.h"
-#include "WSPlatform.h"
-#include "WebLib.h"
-#include "ws_api.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTLoadError.h"
+#include "generic/shared/HTMIME.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/HTTCP.h"
+#include "generic/shared/WebLibReset.h"
+#include "generic/shared/WSApi.h"
+#include "generic/shared/WSPlatform.h"
+#include "platform/clock/TickSource.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 

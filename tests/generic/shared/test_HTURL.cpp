@@ -1,12 +1,12 @@
 // Address parsing against a base, simplification and escaping, by tables; and inputs
 // that must come back sensible (or as none) and clean under the sanitizers.
-#include "HTURL.h"
+#include "generic/shared/HTURL.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "HTAlloc.h"
+#include "generic/shared/HTAlloc.h"
 
 namespace {
 

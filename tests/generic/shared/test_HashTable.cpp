@@ -1,6 +1,6 @@
 // HashTable: the edge cases, a model test of random operations, strings taken from
 // the table's own pool while it grows, and a heap that runs out.
-#include "HashTable.h"
+#include "generic/shared/HashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The line-end filter, fed whole and cut at every byte through each put operation.
-#include "NetToText.h"
+#include "generic/shared/NetToText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Assertions of the class library fail the running test, unless a test expects them:
 // ExpectAsserts counts them for its lifetime instead.
 #pragma once
-#include "AfxDefs.h"
+#include "platform/classlib/core/AfxDefs.h"
 
 class ExpectAsserts {
 public:

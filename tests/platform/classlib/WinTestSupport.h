@@ -1,7 +1,7 @@
 // Shared pieces of the class library's window tests: messages pumped by hand, help
 // requests recorded, and a plain top-level window to own things.
 #pragma once
-#include "ClassLib.h"
+#include "platform/classlib/win32/ClassLib.h"
 
 #include <commctrl.h>
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "ClassCore.h"
+#include "platform/classlib/core/ClassCore.h"
 #ifdef _WIN32
-#include "ClassLib.h"
+#include "platform/classlib/win32/ClassLib.h"
 #endif
 
 namespace {

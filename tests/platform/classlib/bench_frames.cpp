@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "ClassLib.h"
 #include "classlib_test.h"
+#include "platform/classlib/win32/ClassLib.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // named on the command line appears), and ends with exit code 5 from ExitInstance.
 #include <cstdio>
 
-#include "ClassLib.h"
 #include "classlib_demo.h"
+#include "platform/classlib/win32/ClassLib.h"
 
 namespace {
 

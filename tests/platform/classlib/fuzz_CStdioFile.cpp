@@ -1,7 +1,7 @@
 // Seeded random files through CStdioFile's text mode: ReadString's pieces and positions,
 // and Read's bytes, must agree with a plain model of the translation, whatever the line
 // ends, the limits and the buffer boundaries.
-#include "CStdioFile.h"
+#include "platform/classlib/core/CStdioFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // the command line appears), and closes with exit code 9.
 #include <cstdio>
 
-#include "ClassLib.h"
 #include "mdi_demo.h"
+#include "platform/classlib/win32/ClassLib.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // named on the command line appears), closes, and ends with exit code 7.
 #include <cstdio>
 
-#include "ClassLib.h"
+#include "platform/classlib/win32/ClassLib.h"
 #include "sdi_demo.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The arrays: random operations checked against std::vector, and indexes out of range.
-#include "CArray.h"
+#include "platform/classlib/core/CArray.h"
 
 #include <gtest/gtest.h>
 

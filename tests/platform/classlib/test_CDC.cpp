@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AssertHook.h"
-#include "ClassLib.h"
+#include "platform/classlib/win32/ClassLib.h"
 
 namespace {
 

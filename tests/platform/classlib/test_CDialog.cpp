@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "AssertHook.h"
-#include "ClassLib.h"
-#include "ScriptedPresenter.h"
-#include "WinTestSupport.h"
 #include "classlib_test.h"
+#include "platform/classlib/win32/ClassLib.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "WinTestSupport.h"
 
 namespace {
 

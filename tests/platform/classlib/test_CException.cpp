@@ -1,10 +1,10 @@
 // Exceptions thrown by pointer: a handler deletes what it caught unless it threw it on;
 // run-time classes tell the kinds apart.
-#include "CException.h"
+#include "platform/classlib/core/CException.h"
 
 #include <gtest/gtest.h>
 
-#include "CFileException.h"
+#include "platform/classlib/core/CFileException.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // CFile: Open reports by its result, the rest throws; the fault hook makes chosen calls
 // fail; status, removal and renaming; "\" as a directory separator.
-#include "CFile.h"
+#include "platform/classlib/core/CFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FileBytes.h"
-#include "FileFault.h"
-#include "CStdioFile.h"
+#include "platform/classlib/core/CStdioFile.h"
+#include "platform/classlib/core/FileFault.h"
 
 #ifdef _WIN32
 #include <direct.h>

@@ -1,5 +1,5 @@
 // The two cause tables (Win32 error codes and errno values) and the texts of the causes.
-#include "CFileException.h"
+#include "platform/classlib/core/CFileException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The lists: random operations against std::list, removal during a walk, bad positions.
-#include "CList.h"
+#include "platform/classlib/core/CList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The map of 32-bit keys: random operations against std::map, removal during a walk.
-#include "CMap.h"
+#include "platform/classlib/core/CMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Run-time classes: names, bases, IsKindOf and dynamic creation.
-#include "CObject.h"
+#include "platform/classlib/core/CObject.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "AssertHook.h"
-#include "ClassLib.h"
-#include "WinTestSupport.h"
 #include "classlib_test.h"
+#include "platform/classlib/win32/ClassLib.h"
+#include "WinTestSupport.h"
 
 namespace {
 

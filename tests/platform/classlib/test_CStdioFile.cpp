@@ -1,6 +1,6 @@
 // CStdioFile: the library's text mode on reading and writing, ReadString's limits, and
 // positions that can be kept and sought back to.
-#include "CStdioFile.h"
+#include "platform/classlib/core/CStdioFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // CString: embedded NULs, bytes above 127, clamping, buffers, comparisons and searches.
-#include "CString.h"
+#include "platform/classlib/core/CString.h"
 
 #include <gtest/gtest.h>
 

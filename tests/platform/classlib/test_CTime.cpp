@@ -1,5 +1,5 @@
 // CTime::Format in two time zones, with English names whatever the locale; CTimeSpan.
-#include "CTime.h"
+#include "platform/classlib/core/CTime.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AssertHook.h"
-#include "ClassLib.h"
-#include "ScriptedPresenter.h"
+#include "platform/classlib/win32/ClassLib.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "WinTestSupport.h"
 
 namespace {

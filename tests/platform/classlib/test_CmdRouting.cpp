@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AssertHook.h"
-#include "ClassLib.h"
+#include "platform/classlib/win32/ClassLib.h"
 #include "WinTestSupport.h"
 
 namespace {

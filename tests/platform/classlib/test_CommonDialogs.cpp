@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "AssertHook.h"
-#include "ClassLib.h"
-#include "WinTestSupport.h"
 #include "classlib_test.h"
+#include "platform/classlib/win32/ClassLib.h"
+#include "WinTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A pipe in place of stdin for the length of a test, seen afresh by the console.
 #pragma once
-#include "Console.h"
+#include "platform/dos/Console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Puts the console into raw mode and reports what the terminal then does; then ends
 // normally ("raw") or by a fatal signal ("term"). console_tmux.py runs it in a pane.
-#include "Console.h"
-#include "Process.h"
-#include "Signals.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/Process.h"
+#include "platform/dos/Signals.h"
 
 #include <csignal>
 #include <cstdio>

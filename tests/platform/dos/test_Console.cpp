@@ -1,8 +1,8 @@
 // The console queue and the DOS run-time's signals: Ctrl-Break as SIGQUIT, Ctrl-C
 // handlers at call points, and key and line reads sharing piped stdin.
-#include "Console.h"
-#include "Process.h"
-#include "Signals.h"
+#include "platform/dos/Console.h"
+#include "platform/dos/Process.h"
+#include "platform/dos/Signals.h"
 
 #include "PipedStdin.h"
 

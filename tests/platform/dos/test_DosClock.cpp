@@ -1,5 +1,5 @@
 // The BIOS ticks and DOS milliseconds in their three modes; they never run backwards.
-#include "DosClock.h"
+#include "platform/dos/DosClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // DOS names over the Linux file system, find-first, attributes and DOS dates.
-#include "Files.h"
+#include "platform/dos/Files.h"
 
 #include <gtest/gtest.h>
 

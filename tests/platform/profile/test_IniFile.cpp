@@ -1,6 +1,6 @@
 // The native INI reader against a table of files and lookups; in the Win32 tree the
 // same table also runs through the real profile API, so the two readers must agree.
-#include "IniFile.h"
+#include "platform/profile/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace {
 const std::string kFile = std::string(TARNWELL_FIXTURES) + "/platform/profile/contract.ini";

@@ -1,5 +1,5 @@
 // The stand-in's tables between BSD as the kernel speaks it and Linux.
-#include "Translate.h"
+#include "platform/veldar/Translate.h"
 
 #include <gtest/gtest.h>
 

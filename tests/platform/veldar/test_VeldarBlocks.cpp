@@ -1,6 +1,6 @@
 // The kernel's blocks keep their field order and widths; linear addresses and far
 // pointers are pointer-sized. Each layout is pinned here.
-#include "Veldar.h"
+#include "platform/veldar/Veldar.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Vespane.h"
+#include "platform/vespane/Vespane.h"
 
 TEST(VespaneDll, OrdinalsGiveTexts)
 {

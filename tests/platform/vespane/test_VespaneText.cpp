@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "VespaneText.h"
+#include "platform/vespane/VespaneText.h"
 
 TEST(VespaneText, TextsAndBufferSizes)
 {

@@ -1,9 +1,9 @@
 // The scripted presenter answers message boxes and drives real modal dialogs.
 #include <gtest/gtest.h>
 
-#include "Presenter.h"
-#include "ScriptedPresenter.h"
+#include "platform/win32/Presenter.h"
 #include "presenter_dialog.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 

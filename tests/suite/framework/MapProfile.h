@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 
 class MapProfile {
 public:

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 #ifndef _WIN32
 #include "MapProfile.h"
 #endif

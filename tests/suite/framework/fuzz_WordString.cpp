@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "StrHelpers.h"
-#include "WordString.h"
+#include "suite/framework/StrHelpers.h"
+#include "suite/framework/WordString.h"
 
 namespace {
 std::string S(const CString& s) { return std::string(s, static_cast<size_t>(s.GetLength())); }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ConnectionProfile.h"
 #include "ProfileTestSupport.h"
+#include "suite/framework/ConnectionProfile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string>
 
-#include "TelnetParse.h"
-#include "VtSession.h"
+#include "telnet/engine/TelnetParse.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 struct NullShell : ShellServices {};

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "EmulatorSession.h"
+#include "tests/telnet/support/EmulatorSession.h"
 
 namespace {
 void Fail(const char* what) {

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "FakeEngine.h"
-#include "TelnetParse.h"
+#include "telnet/engine/TelnetParse.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 const unsigned char kPieces[][3] = {{255, 255, 0}, {255, 250, 24}, {255, 240, 0}, {255, 251, 0}, {255, 252, 0},

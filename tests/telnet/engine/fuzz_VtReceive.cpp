@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "VtSession.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 void Fail(const char* what) {

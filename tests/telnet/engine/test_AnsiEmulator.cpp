@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorSession.h"
+#include "tests/telnet/support/EmulatorSession.h"
 
 namespace {
 const char* const kFixtures = TARNWELL_FIXTURES "/telnet/engine/ansi";

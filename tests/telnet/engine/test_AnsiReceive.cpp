@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorSession.h"
+#include "tests/telnet/support/EmulatorSession.h"
 
 namespace {
 using Snap = AnsiSession::Snapshot;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "BlinkList.h"
-#include "FakeEngine.h"
-#include "ScreenGrid.h"
+#include "telnet/engine/BlinkList.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 std::string List(int session = 0) {

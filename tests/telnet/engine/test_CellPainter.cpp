@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "BlinkList.h"
-#include "CellPainter.h"
-#include "CharMaps.h"
-#include "FakeEngine.h"
-#include "ScreenGrid.h"
+#include "telnet/engine/BlinkList.h"
+#include "telnet/engine/CellPainter.h"
+#include "telnet/engine/CharMaps.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 struct RecordingSink : PaintSink {

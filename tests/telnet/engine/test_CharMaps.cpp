@@ -1,8 +1,8 @@
 // The display maps of code pages 437 and 850 at the ends of every range.
 #include <gtest/gtest.h>
 
-#include "CharMaps.h"
-#include "FakeEngine.h"
+#include "telnet/engine/CharMaps.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 struct Entry {

@@ -1,8 +1,8 @@
 // Emulator selection by name and phase, the fall-back to VT220, and the entry points.
 #include <gtest/gtest.h>
 
-#include "FakeEngine.h"
-#include "TelnetParse.h"
+#include "telnet/engine/TelnetParse.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 TEST(EmulatorTable, NameMatching) {

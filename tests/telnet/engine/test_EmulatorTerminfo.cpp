@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorSession.h"
+#include "tests/telnet/support/EmulatorSession.h"
 
 namespace {
 // The capability's string from the terminfo entry; empty when the entry has none.

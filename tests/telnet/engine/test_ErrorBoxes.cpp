@@ -1,9 +1,9 @@
 // The numbered error boxes and the Windows Sockets error boxes: texts and captions.
 #include <gtest/gtest.h>
 
-#include "ErrorBoxes.h"
-#include "FakeEngine.h"
-#include "TermelaStrings.h"
+#include "telnet/engine/ErrorBoxes.h"
+#include "telnet/engine/TermelaStrings.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 TEST(ErrorBoxes, NumberedCaptions) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorSession.h"
+#include "tests/telnet/support/EmulatorSession.h"
 
 namespace {
 using Snap = HftSession::Snapshot;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ConfigDir.h"
-#include "FakeEngine.h"
-#include "KeyMap.h"
+#include "telnet/engine/KeyMap.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 const char kHeader[] = "[VT220 KEY MAP]\n";

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ConfigDir.h"
-#include "FakeEngine.h"
-#include "Keyboard.h"
+#include "telnet/engine/Keyboard.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 const std::string kFixtures = std::string(TARNWELL_FIXTURES) + "/telnet/engine/keyboard";

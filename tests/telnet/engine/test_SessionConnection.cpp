@@ -1,9 +1,9 @@
 // Reading into the pool, the wait list, the state word, reset and disconnect.
 #include <gtest/gtest.h>
 
-#include "FakeEngine.h"
-#include "RecvPool.h"
-#include "SessionConnection.h"
+#include "telnet/engine/RecvPool.h"
+#include "telnet/engine/SessionConnection.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 int FreeNodes() {

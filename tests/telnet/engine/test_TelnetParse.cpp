@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "BlockModeCalls.h"
-#include "BlockModeStubs.h"
-#include "FakeEngine.h"
-#include "TelnetParse.h"
+#include "telnet/blockmode/BlockModeStubs.h"
+#include "telnet/engine/BlockModeCalls.h"
+#include "telnet/engine/TelnetParse.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 std::string B(std::initializer_list<int> bytes) {

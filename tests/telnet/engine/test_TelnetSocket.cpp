@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "FakeEngine.h"
-#include "TelnetSocket.h"
+#include "telnet/engine/TelnetSocket.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 std::string ReadFile(const std::string& path) {

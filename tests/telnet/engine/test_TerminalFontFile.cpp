@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CharMaps.h"
-#include "FakeEngine.h"
-#include "GlyphFile.h"
+#include "telnet/engine/CharMaps.h"
+#include "tests/telnet/support/FakeEngine.h"
+#include "tests/telnet/support/GlyphFile.h"
 
 namespace {
 using Glyphs = GlyphResource;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeEngine.h"
-#include "TerminalFonts.h"
+#include "telnet/engine/TerminalFonts.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 struct Lists : EngineFixture {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "ConfigDir.h"
-#include "FakeEngine.h"
-#include "TranslationFile.h"
+#include "telnet/engine/TranslationFile.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 const char kGood[] = "41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 ; the letters\n";

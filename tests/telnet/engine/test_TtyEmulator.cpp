@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorSession.h"
-#include "TtyEmulator.h"
+#include "telnet/engine/TtyEmulator.h"
+#include "tests/telnet/support/EmulatorSession.h"
 
 namespace {
 std::string Lines(int n, const std::string& each = "x\n") {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PrinterPort.h"
-#include "VtSession.h"
+#include "platform/printer/PrinterPort.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 VtSetup WithConfig(const char* file, const char* dir = TARNWELL_FIXTURES "/telnet/engine/vt") {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "VtSession.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 enum : int {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "VtSession.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 const uint16_t kNormal = 0x70;   // white on black

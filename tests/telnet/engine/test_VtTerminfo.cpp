@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "VtSession.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 // The capability's string from the terminfo entry; empty when the entry has none.

@@ -33,17 +33,17 @@
 #include <string>
 #include <vector>
 
-#include "BlockModeStubs.h"
-#include "EmulatorTable.h"
-#include "Hourglass.h"
-#include "RecvPool.h"
-#include "SessionConnection.h"
-#include "SessionShell.h"
-#include "ScreenPaint.h"
-#include "TelnetParse.h"
-#include "TerminalStart.h"
-#include "VtState.h"
-#include "Win32Seams.h"
+#include "telnet/blockmode/BlockModeStubs.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/RecvPool.h"
+#include "telnet/engine/SessionConnection.h"
+#include "telnet/engine/TelnetParse.h"
+#include "telnet/engine/VtState.h"
+#include "telnet/engine/win32/Hourglass.h"
+#include "telnet/engine/win32/ScreenPaint.h"
+#include "telnet/engine/win32/Win32Seams.h"
+#include "telnet/shell/SessionShell.h"
+#include "telnet/shell/win32/TerminalStart.h"
 
 namespace {
 HWND gMain, gSession;

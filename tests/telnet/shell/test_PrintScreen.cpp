@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "FakeEngine.h"
-#include "PrintScreen.h"
-#include "ScreenGrid.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "telnet/shell/PrintScreen.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 void SetEnv(const char* name, const char* value) {

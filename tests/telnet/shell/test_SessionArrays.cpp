@@ -2,10 +2,10 @@
 // closing session window gives back to its definition.
 #include <gtest/gtest.h>
 
-#include "ConfigDir.h"
-#include "FakeEngine.h"
-#include "SessionArrays.h"
-#include "ShellState.h"
+#include "telnet/shell/SessionArrays.h"
+#include "telnet/shell/ShellState.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 struct Arrays : EngineFixture {

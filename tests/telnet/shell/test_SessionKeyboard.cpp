@@ -2,9 +2,9 @@
 // the emulator (code, character flag, key number, modifiers).
 #include <gtest/gtest.h>
 
-#include "FakeEngine.h"
-#include "Keyboard.h"
-#include "SessionKeyboard.h"
+#include "telnet/engine/Keyboard.h"
+#include "telnet/shell/SessionKeyboard.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 const intptr_t kExtended = intptr_t(1) << 24;

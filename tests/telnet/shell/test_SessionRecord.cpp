@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ConfigDir.h"
-#include "FakeEngine.h"
-#include "SessionArrays.h"
-#include "SessionSettings.h"
-#include "ShellState.h"
+#include "telnet/shell/SessionArrays.h"
+#include "telnet/shell/SessionSettings.h"
+#include "telnet/shell/ShellState.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 struct Field {

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "ConfigDir.h"
-#include "FakeEngine.h"
-#include "PrivateProfile.h"
-#include "SessionArrays.h"
-#include "SessionSettings.h"
-#include "ShellState.h"
+#include "platform/profile/PrivateProfile.h"
+#include "telnet/shell/SessionArrays.h"
+#include "telnet/shell/SessionSettings.h"
+#include "telnet/shell/ShellState.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 struct Arrays : EngineFixture {

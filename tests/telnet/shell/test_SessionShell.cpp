@@ -2,12 +2,12 @@
 // the create, socket-event and destroy steps of the session window.
 #include <gtest/gtest.h>
 
-#include "ErrorBoxes.h"
-#include "FakeEngine.h"
-#include "RecvPool.h"
-#include "SessionConnection.h"
-#include "SessionShell.h"
-#include "TelnetParse.h"
+#include "telnet/engine/ErrorBoxes.h"
+#include "telnet/engine/RecvPool.h"
+#include "telnet/engine/SessionConnection.h"
+#include "telnet/engine/TelnetParse.h"
+#include "telnet/shell/SessionShell.h"
+#include "tests/telnet/support/FakeEngine.h"
 
 namespace {
 int FreeNodes() {

@@ -1,8 +1,8 @@
 // Paths from ETC, the help file and the help contexts.
 #include <gtest/gtest.h>
 
-#include "ConfigDir.h"
-#include "ShellState.h"
+#include "telnet/shell/ShellState.h"
+#include "tests/telnet/support/ConfigDir.h"
 
 namespace {
 TEST(ShellState, ProgramPaths) {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "AnsiState.h"
 #include "ConfigDir.h"
-#include "EmulatorTable.h"
 #include "FakeEngine.h"
-#include "HftState.h"
-#include "ScreenGrid.h"
-#include "SessionRecord.h"
+#include "telnet/engine/AnsiState.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/HftState.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 struct NoState {};
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "EmulatorTable.h"
-#include "SessionShell.h"
-#include "TelnetSeams.h"
-#include "TerminalFonts.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/TelnetSeams.h"
+#include "telnet/engine/TerminalFonts.h"
+#include "telnet/shell/SessionShell.h"
 
 // Movable blocks kept in a map; allocation number `failFrom` on fails (-1: none), as
 // does every request above `failAbove` bytes.

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "ConfigDir.h"
-#include "EmulatorTable.h"
 #include "FakeEngine.h"
-#include "ScreenGrid.h"
-#include "SessionRecord.h"
-#include "VtState.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "telnet/engine/VtState.h"
+#include "telnet/shell/include/SessionRecord.h"
 
 inline void SetTestEnvironment(const char* name, const char* value) {
 #ifdef _WIN32

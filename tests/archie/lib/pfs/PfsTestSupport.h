@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ardp_net.h"
-#include "pf_io.h"
-#include "pfs.h"
+#include "archie/lib/pfs/ardp_net.h"
+#include "archie/lib/pfs/pf_io.h"
+#include "archie/lib/pfs/pfs.h"
 
 // Records every report to the internal-error hook while it lives.
 struct HookRecorder {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "archie/lib/pfs/pf_io.h"
+#include "archie/lib/pfs/pf_match.h"
 #include "PfsTestSupport.h"
-#include "pf_io.h"
-#include "pf_match.h"
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t) {

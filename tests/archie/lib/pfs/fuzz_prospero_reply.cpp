@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "archie/lib/pfs/pf_io.h"
 #include "PfsTestSupport.h"
-#include "pf_io.h"
 
 namespace {
 enum { MODE_STRING = 1, MODE_RAW_ID = 2 };

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "archie/lib/pfs/ardp.h"
 #include "PfsTestSupport.h"
-#include "ardp.h"
 
 namespace {
 unsigned u16(const std::string& s, size_t at) {

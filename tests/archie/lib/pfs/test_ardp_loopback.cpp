@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "archie/lib/pfs/ardp.h"
+#include "archie/lib/pfs/ardp_net.h"
+#include "archie/lib/pfs/pf_io.h"
 #include "PfsTestSupport.h"
-#include "ardp.h"
-#include "ardp_net.h"
-#include "pf_io.h"
 
 #ifdef _WIN32
 #include <winsock11.h>

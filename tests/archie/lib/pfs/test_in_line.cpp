@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "archie/lib/pfs/pf_io.h"
 #include "PfsTestSupport.h"
-#include "pf_io.h"
 
 namespace {
 struct Result {

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "archie/lib/pfs/pf_io.h"
 #include "PfsTestSupport.h"
-#include "pf_io.h"
 
 namespace {
 // Reads a reply whose first line is a LINK line; returns the reader's code.

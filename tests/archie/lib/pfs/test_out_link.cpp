@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "archie/lib/pfs/pf_io.h"
 #include "PfsTestSupport.h"
-#include "pf_io.h"
 
 TEST(out_link, Goldens) {
     OutputCapture cap;

@@ -1,7 +1,7 @@
 // The error and warning texts, inside and outside their tables.
 #include <gtest/gtest.h>
 
-#include "pfs.h"
+#include "archie/lib/pfs/pfs.h"
 
 TEST(pf_errors, Texts) {
     struct Row {

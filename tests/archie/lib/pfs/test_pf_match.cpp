@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pf_match.h"
+#include "archie/lib/pfs/pf_match.h"
 
 TEST(pf_match, Table) {
     struct Row {

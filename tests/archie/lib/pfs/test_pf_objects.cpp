@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "archie/lib/pfs/pfs.h"
 #include "PfsTestSupport.h"
-#include "pfs.h"
 
 TEST(pf_objects, StcopyKeepsOrGrowsTheString) {
     char* s = stcopy_alloc(10);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "pfs.h"
+#include "archie/lib/pfs/pfs.h"
 
 TEST(pf_time, TextsOfUniversalTime) {
 #ifdef _WIN32

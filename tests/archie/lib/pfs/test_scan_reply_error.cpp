@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "pfs.h"
+#include "archie/lib/pfs/pfs.h"
 
 namespace {
 void reset() {

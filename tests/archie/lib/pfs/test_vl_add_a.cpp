@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "archie/lib/pfs/pfs.h"
 #include "PfsTestSupport.h"
-#include "pfs.h"
 
 namespace {
 pf_attribute* field(const char* name, const char* tokens, char precedence = 'L') {

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "archie/lib/pfs/pf_qs.h"
 #include "PfsTestSupport.h"
-#include "pf_qs.h"
 
 TEST(vqscanf, QuotedFields) {
     char a[64] = "", b[64] = "";

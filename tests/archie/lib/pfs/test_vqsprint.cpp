@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "archie/lib/pfs/pf_qs.h"
 #include "PfsTestSupport.h"
-#include "pf_qs.h"
 
 namespace {
 std::string fmt1(const char* format, const char* s) {

@@ -1,0 +1,73 @@
+// CDelvaneDoc: the document behind every gopher-menu window. It owns the requested item
+// (through its connection) and the items parsed from the server's reply as they arrive.
+#pragma once
+#include "GopherMenuConnection.h"
+#include "MenuParser.h"
+#include "platform/classlib/win32/ClassLib.h"
+
+// Where status texts go until the menu windows have status bars of their own.
+class GopherStatusObserver {
+public:
+    virtual ~GopherStatusObserver() = default;
+    virtual void OnStatusText(CDocument* document, const CString& text) = 0;
+};
+// Returns the observer it replaces.
+GopherStatusObserver* SetGopherStatusObserver(GopherStatusObserver* observer);
+
+// Command 32795, "Bookmark this &Menu".
+#define ID_GOPHER_BOOKMARK_MENU 32795
+
+class CDelvaneDoc : public CDocument {
+    DECLARE_DYNCREATE(CDelvaneDoc)
+public:
+    CDelvaneDoc();
+    ~CDelvaneDoc() override;
+
+    // Only when the class library makes an empty document: the home server's menu.
+    BOOL OnNewDocument() override;
+    void OnCloseDocument() override;
+    // Gives the item (taken) to the connection and this document as its owner; the
+    // opener then calls the connection's Open.
+    virtual BOOL LoadItem(CGopherItem* item);
+
+    CGopherItem* GetItem(int index) const;   // null outside the list
+    int GetItemCount() const { return m_items.GetCount(); }
+    CGopherItem* GetRequestedItem() const { return m_connection.GetItem(); }
+    CGopherMenuConnection& GetConnection() { return m_connection; }
+
+    void SetStatusText(const CString& text);
+    void CloseViews();
+    void ParseMenu(const CString& data);
+    // The end of the data: the carry-over (a last line without LF) goes.
+    void FinishMenu() { m_parser.Finish(); }
+    BOOL MenuEnded() const { return m_parser.Ended(); }
+    const CString& GetCarryOver() const { return m_parser.CarryOver(); }
+    // The transfer broke: the items stay, the carry-over goes, the views are told, the
+    // status says why.
+    void OnErrorEnd(int error);
+    CGopherItem* AddMenuItem(char type, const CString& display, const CString& selector, const CString& host,
+                             unsigned short port);
+    void OnBookmarkMenu();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Sink : GopherMenuSink {
+        CDelvaneDoc* doc = nullptr;
+        void AddMenuItem(char type, const CString& display, const CString& selector, const CString& host,
+                         unsigned short port) override
+        {
+            doc->AddMenuItem(type, display, selector, host, port);
+        }
+    };
+
+    CObList m_items;
+    CGopherMenuConnection m_connection;
+    GopherMenuParser m_parser;   // holds the carry-over
+    Sink m_sink;
+
+    void DeleteItems();
+};
+
+// The home server's host when the connection profile names none.
+extern const char kBuiltInGopherHost[];

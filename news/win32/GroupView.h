@@ -1,0 +1,16 @@
+// CGroupView: the group pane. This first version lists the subscribed groups, loaded from
+// the subscription file when the pane is first shown.
+#pragma once
+#include "platform/classlib/win32/ClassLib.h"
+
+class CPelmoDoc;
+
+class CGroupView : public CFormView {
+    DECLARE_DYNCREATE(CGroupView)
+public:
+    CGroupView();
+    void OnInitialUpdate() override;
+    CPelmoDoc* GetDocument() const;
+    void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,48 @@
+// The news application's start-up and status texts.
+#include "NewsApp.h"
+
+#include "GroupView.h"
+#include "NewsProfile.h"
+#include "PelmoDoc.h"
+#include "resource.h"
+#include "ScrivaneFrame.h"
+
+IMPLEMENT_DYNAMIC(CNewsApp, CNetApp)
+
+CNewsApp::CNewsApp() : CNetApp(IDS_PRODUCT_NAME) {}
+
+CNewsApp* GetNewsApp()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->IsKindOf(RUNTIME_CLASS(CNewsApp)) ? static_cast<CNewsApp*>(app) : nullptr;
+}
+
+BOOL CNewsApp::InitInstance()
+{
+    BOOL result = CNetApp::InitInstance();
+    SetNewsIniFile(m_pszProfileName);
+    LoadStdProfileSettings();
+    AddDocTemplate(new CSingleDocTemplate(IDR_PELMO, RUNTIME_CLASS(CPelmoDoc), RUNTIME_CLASS(CScrivaneFrame),
+                                          RUNTIME_CLASS(CGroupView)));
+    OnFileNew();
+    if (!m_pMainWnd)
+        return FALSE;
+    m_pMainWnd->SetTimer(NEWS_TIMER_ID, 1000, nullptr);
+    return result;
+}
+
+int CNewsApp::ExitInstance() { return CSuiteApp::ExitInstance(); }
+
+void CNewsApp::SetStatusText(const char* text)
+{
+    if (CScrivaneFrame* frame = dynamic_cast<CScrivaneFrame*>(m_pMainWnd))
+        frame->SetMessageText(text);
+}
+
+void CNewsApp::SetStatusPane(const char* text)
+{
+    if (CScrivaneFrame* frame = dynamic_cast<CScrivaneFrame*>(m_pMainWnd))
+        frame->SetStatusPane(text);
+}
+
+CMenu* CNewsApp::GetMainMenu() { return m_pMainWnd ? m_pMainWnd->GetMenu() : nullptr; }

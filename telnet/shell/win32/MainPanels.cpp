@@ -1,0 +1,221 @@
+// The main window's panels (side bar, tool bar, list of active sessions, status line),
+// their layout, the View menu and the panel keys.
+#include <windows.h>
+
+#include <string.h>
+
+#include "platform/win16/Win16.h"
+#include "SessionArrays.h"
+#include "ShellState.h"
+#include "telnet/engine/ErrorBoxes.h"
+#include "TermelaIds.h"
+#include "TermelaWindows.h"
+
+namespace {
+INT_PTR PanelColour(UINT message, WPARAM wParam) {
+    if (!Win16_IsCtlColor(message))
+        return 0;
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(LTGRAY_BRUSH));
+}
+
+void OpenDefinition(int i) {
+    const SessionRecord& d = DefinedSessions[i];
+    if (!d.Defined)
+        return;
+    if (Shell.OpenSessionCount >= 8) {
+        ErrorBox(ToTnWindow(Win.MainWindow), 308);
+        SetStatusText("Tried to open more than 8 sessions.     ");
+        return;
+    }
+    if (d.Open) {
+        Shell.OpeningSlot = d.Slot;
+        strcpy(Shell.DialogMode, "Other");
+    } else {
+        Shell.OpeningSlot = static_cast<int16_t>(FindFreeSessionSlot());
+        CopyDefinitionToLive(i, Shell.OpeningSlot);
+        strcpy(Shell.DialogMode, "Open");
+    }
+    SendMessageA(Win.MainWindow, WM_COMMAND, Win16_CommandWParam(SlotCommand[Shell.OpeningSlot], 0), 0);
+}
+
+INT_PTR CALLBACK IconBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (Shell.SideBarHidden)
+        return FALSE;
+    if (INT_PTR brush = PanelColour(message, wParam))
+        return brush;
+    if (message == WM_COMMAND) {
+        int id = LOWORD(wParam);
+        if (id >= 14 && id <= 21)
+            OpenDefinition(id - 14);
+        return TRUE;
+    }
+    (void)dialog;
+    return FALSE;
+}
+
+INT_PTR CALLBACK ToolBarDlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (Shell.ToolBarHidden)
+        return FALSE;
+    if (INT_PTR brush = PanelColour(message, wParam))
+        return brush;
+    if (message == WM_COMMAND) {
+        static const int commands[] = {50, 60, 62, 63};
+        int id = LOWORD(wParam);
+        if (id >= 10 && id <= 13)
+            SendMessageA(Win.MainWindow, WM_COMMAND, Win16_CommandWParam(static_cast<WORD>(commands[id - 10]), 0), 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK MainListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_DESTROY) {
+        Win.MainList = nullptr;
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_ACTIVE_LIST && HIWORD(wParam) == LBN_DBLCLK) {
+        HWND list = GetDlgItem(dialog, IDC_ACTIVE_LIST);
+        LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        char text[100] = "";
+        if (selected != LB_ERR && SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0) < 100)
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+        for (int i = 0; i < SESSION_COUNT; ++i) {
+            const SessionRecord& r = LiveSessions[i];
+            if (strcmp(r.Nickname, text) == 0 || strcmp(r.PaddedTitle, text) == 0) {
+                Shell.OpeningSlot = r.Slot;
+                break;
+            }
+        }
+        strcpy(Shell.DialogMode, "Other");
+        SendMessageA(Win.MainWindow, WM_COMMAND, Win16_CommandWParam(SlotCommand[Shell.OpeningSlot], 0), 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK StatusBarDlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (Shell.StatusLineHidden)
+        return FALSE;
+    return PanelColour(message, wParam);
+}
+
+HWND Panel(HWND main, const char* name, DLGPROC proc, SIZE* size) {
+    HWND panel = CreateDialogParamA(Win.Instance, name, main, proc, 0);
+    if (panel != nullptr) {
+        RECT r;
+        GetWindowRect(panel, &r);
+        size->cx = r.right - r.left + 1;
+        size->cy = r.bottom - r.top + 1;
+    }
+    return panel;
+}
+
+HWND FocusParent() {
+    HWND focus = GetFocus();
+    return focus ? GetParent(focus) : nullptr;
+}
+}  // namespace
+
+int CreatePanels(HWND main) {
+    return (Win.IconBar4 = Panel(main, "TELNET_IBAR1", IconBarDlgProc, &Win.IconBar4Size)) != nullptr &&
+           (Win.IconBar8 = Panel(main, "TELNET_IBAR", IconBarDlgProc, &Win.IconBar8Size)) != nullptr &&
+           (Win.StatusBar = Panel(main, "TELNET_SBAR", StatusBarDlgProc, &Win.StatusSize)) != nullptr &&
+           (Win.ToolBar = Panel(main, "TELNET_TBAR", ToolBarDlgProc, &Win.ToolSize)) != nullptr &&
+           (Win.MainList = Panel(main, "TELNET_MAIN", MainListDlgProc, &Win.ListSize)) != nullptr;
+}
+
+void RefreshIconBars() {
+    for (int i = 0; i < SESSION_COUNT; ++i) {
+        const char* name = DefinedSessions[i].Defined ? DefinedSessions[i].Nickname : "";
+        SetDlgItemTextA(Win.IconBar8, 14 + i, name);
+        if (i < 4)
+            SetDlgItemTextA(Win.IconBar4, 14 + i, name);
+    }
+}
+
+void CreateViewMenu(HWND main) {
+    HMENU view = CreatePopupMenu();
+    if (view == nullptr)
+        return;
+    AppendMenuA(view, MF_STRING, 70, "Side &Bar");
+    AppendMenuA(view, MF_STRING | MF_CHECKED, 71, "&Status Line");
+    AppendMenuA(view, MF_STRING | MF_CHECKED, 72, "&Tool Bar");
+    for (UINT i = 0; i < 3; ++i)
+        SetMenuItemBitmaps(view, i, MF_BYPOSITION, nullptr, nullptr);
+    Shell.SideBarHidden = 1;
+    Shell.StatusLineHidden = Shell.ToolBarHidden = 0;
+    InsertMenuA(GetMenu(main), 2, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+    DrawMenuBar(main);
+}
+
+void LayoutMainWindow(HWND main) {
+    if (Win.MainList == nullptr)
+        return;
+    const bool eight = Shell.DefinedSessionCount > 4;
+    const int side = Shell.SideBarHidden ? 0 : (eight ? Win.IconBar8Size.cx : Win.IconBar4Size.cx);
+    const int tool = Shell.ToolBarHidden && side == 0 ? 0 : Win.ToolSize.cy;
+    const int status = Shell.StatusLineHidden && side == 0 ? 0 : Win.StatusSize.cy;
+    int width = Win.ListSize.cx + side + 2;
+    int height = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + status + Win.ListSize.cy + tool + 3;
+    if (width < 40 * Win.SystemCharWidth && GetSystemMetrics(SM_CYMENU) < 2 * Win.SystemCharHeight)
+        height += GetSystemMetrics(SM_CYMENU);
+    SetWindowPos(main, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Win.IconBar4, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(Win.IconBar8, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(Win.IconBar8, side != 0 && eight ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(Win.IconBar4, side != 0 && !eight ? SW_SHOWNA : SW_HIDE);
+    SetWindowPos(Win.ToolBar, nullptr, side, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (tool != 0)
+        ShowWindow(Win.ToolBar, Shell.ToolBarHidden ? SW_HIDE : SW_SHOWNA);
+    SetWindowPos(Win.MainList, nullptr, side, tool, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(Win.MainList, SW_SHOWNA);
+    SetWindowPos(Win.StatusBar, nullptr, side, Win.ListSize.cy + tool, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (status != 0)
+        ShowWindow(Win.StatusBar, Shell.StatusLineHidden ? SW_HIDE : SW_SHOWNA);
+}
+
+bool RoutePanelKeys(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN)
+        return false;
+    HWND parent = FocusParent();
+    const bool iconBar = parent != nullptr && (parent == Win.IconBar4 || parent == Win.IconBar8);
+    if (msg.wParam == VK_TAB && !Shell.SessionHasFocus) {
+        if (iconBar)
+            SetFocus(GetNextDlgTabItem(Win.ToolBar, nullptr, FALSE));
+        else if (parent == Win.ToolBar)
+            SetFocus(GetDlgItem(Win.MainList, IDC_ACTIVE_LIST));
+        else if (parent == Win.MainList)
+            SetFocus(GetNextDlgTabItem(Shell.DefinedSessionCount > 4 ? Win.IconBar8 : Win.IconBar4, nullptr, FALSE));
+        return true;
+    }
+    if (msg.wParam == VK_RETURN) {
+        HWND focus = GetFocus();
+        int id = GetDlgCtrlID(focus);
+        if (iconBar || parent == Win.ToolBar) {
+            SendMessageA(parent, WM_COMMAND, Win16_CommandWParam(static_cast<WORD>(id), 0), reinterpret_cast<LPARAM>(focus));
+            return true;
+        }
+        if (parent == Win.MainList) {
+            SendMessageA(parent, WM_COMMAND, Win16_CommandWParam(static_cast<WORD>(id), 0), reinterpret_cast<LPARAM>(focus));
+            SendMessageA(parent, WM_COMMAND, Win16_CommandWParam(IDC_ACTIVE_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(focus));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PanelDialogMessage(MSG* msg) {
+    for (HWND panel : {Win.ToolBar, Win.MainList, Win.StatusBar, Win.IconBar4, Win.IconBar8})
+        if (panel != nullptr && IsDialogMessageA(panel, msg))
+            return true;
+    return false;
+}

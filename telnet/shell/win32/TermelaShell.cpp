@@ -1,0 +1,77 @@
+// The engine's shell services in the telnet program, the help seam and the test log.
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "SessionArrays.h"
+#include "SessionShell.h"
+#include "ShellState.h"
+#include "telnet/engine/ScreenGrid.h"
+#include "TermelaIds.h"
+#include "TermelaWindows.h"
+
+TermelaShellServices TermelaShell;
+
+TnWindow TermelaShellServices::mainWindow() { return ToTnWindow(Win.MainWindow); }
+const char* TermelaShellServices::configDirectory() { return Shell.EtcDir.c_str(); }
+void TermelaShellServices::setStatusText(const char* text) { SetStatusText(text); }
+// The session window's teardown gives a nickname back (only one not from a definition).
+void TermelaShellServices::removeNickname(const char*) {}
+void TermelaShellServices::gridSizeFromClient(int session, int* width, int* height) {
+    GridSizeFromClient(session, width, height);
+}
+
+void SetStatusText(const char* text) {
+    if (Win.StatusBar)
+        SetDlgItemTextA(Win.StatusBar, IDC_STATUS_TEXT, text);
+}
+
+bool TestLogOn() {
+    const char* path = getenv("TARNWELL_TERMELA_LOG");
+    return path != nullptr && *path != '\0';
+}
+
+void TestLog(const char* format, ...) {
+    if (!TestLogOn())
+        return;
+    FILE* f = fopen(getenv("TARNWELL_TERMELA_LOG"), "a");
+    if (f == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(f, format, args);
+    va_end(args);
+    fputc('\n', f);
+    fclose(f);
+}
+
+void TestLogGrid(HWND window) {
+    if (!TestLogOn())
+        return;
+    const SessionRecord& r = LiveSessions[GetWindowWord(window, 0)];
+    if (r.CellsHandle == 0)
+        return;
+    const Cell* cells = static_cast<const Cell*>(EngineMemory().globalLock(r.CellsHandle));
+    TestLog("drained %ld", IdleDrainTotal());
+    TestLog("grid %dx%d", r.Columns, r.Rows);
+    for (int row = 0; row < r.Rows; ++row) {
+        std::string line;
+        for (int c = 0; c < r.Columns; ++c)
+            line += cells[row * r.Columns + c].Character ? static_cast<char>(cells[row * r.Columns + c].Character) : ' ';
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        TestLog("|%s", line.c_str());
+    }
+    TestLog("end grid");
+    EngineMemory().globalUnlock(r.CellsHandle);
+}
+
+void HelpCall(HWND owner, UINT command, ULONG_PTR data) {
+    if (TestLogOn()) {
+        TestLog("help %u %lu", command, command == HELP_CONTEXT ? static_cast<unsigned long>(data) : 0ul);
+        return;
+    }
+    WinHelpA(owner, Shell.HelpFilePath.c_str(), command, data);
+}

@@ -1,0 +1,75 @@
+// The telnet program's Windows side: the main window with its panels and commands, the
+// session windows, the shell services the engine calls, the help seam and the test log.
+#pragma once
+#include <windows.h>
+
+#include "telnet/engine/win32/Win32Seams.h"
+
+enum : UINT { TNM_HELP = 1081, TNM_DDEREGISTER = 1131, TNM_DDEOPEN = 1132, TNM_TESTDUMP = 1200 };
+
+struct TermelaWindows {
+    HINSTANCE Instance = nullptr;
+    HWND MainWindow = nullptr;
+    HWND IconBar4 = nullptr, IconBar8 = nullptr, StatusBar = nullptr, ToolBar = nullptr, MainList = nullptr;
+    SIZE IconBar4Size{}, IconBar8Size{}, StatusSize{}, ToolSize{}, ListSize{};
+    HWND FocusControl = nullptr;
+    HHOOK HelpHook = nullptr;
+    int SystemCharHeight = 0, SystemCharWidth = 0;
+    WORD WinSockVersion = 0;
+    bool SessionCreateRan = false;   // WM_CREATE of the last session window ran
+};
+extern TermelaWindows Win;
+
+// The engine's shell services for the program.
+struct TermelaShellServices : Win32ShellServices {
+    TnWindow mainWindow() override;
+    const char* configDirectory() override;
+    void setStatusText(const char* text) override;
+    void removeNickname(const char* nickname) override;
+    void gridSizeFromClient(int session, int* width, int* height) override;
+};
+extern TermelaShellServices TermelaShell;
+
+void SetStatusText(const char* text);
+
+// WinHelp through a seam: with the test log the call is written there instead.
+void HelpCall(HWND owner, UINT command, ULONG_PTR data);
+// The test log (TARNWELL_TERMELA_LOG names the file): help calls and grid dumps.
+bool TestLogOn();
+void TestLog(const char* format, ...);
+void TestLogGrid(HWND session);
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void MainCommand(HWND window, int id, LPARAM lParam);
+// The main window's and the session windows' classes.
+bool RegisterTermelaClasses(HINSTANCE instance);
+
+// Panels and layout.
+int CreatePanels(HWND main);
+void LayoutMainWindow(HWND main);
+void CreateViewMenu(HWND main);
+bool RoutePanelKeys(const MSG& msg);
+bool PanelDialogMessage(MSG* msg);
+void RefreshIconBars();
+
+// Stand-ins of the later dialogs and of the font, scroll and DDE pieces.
+INT_PTR RunSessionDialog(const char* name);   // SessionOpen, SessionDefine, Sess_Close, AboutBox: Cancel
+int RunTraceFileDialog(int session);
+int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
+// The font dialog's place: until it is built, a test may put a chooser here (null: none).
+using SessionFontChooser = int(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
+extern SessionFontChooser* FontChooser;
+void UpdateScrollBars(HWND window, int session);
+void SessionScroll(int session, bool vertical, int code, int thumb);
+void MouseMark(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ClearMark(HWND window, int session);
+void CopyMarkToClipboard(HWND window, int session);
+void PasteFromClipboard(HWND window, int session);
+void RemoveScrollProps(HWND window);
+void StartSettingsProgram(HWND window, int session);
+void DdeStart();
+void DdeEnd();
+void GridSizeFromClient(int session, int* width, int* height);
+void SessionApplyFont(HWND window, int session, WPARAM sizeType);
+void SetOptionsMenuChecks(HWND window);

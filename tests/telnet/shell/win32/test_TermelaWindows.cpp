@@ -1,0 +1,262 @@
+// The telnet program's windows over fake sockets and memory: command 390, a session
+// window's teardown, its socket events, its font command and a start without memory.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "telnet/engine/RecvPool.h"
+#include "telnet/engine/SessionConnection.h"
+#include "telnet/shell/SessionArrays.h"
+#include "telnet/shell/ShellState.h"
+#include "telnet/shell/win32/TermelaWindows.h"
+#include "telnet/shell/win32/TerminalStart.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/telnet/support/FakeEngine.h"
+
+namespace {
+// The connection: socket 5, or a refusal that takes the window down as the real one does.
+struct ConnectingSockets : FakeSockets {
+    bool refuse = false;
+    int connect(TnWindow window) override {
+        if (refuse) {
+            DestroyWindow(ToHwnd(window));
+            return -1;
+        }
+        const int session = TermelaShell.windowSession(window);
+        LiveSessions[session].Socket = 5;
+        SessionStateFlags(session, STATE_SET, STATE_CONNECTED);
+        return 0;
+    }
+};
+
+// One main window for the whole program (Wine is slow to take windows down), over an
+// ETC of the test's own.
+struct Program {
+    FakeMemory memory;
+    ConnectingSockets sockets;
+    HWND main = nullptr;
+    std::string etc;
+    Program() {
+        Win.Instance = GetModuleHandleA(nullptr);
+        namespace fs = std::filesystem;
+        fs::path dir = fs::current_path() / "termela_windows_etc";
+        fs::remove_all(dir);
+        fs::copy(fs::path(TARNWELL_FIXTURES) / "telnet/shell/etc", dir);
+        etc = dir.string();
+        Engine_InstallWin32(&TermelaShell);
+        Engine_Install({&sockets, &memory, &TermelaShell});
+        BuildProgramPaths(etc.c_str());
+        char programDir[MAX_PATH];
+        ProgramDirectory(programDir, sizeof programDir);
+        EXPECT_EQ(TerminalResourcesStart(nullptr, programDir, etc.c_str()), 0);
+        EXPECT_TRUE(RegisterTermelaClasses(Win.Instance));
+        main = CreateWindowA("TNCLASS", "ORV Telnet", WS_CAPTION, 2000, 2000, 300, 200, nullptr, nullptr,
+                             Win.Instance, nullptr);
+        EXPECT_NE(main, nullptr);
+        RecvPoolAllocate(4);
+    }
+};
+Program& App() {
+    static Program* app = new Program;   // left for the process end: its exit writes the INI
+    return *app;
+}
+
+// Opens live slot 0 as definition 0 would, with the given host and port.
+void Open(const char* host, const char* port, const char* mode = "Open") {
+    Shell.OpeningSlot = 0;
+    CopyDefinitionToLive(0, 0);
+    SetRecordText(LiveSessions[0].Hostname, host);
+    SetRecordText(LiveSessions[0].PortNumber, port);
+    LiveSessions[0].SessionXCoord = 2000;
+    LiveSessions[0].SessionYCoord = 2000;
+    snprintf(Shell.DialogMode, sizeof Shell.DialogMode, "%s", mode);
+    MainCommand(App().main, 390, 0);
+}
+
+std::string ListText() {
+    char text[64] = "";
+    HWND list = GetDlgItem(Win.MainList, 300);
+    if (SendMessageA(list, LB_GETCOUNT, 0, 0) > 0)
+        SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string Status() {
+    char text[64] = "";
+    GetDlgItemTextA(Win.StatusBar, 301, text, sizeof text);
+    return text;
+}
+
+void Close() {
+    if (HWND w = ToHwnd(LiveSessions[0].Window); w && IsWindow(w))
+        DestroyWindow(w);
+}
+
+TEST(TermelaWindows, OpenCommand) {
+    const struct {
+        const char* name;
+        const char* host;
+        const char* port;
+        bool refuse;
+        const char* mode;
+        const char* box;   // the caption's number, or null
+        const char* status;
+        bool open;
+        const char* listed;
+    } cases[] = {
+        {"no host", "", "23", false, "Open", "013", "Host for connection not specified.      ", false, ""},
+        {"no port", "127.0.0.1", "", false, "Open", "034", "Port for connection not specified.      ", false, ""},
+        {"refused", "127.0.0.1", "23", true, "Open", nullptr, "Host connection failed.                 ", false, ""},
+        {"connected", "127.0.0.1", "23", false, "Open", nullptr, "Attempting host connection.              ", true,
+         "loop"},
+        {"connected, not from Open", "127.0.0.1", "23", false, "Other", nullptr,
+         "Attempting host connection.              ", true, ""},
+    };
+    App();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPresenter presenter;
+        App().sockets.refuse = c.refuse;
+        Open(c.host, c.port, c.mode);
+        ASSERT_EQ(presenter.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_NE(presenter.boxes[0].caption.find(std::string("TCPT") + c.box), std::string::npos)
+                << presenter.boxes[0].caption;
+        }
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(LiveSessions[0].Open, c.open ? 1 : 0);
+        EXPECT_EQ(SlotInUse[0], c.open ? 1 : 0);
+        EXPECT_EQ(DefinedSessions[0].Open, c.open ? 1 : 0);
+        EXPECT_EQ(ListText(), c.listed);
+        if (c.open) {
+            // A second 390 on an open slot switches to it.
+            MainCommand(App().main, 390, 0);
+            EXPECT_EQ(Status(), "Switching host connection.              ");
+        }
+        Close();
+        EXPECT_EQ(ListText(), "");
+        EXPECT_EQ(DefinedSessions[0].Open, 0) << "the definition can be opened again";
+        EXPECT_EQ(SlotInUse[0], 0);
+        EXPECT_EQ(Shell.OpenSessionCount, 0);
+    }
+}
+
+TEST(TermelaWindows, TeardownWritesThePlacementBack) {
+    App();
+    Open("127.0.0.1", "23");
+    ASSERT_EQ(LiveSessions[0].Open, 1);
+    HWND w = ToHwnd(LiveSessions[0].Window);
+    SetWindowPos(w, nullptr, 2100, 2050, 500, 300, SWP_NOZORDER);
+    LiveSessions[0].AutoFontResizing = 1;
+    LiveSessions[0].FontWidth = 7;
+    LiveSessions[0].FontHeight = 12;
+    Close();
+    const SessionRecord& d = DefinedSessions[0];
+    EXPECT_EQ(d.SessionXCoord, 2100);
+    EXPECT_EQ(d.SessionYCoord, 2050);
+    EXPECT_EQ(d.DeltaXCoord, 500);
+    EXPECT_EQ(d.DeltaYCoord, 300);
+    EXPECT_EQ(d.AutoFontResizing, 1);
+    EXPECT_EQ(d.FontWidth, 7);
+    EXPECT_EQ(d.FontHeight, 12);
+    EXPECT_EQ(d.Open, 0);
+}
+
+TEST(TermelaWindows, SocketEvents) {
+    const struct {
+        const char* name;
+        LPARAM event;
+        FakeSockets::RecvStep step;
+        bool closed;
+        const char* box;
+    } cases[] = {
+        {"data", FD_READ, {"ab", 0}, false, nullptr},
+        {"host closed", FD_READ, {"", 0}, true, nullptr},
+        {"read error", FD_READ, {"", WSAECONNRESET}, true, "recv( ):  Connection reset by peer ERRNO = 10054"},
+        {"close", FD_CLOSE, {"", 0}, true, nullptr},
+        {"event error", WSAMAKESELECTREPLY(FD_READ, WSAECONNABORTED), {"ab", 0}, true,
+         "Failure in VELDAR!  Emulator Session closed"},
+    };
+    App();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("127.0.0.1", "23");
+        ASSERT_EQ(LiveSessions[0].Open, 1);
+        HWND w = ToHwnd(LiveSessions[0].Window);
+        ScriptedPresenter presenter;
+        App().sockets.recvSteps.push_back(c.step);
+        SendMessageA(w, TNM_SOCKET, 5, c.event);
+        EXPECT_EQ(!IsWindow(w), c.closed);
+        ASSERT_EQ(presenter.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(presenter.boxes[0].text, c.box);
+        }
+        Close();
+        App().sockets.recvSteps.clear();
+    }
+}
+
+int chosenWidth, chosenHeight, chosenAuto, chooserResult;
+int FakeChooser(HWND, int* width, int* height, int* autoFont, int* autoWindow) {
+    *width = chosenWidth;
+    *height = chosenHeight;
+    *autoFont = chosenAuto;
+    *autoWindow = 0;
+    return chooserResult;
+}
+
+TEST(TermelaWindows, FontCommand) {
+    const struct {
+        const char* name;
+        int result, width, height, autoFont;
+        int16_t wantWidth, wantHeight, wantAuto;   // size -1: the window's fit decides
+    } cases[] = {
+        {"chosen", 1, 6, 10, 0, 6, 10, 0},
+        {"chosen with auto resizing", 1, 6, 10, 1, -1, -1, 1},
+        {"cancelled", 0, 6, 10, 1, 7, 12, 0},
+    };
+    App();
+    FontChooser = FakeChooser;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("127.0.0.1", "23");
+        ASSERT_EQ(LiveSessions[0].Open, 1);
+        SessionRecord& r = LiveSessions[0];
+        r.FontWidth = 7;
+        r.FontHeight = 12;
+        r.AutoFontResizing = 0;
+        SetOptionsMenuChecks(ToHwnd(r.Window));
+        chooserResult = c.result;
+        chosenWidth = c.width;
+        chosenHeight = c.height;
+        chosenAuto = c.autoFont;
+        HWND w = ToHwnd(r.Window);
+        SendMessageA(w, WM_COMMAND, 124, 0);
+        if (c.wantWidth >= 0) {
+            EXPECT_EQ(r.FontWidth, c.wantWidth);
+            EXPECT_EQ(r.FontHeight, c.wantHeight);
+        }
+        EXPECT_EQ(r.AutoFontResizing, c.wantAuto);
+        EXPECT_EQ(GetMenuState(GetMenu(w), 120, MF_BYCOMMAND) & MF_CHECKED, c.wantAuto ? UINT(MF_CHECKED) : 0u);
+        Close();
+    }
+    FontChooser = nullptr;
+}
+
+// Out of memory at the start: box 330, and no main window.
+TEST(TermelaWindows, StartWithoutMemory) {
+    App();
+    FakeMemory memory;
+    memory.failFrom = 0;
+    ScriptedPresenter presenter;
+    EngineSeams previous = Engine_Install({&App().sockets, &memory, &TermelaShell});
+    HWND second = CreateWindowA("TNCLASS", "ORV Telnet", WS_CAPTION, 2000, 2000, 300, 200, nullptr, nullptr,
+                                Win.Instance, nullptr);
+    Engine_Install(previous);
+    EXPECT_EQ(second, nullptr);
+    ASSERT_EQ(presenter.boxes.size(), 1u);
+    EXPECT_NE(presenter.boxes[0].caption.find("TCPT030"), std::string::npos) << presenter.boxes[0].caption;
+}
+}  // namespace
