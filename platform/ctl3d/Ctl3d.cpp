@@ -1,5 +1,5 @@
-// The stand-in's books: registrations per instance and which instances asked for every
-// dialog. The drawing itself is the system's.
+// The stand-in's books: registrations per instance, which instances asked for every
+// dialog, and the colour changes. The drawing itself is the system's.
 #include "Ctl3d.h"
 
 #include <map>
@@ -15,6 +15,8 @@ std::map<HINSTANCE, Registration>& registrations() {
     static std::map<HINSTANCE, Registration> table;
     return table;
 }
+
+int color_changes = 0;
 
 bool anyone_registered() {
     for (const auto& r : registrations())
@@ -51,7 +53,10 @@ BOOL WINAPI Ctl3dSubclassDlg(HWND dialog, WORD kinds) {
     return dialog && IsWindow(dialog) && anyone_registered() ? TRUE : FALSE;
 }
 
-BOOL WINAPI Ctl3dColorChange(void) { return anyone_registered() ? TRUE : FALSE; }
+BOOL WINAPI Ctl3dColorChange(void) {
+    color_changes++;
+    return anyone_registered() ? TRUE : FALSE;
+}
 
 int Ctl3d_RegisterCount(HINSTANCE instance) {
     auto it = registrations().find(instance);
@@ -62,5 +67,7 @@ BOOL Ctl3d_IsAutoSubclassed(HINSTANCE instance) {
     auto it = registrations().find(instance);
     return it != registrations().end() && it->second.autoSubclass ? TRUE : FALSE;
 }
+
+int Ctl3d_ColorChangeCount(void) { return color_changes; }
 
 }  // extern "C"

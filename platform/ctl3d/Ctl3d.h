@@ -29,9 +29,11 @@ BOOL WINAPI Ctl3dSubclassDlg(HWND dialog, WORD kinds);
 // The system colours changed; FALSE when nobody registered.
 BOOL WINAPI Ctl3dColorChange(void);
 
-// For tests: the instance's registration count, and whether its dialogs are subclassed.
+// For tests: the instance's registration count, whether its dialogs are subclassed, and
+// how often the colour change was called.
 int Ctl3d_RegisterCount(HINSTANCE instance);
 BOOL Ctl3d_IsAutoSubclassed(HINSTANCE instance);
+int Ctl3d_ColorChangeCount(void);
 
 #ifdef __cplusplus
 }
