@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "FramePlacement.h"
+#include "MainFrames.h"
 #include "platform/ctl3d/Ctl3d.h"
 #include "WordString.h"
 
@@ -64,10 +66,6 @@ LRESULT CSuiteApp::ShowHelpIndex()
     return 0;
 }
 
-CStatusBar* CSuiteApp::GetMainStatusBar() const { return nullptr; }
-CButtonBar* CSuiteApp::GetMainButtonBar1() const { return nullptr; }
-CButtonBar* CSuiteApp::GetMainButtonBar2() const { return nullptr; }
-
 namespace {
 
 // A word as a decimal number; 0 when it is not one, the int range's edge when too big.
@@ -85,6 +83,32 @@ CString PosKey(const char* name) { return CString(name ? name : "") + "Pos"; }
 
 }  // namespace
 
+CStatusBar* CSuiteApp::GetMainStatusBar() const
+{
+    CSuiteFrameBars* bars = SuiteFrameBars(m_pMainWnd);
+    return bars ? bars->GetStatusBar() : nullptr;
+}
+
+CButtonBar* CSuiteApp::GetMainButtonBar1() const
+{
+    CSuiteFrameBars* bars = SuiteFrameBars(m_pMainWnd);
+    return bars ? bars->GetButtonBar1() : nullptr;
+}
+
+CButtonBar* CSuiteApp::GetMainButtonBar2() const
+{
+    CSuiteFrameBars* bars = SuiteFrameBars(m_pMainWnd);
+    return bars ? bars->GetButtonBar2() : nullptr;
+}
+
+RECT DefaultWindowRect()
+{
+    RECT desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    const IntRect r = SdiDefaultRect(desktop.right, desktop.bottom);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
 int ReadWindowRect(const char* name, RECT& rect)
 {
     CWinApp* app = AfxGetApp();
@@ -100,12 +124,7 @@ int ReadWindowRect(const char* name, RECT& rect)
         rect.bottom = WordNumber(words.Word(4));
         return 0;
     }
-    RECT desktop;
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    rect.left = 10;
-    rect.top = 10;
-    rect.right = desktop.right / 2;
-    rect.bottom = desktop.bottom / 2;
+    rect = DefaultWindowRect();
     return -1;
 }
 

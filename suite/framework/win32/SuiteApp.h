@@ -24,7 +24,7 @@ public:
     // The help index; 0, as the frames' WM_COMMANDHELP handler answers.
     LRESULT ShowHelpIndex();
 
-    // The bars of the main frame. The suite's frames are not built yet: always null.
+    // The bars of the main window when it is a CSDIFrame or a CMDIFrame, else null.
     CStatusBar* GetMainStatusBar() const;
     CButtonBar* GetMainButtonBar1() const;
     CButtonBar* GetMainButtonBar2() const;
@@ -46,3 +46,5 @@ public:
 // (10, 10, half the desktop's right and bottom edges).
 int ReadWindowRect(const char* name, RECT& rect);
 void WriteWindowRect(const char* name, const RECT& rect);
+// That default: (10, 10) to half the desktop's right and bottom edges.
+RECT DefaultWindowRect();
