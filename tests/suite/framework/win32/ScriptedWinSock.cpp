@@ -142,9 +142,11 @@ struct ScriptedCalls {
     }
     static int WINAPI startup(WORD version, LPWSADATA data)
     {
+        int r = Plain("startup", {version});
+        // A refused start-up leaves the record as a DLL may: not to be read.
         if (data)
-            std::memset(data, 0, sizeof *data);
-        return Plain("startup", {version});
+            std::memset(data, r == 0 ? 0 : 'x', sizeof *data);
+        return r;
     }
     static int WINAPI cleanup() { return Plain("cleanup", {}); }
     static FARPROC WINAPI setBlockingHook(FARPROC)
