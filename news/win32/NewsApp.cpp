@@ -1,4 +1,4 @@
-// The news application's start-up and status texts.
+// The news application's start-up, status texts and About.
 #include "NewsApp.h"
 
 #include "GroupView.h"
@@ -6,8 +6,13 @@
 #include "PelmoDoc.h"
 #include "resource.h"
 #include "ScrivaneFrame.h"
+#include "suite/framework/win32/SuiteAboutDlg.h"
 
 IMPLEMENT_DYNAMIC(CNewsApp, CNetApp)
+
+BEGIN_MESSAGE_MAP(CNewsApp, CNetApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
 
 CNewsApp::CNewsApp() : CNetApp(IDS_PRODUCT_NAME) {}
 
@@ -46,3 +51,11 @@ void CNewsApp::SetStatusPane(const char* text)
 }
 
 CMenu* CNewsApp::GetMainMenu() { return m_pMainWnd ? m_pMainWnd->GetMenu() : nullptr; }
+
+void CNewsApp::OnAppAbout()
+{
+    CString name;
+    name.LoadString(IDS_PRODUCT_NAME);
+    CSuiteAboutDlg about(name, "", IDR_PELMO, m_pMainWnd);
+    about.DoModal();
+}
