@@ -2,7 +2,7 @@
 """Starts and stops a real server for protocol tests, on a free loopback port, with its
 configuration rendered from a template in the test tree.
 
-Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [-- ARGS...]
+Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [--port N] [-- ARGS...]
        server.py stop --state DIR
 tests/README.md describes the placeholders, DIR/server.env and how to add a kind.
 """
@@ -163,8 +163,15 @@ def render(text, values):
     return text
 
 
-def free_port(proto, ports=None, host=HOST):
+def free_port(proto, ports=None, host=HOST, wanted=None):
     kind = socket.SOCK_DGRAM if proto == "udp" else socket.SOCK_STREAM
+    if wanted:
+        with socket.socket(socket.AF_INET, kind) as s:
+            try:
+                s.bind((host, wanted))
+                return wanted
+            except OSError:
+                pass
     for _ in range(200):
         with socket.socket(socket.AF_INET, kind) as s:
             try:
@@ -255,7 +262,7 @@ def start(args, extra):
     # Another test may take the port between our probe and the server's bind; a server
     # that exits at once gets a fresh port.
     for attempt in range(3):
-        port = free_port(kind.proto, kind.ports, kind.host)
+        port = free_port(kind.proto, kind.ports, kind.host, args.port if attempt == 0 else None)
         values = {"port": str(port), "state": str(state), "root": str(root), "fixtures": str(FIXTURES)}
         if template is not None:
             config = state / template.name
@@ -302,6 +309,7 @@ def main(argv):
     p.add_argument("--kind", required=True)
     p.add_argument("--config")
     p.add_argument("--root")
+    p.add_argument("--port", type=int, help="the port to take when it is free (else a free one)")
     p = sub.add_parser("stop")
     p.add_argument("--state", required=True)
     args, extra = parser.parse_known_args(argv)
