@@ -223,8 +223,13 @@ HWND Control(HWND window, int id)
 
 std::string Text(HWND window)
 {
+    // WM_GETTEXT itself: GetWindowText gives another process's controls only their
+    // creation text, never what was typed or set since.
     wchar_t wide[1024] = L"";
-    GetWindowTextW(window, wide, 1024);
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 5000, &got))
+        GetWindowTextW(window, wide, 1024);
+    wide[1023] = L'\0';
     return Narrow(wide);
 }
 
