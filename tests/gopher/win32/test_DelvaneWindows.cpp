@@ -1,9 +1,11 @@
 // The gopher program's windows in-process: the fonts chosen in both font dialogs (through
 // the common-dialog presenter) survive a restart, a cancelled one changes nothing; Item
-// Details lays itself out for each mode and takes the longest type names.
+// Details lays itself out for each mode and takes the longest type names; hosts that
+// cannot be resolved (long ones from menu lines among them) leave a box and no window.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,9 +22,9 @@ class StartedDelvane {
 public:
     StartedDelvane()
     {
+        app.reset(new CDelvaneApp);
         AfxWinInit(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNOACTIVATE);
         EventWindowPlace place;
-        app.reset(new CDelvaneApp);
         started = app->InitInstance();
     }
     ~StartedDelvane() { Close(); }
@@ -125,6 +127,7 @@ TEST_F(Windows, FontsSurviveARestart)
         StartedDelvane run;
         EXPECT_EQ("Courier New -9 700 1 0 49", Describe(run.app->GetTextFontDescription()));
     }
+    EXPECT_EQ("-9,0,0,0,700,256,0,0,49,Courier New", TestEtc::raw(etc.path(ModuleName() + ".INI"), "Settings", "TextFont"));
     CommonDialog_SetPresenter(previous);
 }
 
@@ -176,4 +179,40 @@ TEST_F(Windows, ItemDetailsModes)
         EXPECT_EQ(1, dlg.m_activate);
         EXPECT_EQ(0, presenter.unanswered);
     }
+}
+
+namespace {
+int gLive = 0;
+struct CountedItem : CGopherItem {
+    CountedItem() { gLive++; }
+    ~CountedItem() override { gLive--; }
+};
+}  // namespace
+
+TEST_F(Windows, UnresolvableHostsLeaveNoWindow)
+{
+    std::ofstream("hosts") << "127.0.0.1 home.tarnwell.test\n";
+    SetEnv("TARNWELL_HOSTS", "hosts");
+    {
+        StartedDelvane run;
+        ASSERT_TRUE(run.started);
+        HWND client = static_cast<CMDIFrameWnd*>(run.app->m_pMainWnd)->m_hWndMDIClient;
+        for (const std::string& host : {std::string("nothere.tarnwell.test"), std::string(255, 'a'),
+                                        std::string(2000, 'b')}) {
+            ScriptedPresenter presenter;
+            CountedItem* item = new CountedItem;
+            item->SetType('1');
+            item->SetDisplay("far");
+            item->SetHost(host.c_str());
+            item->SetPort(70);
+            run.app->OpenItem(item);
+            EXPECT_EQ(0, gLive) << host.size();
+            ASSERT_EQ(1u, presenter.boxes.size()) << host.size();
+            EXPECT_EQ("Gopher Error", presenter.boxes[0].caption);
+            EXPECT_EQ(0u, presenter.boxes[0].text.rfind("Unable to resolve " + host, 0)) << host.size();
+            EXPECT_EQ(nullptr, GetWindow(client, GW_CHILD)) << host.size();
+            EXPECT_FALSE(run.app->IsBusy());
+        }
+    }
+    SetEnv("TARNWELL_HOSTS", nullptr);
 }

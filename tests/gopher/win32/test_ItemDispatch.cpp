@@ -71,11 +71,7 @@ struct Dispatch : ::testing::Test {
     TestEtc etc{"dispatch"};
     ScriptedPresenter presenter;
 
-    void SetUp() override
-    {
-        AfxWinInit(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
-        SetViewerProfileFile(etc.path("Delvane.INI").c_str());
-    }
+    void SetUp() override { SetViewerProfileFile(etc.path("Delvane.INI").c_str()); }
     void TearDown() override { SetViewerProfileFile(""); }
 
     std::unique_ptr<DispatchApp> App(Templates templates, int useViewer)
@@ -83,6 +79,7 @@ struct Dispatch : ::testing::Test {
         etc.put("Delvane.INI", "[Viewer]\nText DocumentUseViewer=" + std::to_string(useViewer) +
                                    "\nTelnet sessionProg=tn\nTelnet sessionPar=-x\nTN3270 sessionProg=tn3270\n");
         std::unique_ptr<DispatchApp> app(new DispatchApp);
+        AfxWinInit(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
         if (templates != kNone)
             app->AddTemplate(3, "Delvd");
         if (templates == kAll) {
@@ -199,4 +196,18 @@ TEST_F(Dispatch, BusyTurnsAway)
     EXPECT_EQ(STR_GOPHER_WARNING, presenter.boxes[0].caption);
     EXPECT_EQ(static_cast<UINT>(MB_TASKMODAL | MB_ICONSTOP), presenter.boxes[0].type);
     EXPECT_FALSE(app->IsBusy());
+}
+
+TEST_F(Dispatch, HistoryKeepsTheLastFifty)
+{
+    auto app = App(kMenuOnly, 1);
+    for (int i = 1; i <= 51; i++) {
+        CGopherItem item;
+        item.SetDisplay(std::to_string(i).c_str());
+        app->AddToHistory(item);
+    }
+    CObList& history = app->GetHistoryList();
+    ASSERT_EQ(50, history.GetCount());
+    EXPECT_STREQ("2", static_cast<CGopherItem*>(history.GetHead())->GetDisplay());
+    EXPECT_STREQ("51", static_cast<CGopherItem*>(history.GetTail())->GetDisplay());
 }
