@@ -29,7 +29,15 @@ class FakeEnvironment : public ViewerEnvironment {
 public:
     std::map<std::string, std::string> variables;
     std::set<std::string> directories;
-    FakeEnvironment() : previous_(SetViewerEnvironment(this)) {}
+    // With one variable naming a directory that exists.
+    explicit FakeEnvironment(const char* name = nullptr, const char* dir = nullptr)
+        : previous_(SetViewerEnvironment(this))
+    {
+        if (name) {
+            variables[name] = dir;
+            directories.insert(dir);
+        }
+    }
     ~FakeEnvironment() override { SetViewerEnvironment(previous_); }
     CString Variable(const char* name) override
     {
@@ -67,9 +75,7 @@ const char* const kTypeNames[] = {
 
 TEST(ViewerItem, DefaultsWithoutViewerSection)
 {
-    FakeEnvironment env;
-    env.variables = {{"TEMP", "C:\\TEMP"}};
-    env.directories = {"C:\\TEMP"};
+    FakeEnvironment env("TEMP", "C:\\TEMP");
     ViewerIni ini(ViewerFixture("no-viewer.ini"));
     const std::map<std::string, std::pair<std::string, std::string>> builtIn = {
         {"Text Document", {"TXT", "NOTEPAD"}},   {"GIF file", {"GIF", "Quorbix"}},
@@ -120,9 +126,7 @@ TEST(ViewerItem, DirectoryChain)
 
 TEST(ViewerItem, KeysAsWritten)
 {
-    FakeEnvironment env;
-    env.variables = {{"TMP", "C:\\TMP"}};
-    env.directories = {"C:\\TMP"};
+    FakeEnvironment env("TMP", "C:\\TMP");
     ViewerIni ini(ViewerFixture("keys.ini"));
     CGopherViewerItem gif("GIF file");
     EXPECT_EQ("PNG", S(gif.GetExt()));
@@ -144,9 +148,7 @@ TEST(ViewerItem, KeysAsWritten)
 
 TEST(ViewerItem, OverlongValuesTakeTheDefaults)
 {
-    FakeEnvironment env;
-    env.variables = {{"TEMP", "C:\\TEMP"}};
-    env.directories = {"C:\\TEMP"};
+    FakeEnvironment env("TEMP", "C:\\TEMP");
     const std::string long1000(1000, 'x');
     ViewerIni ini("[Viewer]\nGIF fileDir=" + long1000 + "\nGIF fileExt=JPEG\nGIF fileProg=" + long1000 +
                   "\nGIF filePar=" + long1000 + "\nHTML fileExt=" + std::string(3, 'H') + "\nHTML fileDir=" +
@@ -163,9 +165,7 @@ TEST(ViewerItem, OverlongValuesTakeTheDefaults)
 
 TEST(ViewerItem, WrittenAndReadBack)
 {
-    FakeEnvironment env;
-    env.variables = {{"TEMP", "C:\\TEMP"}};
-    env.directories = {"C:\\TEMP"};
+    FakeEnvironment env("TEMP", "C:\\TEMP");
     ViewerIni ini(ViewerFixture("no-viewer.ini"));
     CGopherViewerItem gif("GIF file");
     gif.SetDir("C:\\PICS");

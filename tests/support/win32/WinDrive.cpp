@@ -132,6 +132,21 @@ private:
     size_t size_;
 };
 
+// The item texts of a list or combo box: the wide forms cross between processes whole.
+std::vector<std::string> Items(HWND box, UINT countMessage, UINT lengthMessage, UINT textMessage)
+{
+    std::vector<std::string> items;
+    LRESULT count = SendMessageW(box, countMessage, 0, 0);
+    for (LRESULT k = 0; k < count; k++) {
+        LRESULT n = SendMessageW(box, lengthMessage, k, 0);
+        std::wstring wide(static_cast<size_t>(n > 0 ? n + 1 : 1), L'\0');
+        if (n > 0)
+            SendMessageW(box, textMessage, k, reinterpret_cast<LPARAM>(&wide[0]));
+        items.push_back(Narrow(wide.c_str()));
+    }
+    return items;
+}
+
 void Key(WORD vk, bool up)
 {
     INPUT in = {};
@@ -272,34 +287,13 @@ int FocusId(HWND window)
     return GetDlgCtrlID(info.hwndFocus);
 }
 
-std::vector<std::string> ListItems(HWND list)
-{
-    std::vector<std::string> items;
-    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT k = 0; k < count; k++) {
-        LRESULT n = SendMessageW(list, LB_GETTEXTLEN, k, 0);
-        std::wstring wide(static_cast<size_t>(n > 0 ? n + 1 : 1), L'\0');
-        if (n > 0)
-            SendMessageW(list, LB_GETTEXT, k, reinterpret_cast<LPARAM>(&wide[0]));
-        items.push_back(Narrow(wide.c_str()));
-    }
-    return items;
-}
+std::vector<std::string> ListItems(HWND list) { return Items(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT); }
 
 int ListSelection(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
 
 std::vector<std::string> ComboItems(HWND combo)
 {
-    std::vector<std::string> items;
-    LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT k = 0; k < count; k++) {
-        LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, k, 0);
-        std::wstring wide(static_cast<size_t>(n > 0 ? n + 1 : 1), L'\0');
-        if (n > 0)
-            SendMessageW(combo, CB_GETLBTEXT, k, reinterpret_cast<LPARAM>(&wide[0]));
-        items.push_back(Narrow(wide.c_str()));
-    }
-    return items;
+    return Items(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
 }
 
 std::string ComboSelection(HWND combo)
