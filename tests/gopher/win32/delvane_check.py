@@ -29,8 +29,10 @@ HOME = FRAME + ">|Home Gopher Server"
 TOOL_BAR = 1054
 STATUS = 59393
 LIST = 1001
+# The well-known servers are on 127.0.0.3, where nothing answers on port 70.
 HOSTS = ("127.0.0.1 home.tarnwell.test\n127.0.0.1 tn.tarnwell.test\n"
-         "127.0.0.1 slow.tarnwell.test delay=2000\n")
+         "127.0.0.1 slow.tarnwell.test delay=2000\n"
+         "127.0.0.3 gopher.floodgap.com\n127.0.0.3 gopher.quux.org\n127.0.0.3 sdf.org\n")
 PLACE = "[Settings]\r\nMainFramePos=660,560,1270,1010\r\n"
 
 
@@ -224,6 +226,7 @@ def case_home(run):
     run.wait_value("list", "|".join(root), "list", HOME, LIST)
     expect(run.value("status", "status", HOME, STATUS) == "Receiving data from home.tarnwell.test", "status line")
     expect(run.value("children", "children", FRAME) == "1", "one window")
+    expect(run.value("text", "text", FRAME, 0) == "ORV Gopher", "the title changed with a child")
 
     left, top, right, bottom = [int(v) for v in run.value("rect", "rect", HOME).split()]
 
@@ -286,6 +289,13 @@ def case_newitem(run):
     run.drive("settext", dlg, 1024, run.args.port, "press", "New Gopher Item", 1)
     run.drive("wait", FRAME + ">|Tree", 20)
     run.wait_value("list", "|".join(gopher_menu(run.args.port)), "list", FRAME + ">|Tree", LIST)
+    # The well-known servers open as menus of port 70 (refused here), each in its window.
+    for command, host in ((32832, "gopher.floodgap.com"), (32824, "gopher.quux.org"), (32825, "sdf.org")):
+        run.drive("command", FRAME, command)
+        text = run.box("Gopher Error")
+        expect(text.startswith("Unable to connect to " + host), f"well-known server {command}: {text}")
+        run.drive("press", "Gopher Error", 1, "gone", "#32770|Gopher Error", 10)
+        run.wait_value("children", "1", "children", FRAME)
     expect(run.close() == 0, "the program did not end with 0")
 
 

@@ -4,6 +4,7 @@
 // cannot be resolved (long ones from menu lines among them) leave a box and no window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -191,8 +192,10 @@ struct CountedItem : CGopherItem {
 
 TEST_F(Windows, UnresolvableHostsLeaveNoWindow)
 {
-    std::ofstream("hosts") << "127.0.0.1 home.tarnwell.test\n";
-    SetEnv("TARNWELL_HOSTS", "hosts");
+    // A file of its own: the folder's other tests keep theirs beside it.
+    const std::string hosts = "delvane-windows-" + std::to_string(GetCurrentProcessId()) + ".hosts";
+    std::ofstream(hosts) << "127.0.0.1 home.tarnwell.test\n";
+    SetEnv("TARNWELL_HOSTS", hosts.c_str());
     {
         StartedDelvane run;
         ASSERT_TRUE(run.started);
@@ -215,4 +218,5 @@ TEST_F(Windows, UnresolvableHostsLeaveNoWindow)
         }
     }
     SetEnv("TARNWELL_HOSTS", nullptr);
+    std::remove(hosts.c_str());
 }
