@@ -212,8 +212,12 @@ def case_start(run):
     expect(ini_value(run.ini, "Settings", "MainFrameToolbar") == "5", "MainFrameToolbar after showing it")
 
 
-def open_row(run, window, index):
-    run.drive("select", window, LIST, index, "notify", window, LIST, 2)
+def open_row(run, window, index, enter=False):
+    """Opens a row of a menu window by a double click, or by Enter in its list."""
+    if enter:
+        run.drive("click", window, LIST, "select", window, LIST, index, "keys", window, "0D")
+    else:
+        run.drive("select", window, LIST, index, "notify", window, LIST, 2)
 
 
 def case_home(run):
@@ -238,7 +242,7 @@ def case_home(run):
     expect(not found, f"screenshot: {found}")
 
     # Telnet items: two start the recorder, two hosts are refused with a box.
-    open_row(run, HOME, root.index("telnet"))
+    open_row(run, HOME, root.index("telnet"), enter=True)
     telnet = FRAME + ">|telnet"
     run.drive("wait", telnet, 20)
     run.wait_value("list", "|".join(gopher_menu(port, "/telnet/")), "list", telnet, LIST)

@@ -184,6 +184,19 @@ TEST_F(Dispatch, TelnetHostsAndPorts)
     }
 }
 
+TEST_F(Dispatch, TelnetRecordThatStartsNothing)
+{
+    // The run flag off (an empty program reads as the default, MORROWIX).
+    std::unique_ptr<DispatchApp> app(new DispatchApp);
+    app->AddTemplate(3, "Delvd");
+    etc.put("Delvane.INI", "[Viewer]\nTelnet sessionRunViewer=0\nTelnet sessionProg=tn\n");
+    app->OpenItem(new CountedItem('8'));
+    EXPECT_EQ(0, gLive);
+    EXPECT_TRUE(app->started.empty());
+    EXPECT_EQ(1, app->GetHistoryList().GetCount());   // the history entry stays
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
 TEST_F(Dispatch, BusyTurnsAway)
 {
     auto app = App(kMenuOnly, 1);
