@@ -85,10 +85,24 @@ function(tarnwell_program target name)
   set_property(GLOBAL APPEND PROPERTY TARNWELL_PROGRAMS "${name}=$<TARGET_FILE:${target}>")
 endfunction()
 
+# tarnwell_run_files(<name> <file>...): what program <name> reads from its configuration
+# folder. `tarnwell run` places each file, under its own name, in the run directory it gives
+# the program when ETC is not set; a file already there stays as the person left it.
+function(tarnwell_run_files name)
+  foreach(file ${ARGN})
+    get_filename_component(path "${file}" ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY TARNWELL_RUN_FILES "${name}=${path}")
+  endforeach()
+endfunction()
+
+# programs.txt and run_files.txt in the tree: "name=path" a line.
 function(tarnwell_write_program_list)
-  get_property(programs GLOBAL PROPERTY TARNWELL_PROGRAMS)
-  list(JOIN programs "\n" content)
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/programs.txt" CONTENT "${content}\n")
+  foreach(list programs run_files)
+    string(TOUPPER "TARNWELL_${list}" property)
+    get_property(lines GLOBAL PROPERTY ${property})
+    list(JOIN lines "\n" content)
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/${list}.txt" CONTENT "${content}\n")
+  endforeach()
 endfunction()
 
 # Scripted peers and real servers for protocol tests.
