@@ -24,7 +24,6 @@ ROOT = HERE.parents[1]
 START = ROOT / "tools" / "start-program"
 sys.path.insert(0, str(ROOT / "tests" / "support"))
 sys.path.insert(0, str(ROOT / "tests" / "telnet" / "shell"))
-import screen  # noqa: E402
 
 # What each Windows program finds in its configuration folder.
 RUN_FILES = {
@@ -201,24 +200,12 @@ def group_termela(args):
     run.work, run.log, run.proc = str(work), str(work / "termela.log"), None
     env = dict(os.environ, TARNWELL_TERMELA_LOG=wine_form(run.log))
     env.pop("ETC", None)
-    session = tc.SESSION
     try:
         with open(work / "termela.out", "w") as out:
             run.proc = subprocess.Popen([str(START), "--tree", str(args.tree), "--run-dir", str(folder), "Termela"],
                                         cwd=work, env=env, stdout=out, stderr=subprocess.STDOUT)
-        run.probe("wait", *tc.MAIN, 30, "move", *tc.MAIN, 880, 640, "wait", *session, 30)
-        # The host's first screen waits on its name lookups, slow where DNS is out of reach.
-        run.wait_grid(r"TERM=vt220", seconds=60)
-        run.probe("type", *session, "hello\\r")
-        run.wait_grid(r"got:hello")
-        left, top, right, bottom = [int(v) for v in run.probe("rect", *session).split()[1:]]
-
-        def problems(shot):
-            colour = screen.pixel(shot, (left + right) // 2, bottom - 40)
-            return [] if colour == (0, 0, 0) else [f"client area is {colour}"]
-        _, found = screen.grab_until(str(work / "termela-run.png"), problems)
-        check(not found, f"screenshot: {found}")
-        run.probe("type", *session, "exit\\r", "gone", *session, 20)
+        tc.session_echoes(run, str(work / "termela-run.png"))
+        run.probe("type", *tc.SESSION, "exit\\r", "gone", *tc.SESSION, 20)
         run.probe("command", *tc.MAIN, 54)
         code = run.proc.wait(timeout=30)
         check(code == 0, f"exit code {code}")
