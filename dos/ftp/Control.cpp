@@ -176,7 +176,8 @@ int ftp_connect_host(const char* host, uint16_t port)
         }
         ftp_conn.remote.sin_family = (uint8_t)entry->h_addrtype;
         std::memcpy(&ftp_conn.remote.sin_addr, entry->h_addr_list[0], 4);
-        std::snprintf(ftp_conn.host, sizeof ftp_conn.host, "%s", entry->h_name ? entry->h_name : host);
+        std::snprintf(ftp_conn.host, sizeof ftp_conn.host, "%s",
+                      dosnet::printable_name(entry->h_name ? entry->h_name : host).c_str());
     }
     auto open = [&]() {
         int s = dosnet::socket(ftp_conn.remote.sin_family, dosnet::SOCK_STREAM, 0);
