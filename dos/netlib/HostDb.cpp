@@ -69,9 +69,9 @@ void finish()
 
 }  // namespace
 
-std::string printable_name(const char* name)
+std::string printable_name(const std::string& name)
 {
-    std::string shown = name ? name : "";
+    std::string shown = name;
     for (char& c : shown)
         if ((unsigned char)c < 32 || c == 127)
             c = '?';

@@ -30,7 +30,7 @@ struct protoent {
 
 // A name from the network (a host's, a file's) for the screen: every control character
 // (below 32, and 127) as "?", so that it cannot move the cursor or send escape sequences.
-std::string printable_name(const char* name);
+std::string printable_name(const std::string& name);
 
 hostent* gethostbyname(const char* name);
 hostent* gethostbyaddr(const void* address, int length, int type);
