@@ -1,6 +1,5 @@
 // The HFT emulator's Open, Close and Paste, its state defaults and its colour and
 // attribute settings.
-#include <ctype.h>
 #include <string.h>
 
 #include "AnsiState.h"
@@ -9,22 +8,13 @@
 #include "ConfigFiles.h"
 #include "EmulatorTable.h"
 #include "HftState.h"
-#include "KeyMap.h"
 #include "platform/profile/PrivateProfile.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "telnet/shell/include/ShellCalls.h"
-#include "TranslationFile.h"
 #include "VtState.h"
 
 namespace {
-bool SameText(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 int MarginBackground(int session) {
     BlockHandle handle = EmulatorSlots[session].StateHandle;
     if (handle == 0)
@@ -120,9 +110,9 @@ int HftReadSettings(TnWindow /*window*/, int session, HftState* s) {
         Profile_GetString("HFT ATTRIB", "BACKSPACE", "BACKSPACE", value, sizeof value, file);
         s->DeleteSetting = strcmp(value, "DELETE") == 0;
         Profile_GetString("HFT ATTRIB", "ENTER", "CR", value, sizeof value, file);
-        s->EnterCrLf = SameText(value, "CRLF");
+        s->EnterCrLf = NameEquals(value, "CRLF");
         Profile_GetString("HFT ATTRIB", "WRAP", "ON", value, sizeof value, file);
-        s->ConfiguredAutowrap = SameText(value, "ON");
+        s->ConfiguredAutowrap = NameEquals(value, "ON");
     } else {
         s->DeleteSetting = 0;
         s->EnterCrLf = 0;
@@ -148,16 +138,11 @@ int HftReadSettings(TnWindow /*window*/, int session, HftState* s) {
 }
 
 int HftOpen(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
     const int cellCount = HFT_COLUMNS * HFT_ROWS;
-    record.Columns = HFT_COLUMNS;
-    record.Rows = HFT_ROWS;
-    record.BlinkChanged = 0;
-
-    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(HftState), cellCount);
+    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(HftState), HFT_COLUMNS, HFT_ROWS);
     if (stateHandle == 0)
         return 0;
     const BlockHandle cellsHandle = record.CellsHandle;
@@ -177,40 +162,15 @@ int HftOpen(TnWindow window, int session) {
     BlinkClear(session);
     EngineShell().invalidateRect(window, nullptr, false);
 
-    const char* name = record.ChoiceInUse == 0   ? record.TranslationFile1
-                       : record.ChoiceInUse == 1 ? record.TranslationFile2
-                       : record.ChoiceInUse == 2 ? record.TranslationFile3
-                                                 : "";
-    char file[21] = {};
-    memcpy(file, name, strnlen(name, 20));
-    if (file[0] == '\0' || SameText(file, "DEF3270.XLT") || LoadTranslationFile(session) == -1)
-        SetDefaultTranslation(&record, AnsiDefaultTranslation);
-
-    if (record.ConfigurationFile[0] == '\0') {
-        record.KeyMapHandle = 0;
-        record.KeyMap = nullptr;
-        record.KeyMapCount = 0;
-    } else {
-        LoadKeyMap(session, window, "[HFT KEY MAP]\n");
-    }
+    EmulatorLoadTranslation(session, AnsiDefaultTranslation);
+    EmulatorLoadKeyMap(session, window, "[HFT KEY MAP]\n");
     memory.globalUnlock(cellsHandle);
     memory.globalUnlock(stateHandle);
     return 1;
 }
 
 int HftClose(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
-    SessionRecord& record = LiveSessions[session];
-    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
-    EmulatorSlots[session].StateHandle = 0;
-    if (record.CellsHandle != 0) {
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = record.CellsHandle;
-        record.CellsHandle = 0;
-    }
-    FreeKeyMap(session);
-    return 1;
+    return EmulatorCloseBlocks(window, session);
 }
 
 int HftPaste(TnWindow window, int session, const char* text) {

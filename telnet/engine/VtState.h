@@ -3,11 +3,12 @@
 #pragma once
 #include <stdint.h>
 
+#include "ParameterCollector.h"
 #include "TelnetSeams.h"
 
 struct SessionRecord;
 
-enum { VT_PARAMETERS = 20, VT_TAB_STOPS = 132, VT_PORT_NAME = 15 };
+enum { VT_PARAMETERS = 20, VT_PARAMETER_LIMIT = 32767, VT_TAB_STOPS = 132, VT_PORT_NAME = 15 };
 
 // Character-set codes of GL, GR and G0-G3 (0: no set).
 enum : int16_t {
@@ -77,6 +78,10 @@ struct VtState {
     int16_t Vt52Row;             // the row of ESC Y while its column is awaited
     void* PrinterFile;           // the port, open while printer controller mode lasts
 };
+
+// The parameters of a control sequence: 20 places, each at most 32767; further ones
+// are ignored.
+using VtParameters = ParameterCollector<VT_PARAMETERS, VT_PARAMETER_LIMIT>;
 
 // Menu items of the session window's Options pop-up.
 enum { VT_MENU_OPTIONS = 2, VT_ITEM_COLUMNS = 123, VT_ITEM_FAST_SCROLL = 126 };
