@@ -75,17 +75,11 @@ bool HorizontalStop(const HftState& s, int column, int row) {
     return column >= 0 && column < HFT_TAB_COLUMNS && s.HorizontalTabs[column][row] != 0;
 }
 
-// Stops of a row right of (or left of) a column.
-int StopsRight(const HftContext& c, int row, int column) {
+// Stops of a row beyond a column: right of it (direction 1) or left of it (-1). A whole
+// row lies right of column -1 and left of column columns.
+int StopsBeyond(const HftContext& c, int row, int column, int direction) {
     int n = 0;
-    for (int col = column + 1; col < Columns(c); ++col)
-        n += HorizontalStop(*c.State, col, row);
-    return n;
-}
-
-int StopsLeft(const HftContext& c, int row, int column) {
-    int n = 0;
-    for (int col = 0; col < column; ++col)
+    for (int col = column + direction; col >= 0 && col < Columns(c); col += direction)
         n += HorizontalStop(*c.State, col, row);
     return n;
 }
@@ -93,20 +87,13 @@ int StopsLeft(const HftContext& c, int row, int column) {
 int StopsInGrid(const HftContext& c) {
     int n = 0;
     for (int row = 0; row < Rows(c); ++row)
-        n += StopsRight(c, row, -1);
+        n += StopsBeyond(c, row, -1, 1);
     return n;
 }
 
-// The n-th stop (n >= 1) right of column in row; its column, or -1.
-int NthStopRight(const HftContext& c, int row, int column, int n) {
-    for (int col = column + 1; col < Columns(c); ++col)
-        if (HorizontalStop(*c.State, col, row) && --n == 0)
-            return col;
-    return -1;
-}
-
-int NthStopLeft(const HftContext& c, int row, int column, int n) {
-    for (int col = column - 1; col >= 0; --col)
+// The n-th stop (n >= 1) beyond column in row; its column, or -1.
+int NthStopBeyond(const HftContext& c, int row, int column, int n, int direction) {
+    for (int col = column + direction; col >= 0 && col < Columns(c); col += direction)
         if (HorizontalStop(*c.State, col, row) && --n == 0)
             return col;
     return -1;
@@ -114,7 +101,7 @@ int NthStopLeft(const HftContext& c, int row, int column, int n) {
 
 void HorizontalTab(HftContext& c) {
     HftState& s = *c.State;
-    int col = NthStopRight(c, s.Row, s.Column, 1);
+    int col = NthStopBeyond(c, s.Row, s.Column, 1, 1);
     if (col >= 0)
         GridSetCursor(c, col, s.Row);
 }
@@ -226,54 +213,26 @@ void Escape(HftContext& c, uint8_t) {
     c.State->ParserState = HFT_ESCAPE;
 }
 
-void Index(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        LineFeed(c);
-    else
-        WriteCode(c, byte);
-}
+void SetVerticalStop(HftContext& c) { c.State->VerticalTabs[c.State->Row] = 1; }
 
-void NextLineControl(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        NextLine(c);
-    else
-        WriteCode(c, byte);
-}
-
-void TabSet(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        SetHorizontalStop(c);
-    else
-        WriteCode(c, byte);
-}
-
-void VerticalTabSet(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        c.State->VerticalTabs[c.State->Row] = 1;
-    else
-        WriteCode(c, byte);
-}
-
-void UpOneRow(HftContext& c, uint8_t byte) {
+// Up one row; from row 0 with autowrap to the last row; no scrolling.
+void UpOneRow(HftContext& c) {
     HftState& s = *c.State;
-    if (!c.AfterEscape)
-        WriteCode(c, byte);
-    else if (s.Row > 0)
+    if (s.Row > 0)
         GridSetCursor(c, s.Column, s.Row - 1);
     else if (s.Autowrap)
         GridSetCursor(c, s.Column, Rows(c) - 1);
 }
 
-void EscapeNothing(HftContext& c, uint8_t byte) {
-    if (!c.AfterEscape)
-        WriteCode(c, byte);
-}
+void NoAction(HftContext&) {}
 
-void Reset(HftContext& c, uint8_t byte);
+void Reset(HftContext& c);
 
-void ResetControl(HftContext& c, uint8_t byte) {
+// A letter with a meaning after ESC: there its action, anywhere else the letter itself.
+template <void (*Action)(HftContext&)>
+void EscapeLetter(HftContext& c, uint8_t byte) {
     if (c.AfterEscape)
-        Reset(c, byte);
+        Action(c);
     else
         WriteCode(c, byte);
 }
@@ -386,18 +345,21 @@ void CursorPosition(HftContext& c, uint8_t) {
     GridCursorPosition(c, c.Parameters, 0, Rows(c) - 1);
 }
 
-void ForwardTab(HftContext& c, uint8_t) {
+// CHT (direction 1) and CBT (-1): the n-th stop beyond the cursor in its row. With
+// fewer there, autowrap goes on through the following (preceding) rows, every stop
+// counting; without it the cursor stops at the row's end (start).
+void TabAcross(HftContext& c, int direction) {
     HftState& s = *c.State;
     int n = Count(c);
     if (n <= 0)
         return;
-    const int here = StopsRight(c, s.Row, s.Column);
+    const int here = StopsBeyond(c, s.Row, s.Column, direction);
     if (n <= here) {
-        GridSetCursor(c, NthStopRight(c, s.Row, s.Column, n), s.Row);
+        GridSetCursor(c, NthStopBeyond(c, s.Row, s.Column, n, direction), s.Row);
         return;
     }
     if (!s.Autowrap) {
-        GridSetCursor(c, Columns(c) - 1, s.Row);
+        GridSetCursor(c, direction > 0 ? Columns(c) - 1 : 0, s.Row);
         return;
     }
     // Whole turns of the screen from the next row on count every stop once.
@@ -405,43 +367,20 @@ void ForwardTab(HftContext& c, uint8_t) {
     if (total == 0)
         return;
     n = (n - here - 1) % total + 1;
+    const int rowEdge = direction > 0 ? -1 : Columns(c);
     for (int step = 1; step <= Rows(c); ++step) {
-        const int row = (s.Row + step) % Rows(c), inRow = StopsRight(c, row, -1);
+        const int row = Modulo(s.Row + direction * step, Rows(c)), inRow = StopsBeyond(c, row, rowEdge, direction);
         if (n <= inRow) {
-            GridSetCursor(c, NthStopRight(c, row, -1, n), row);
+            GridSetCursor(c, NthStopBeyond(c, row, rowEdge, n, direction), row);
             return;
         }
         n -= inRow;
     }
 }
 
-void BackwardTab(HftContext& c, uint8_t) {
-    HftState& s = *c.State;
-    int n = Count(c);
-    if (n <= 0)
-        return;
-    const int here = StopsLeft(c, s.Row, s.Column);
-    if (n <= here) {
-        GridSetCursor(c, NthStopLeft(c, s.Row, s.Column, n), s.Row);
-        return;
-    }
-    if (!s.Autowrap) {
-        GridSetCursor(c, 0, s.Row);
-        return;
-    }
-    const int total = StopsInGrid(c);
-    if (total == 0)
-        return;
-    n = (n - here - 1) % total + 1;
-    for (int step = 1; step <= Rows(c); ++step) {
-        const int row = Modulo(s.Row - step, Rows(c)), inRow = StopsLeft(c, row, Columns(c));
-        if (n <= inRow) {
-            GridSetCursor(c, NthStopLeft(c, row, Columns(c), n), row);
-            return;
-        }
-        n -= inRow;
-    }
-}
+void ForwardTab(HftContext& c, uint8_t) { TabAcross(c, 1); }
+
+void BackwardTab(HftContext& c, uint8_t) { TabAcross(c, -1); }
 
 void EraseInDisplay(HftContext& c, uint8_t) {
     const int mode = c.Parameters[0];
@@ -472,7 +411,7 @@ void EraseField(HftContext& c, uint8_t) {
     int left = s.Column;
     while (left > 0 && !HorizontalStop(s, left, s.Row))
         --left;
-    const int next = NthStopRight(c, s.Row, s.Column, 1);
+    const int next = NthStopBeyond(c, s.Row, s.Column, 1, 1);
     const int end = next < 0 ? Columns(c) : next;   // exclusive
     switch (c.Parameters[0]) {
     case 0: GridErase(c, s.Position, end - s.Column); return;
@@ -650,7 +589,7 @@ void UnknownFinal(HftContext& c, uint8_t final) {
     WriteCode(c, final);
 }
 
-void Reset(HftContext& c, uint8_t) {
+void Reset(HftContext& c) {
     HftState& s = *c.State;
     SessionRecord& r = *c.Record;
     BlinkClear(c.Session);
@@ -681,13 +620,13 @@ std::array<HftHandler, 256> BuildControlTable() {
     t[0x0D] = CarriageReturn;
     t[0x1A] = Substitute;
     t[0x1B] = Escape;
-    t['D'] = Index;
-    t['E'] = NextLineControl;
-    t['H'] = TabSet;
-    t['I'] = VerticalTabSet;
-    t['L'] = UpOneRow;
-    t['b'] = EscapeNothing;
-    t['c'] = ResetControl;
+    t['D'] = EscapeLetter<LineFeed>;
+    t['E'] = EscapeLetter<NextLine>;
+    t['H'] = EscapeLetter<SetHorizontalStop>;
+    t['I'] = EscapeLetter<SetVerticalStop>;
+    t['L'] = EscapeLetter<UpOneRow>;
+    t['b'] = EscapeLetter<NoAction>;
+    t['c'] = EscapeLetter<Reset>;
     for (uint8_t b : {'j', 'k', 'l', 'm', 'n', 'q', 't', 'u', 'v', 'w', 'x'})
         t[b] = LineDrawing;
     t[0x7F] = DeleteCharacters;
