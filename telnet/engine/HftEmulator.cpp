@@ -29,22 +29,6 @@ bool SectionPresent(const char* section, const char* file) {
     char lines[64];
     return Profile_GetSection(section, lines, sizeof lines, file) > 0;
 }
-
-// A colour name; one that is none of the eight keeps the default, since an index of -1
-// would make no attribute.
-int16_t ReadColour(const char* key, const char* fallback, int defaultIndex, const char* file) {
-    char value[30];
-    Profile_GetString("HFT COLOR", key, fallback, value, sizeof value, file);
-    int index = HftColorIndex(value);
-    return static_cast<int16_t>(index < 0 ? defaultIndex : index);
-}
-
-int16_t ReadBoldColour(const char* key, const char* file) {
-    char value[30];
-    if (Profile_GetString("HFT COLOR", key, "", value, sizeof value, file) == 0)
-        return -1;
-    return static_cast<int16_t>(VtColorIndex(value));
-}
 }  // namespace
 
 int HftColorIndex(const char* name) {
@@ -95,16 +79,8 @@ int HftReadSettings(TnWindow /*window*/, int session, HftState* s) {
                                 s->BoldBackground};
     const int16_t attributes[3] = {s->DeleteSetting, s->EnterCrLf, s->ConfiguredAutowrap};
 
-    if (SectionPresent("HFT COLOR", file)) {
-        s->ConfiguredForeground = ReadColour("FG", "White", 7, file);
-        s->ConfiguredBackground = ReadColour("BG", "Black", 0, file);
-        s->BoldForeground = ReadBoldColour("BoldFg", file);
-        s->BoldBackground = ReadBoldColour("BoldBg", file);
-    } else {
-        s->ConfiguredForeground = 7;
-        s->ConfiguredBackground = 0;
-        s->BoldForeground = s->BoldBackground = -1;
-    }
+    VtReadColourSection("HFT COLOR", file, s->ConfiguredForeground, s->ConfiguredBackground, s->BoldForeground,
+                        s->BoldBackground);
     if (SectionPresent("HFT ATTRIB", file)) {
         char value[30];
         Profile_GetString("HFT ATTRIB", "BACKSPACE", "BACKSPACE", value, sizeof value, file);

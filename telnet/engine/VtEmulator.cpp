@@ -46,6 +46,25 @@ void VtUnlockState(int session) {
         EngineMemory().globalUnlock(handle);
 }
 
+void VtReadColourSection(const char* section, const char* file, int16_t& foreground, int16_t& background,
+                         int16_t& boldForeground, int16_t& boldBackground) {
+    if (!SectionHasKeys(section, file)) {
+        foreground = 7;
+        background = 0;
+        boldForeground = boldBackground = -1;
+        return;
+    }
+    char value[30];
+    foreground = ReadColour(section, "FG", "White", 7, file);
+    background = ReadColour(section, "BG", "Black", 0, file);
+    boldForeground = Profile_GetString(section, "BoldFg", "", value, sizeof value, file) > 0
+                         ? ReadColour(section, "BoldFg", "", -1, file)
+                         : -1;
+    boldBackground = Profile_GetString(section, "BoldBg", "", value, sizeof value, file) > 0
+                         ? ReadColour(section, "BoldBg", "", -1, file)
+                         : -1;
+}
+
 int VtColorIndex(const char* name) {
     static const char* const names[8] = {"BLACK", "RED", "GREEN", "YELLOW", "BLUE", "MAGENTA", "CYAN", "WHITE"};
     for (int i = 0; i < 8; ++i)
@@ -94,22 +113,8 @@ int VtReadSettings(TnWindow /*window*/, int session, VtState* state) {
     memcpy(backspaceBefore, state->BackspaceCode, sizeof backspaceBefore);
     memcpy(portBefore, state->PrinterPort, sizeof portBefore);
 
-    const char* colours = record.Vt100Mode ? "VT100 COLOR" : "VT220 COLOR";
-    if (SectionHasKeys(colours, file)) {
-        char value[30];
-        state->ConfiguredForeground = ReadColour(colours, "FG", "White", 7, file);
-        state->ConfiguredBackground = ReadColour(colours, "BG", "Black", 0, file);
-        state->BoldForeground = Profile_GetString(colours, "BoldFg", "", value, sizeof value, file) > 0
-                                    ? ReadColour(colours, "BoldFg", "", -1, file)
-                                    : -1;
-        state->BoldBackground = Profile_GetString(colours, "BoldBg", "", value, sizeof value, file) > 0
-                                    ? ReadColour(colours, "BoldBg", "", -1, file)
-                                    : -1;
-    } else {
-        state->ConfiguredForeground = 7;
-        state->ConfiguredBackground = 0;
-        state->BoldForeground = state->BoldBackground = -1;
-    }
+    VtReadColourSection(record.Vt100Mode ? "VT100 COLOR" : "VT220 COLOR", file, state->ConfiguredForeground,
+                        state->ConfiguredBackground, state->BoldForeground, state->BoldBackground);
 
     const char* attributes = record.Vt100Mode ? "VT100 ATTRIB" : "VT220 ATTRIB";
     memset(state->BackspaceCode, 0, sizeof state->BackspaceCode);

@@ -102,6 +102,11 @@ int VtPaste(TnWindow window, int session, const char* text);
 int VtReadSettings(TnWindow window, int session, VtState* state);
 // 0-7 for the eight colour names (any case), -1 for any other name.
 int VtColorIndex(const char* name);
+// A colour section of the configuration file (the VT's, the HFT's): FG and BG, White and
+// Black when missing or no colour; BoldFg and BoldBg, -1 when missing. Without the
+// section 7, 0, -1 and -1.
+void VtReadColourSection(const char* section, const char* file, int16_t& foreground, int16_t& background,
+                         int16_t& boldForeground, int16_t& boldBackground);
 void VtAddOptionsMenu(TnWindow window);
 void RemoveFastScrollMenuItem(TnWindow window);
 void VtRebuildBlink(TnWindow window, int session);
