@@ -10,10 +10,12 @@
 #include "CharMaps.h"
 #include "ErrorBoxes.h"
 #include "HftState.h"
+#include "KeyMap.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "TelnetParse.h"
 #include "TelnetSocket.h"
+#include "TranslationFile.h"
 #include "TtyEmulator.h"
 #include "VtState.h"
 
@@ -30,6 +32,11 @@ EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
 EmulatorSlot EmulatorSlots[8] = {};
 int16_t CurrentSessionIndex = 0;
 TnWindow CurrentSessionWindow = nullptr;
+
+void SetCurrentSession(TnWindow window, int session) {
+    CurrentSessionIndex = static_cast<int16_t>(session);
+    CurrentSessionWindow = window;
+}
 
 bool NameEquals(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -251,13 +258,16 @@ void EmulatorSend(int session, const void* data, int count, int echo) {
     }
 }
 
-BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount) {
+BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int columns, int rows) {
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
+    record.Columns = static_cast<int16_t>(columns);
+    record.Rows = static_cast<int16_t>(rows);
+    record.BlinkChanged = 0;
     BlockHandle stateHandle = memory.globalAlloc(stateSize);
     if (stateHandle == 0)
         return 0;
-    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
+    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * static_cast<size_t>(columns * rows));
     if (cellsHandle == 0) {
         memory.globalFree(stateHandle);
         return 0;
@@ -267,4 +277,59 @@ BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount) {
         FreeGlobalBlock(record.CellsHandle);
     record.CellsHandle = cellsHandle;
     return stateHandle;
+}
+
+int EmulatorCloseBlocks(TnWindow window, int session) {
+    SetCurrentSession(window, session);
+    SessionRecord& record = LiveSessions[session];
+    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
+    EmulatorSlots[session].StateHandle = 0;
+    if (record.CellsHandle != 0) {
+        FreeGlobalBlock(record.SavedScreenHandle);
+        record.SavedScreenHandle = record.CellsHandle;
+        record.CellsHandle = 0;
+    }
+    FreeKeyMap(session);
+    return 1;
+}
+
+void EmulatorTakeSavedScreen(int session, Cell* cells, int count) {
+    SessionRecord& record = LiveSessions[session];
+    if (record.SavedScreenHandle == 0)
+        return;
+    BlockMemory& memory = EngineMemory();
+    const size_t held = memory.globalSize(record.SavedScreenHandle) / sizeof(Cell);
+    const Cell* saved = static_cast<const Cell*>(memory.globalLock(record.SavedScreenHandle));
+    const int take = static_cast<int>(held < static_cast<size_t>(count) ? held : static_cast<size_t>(count));
+    for (int i = 0; saved != nullptr && i < take; ++i)
+        cells[i].Character = saved[i].Character;
+    FreeGlobalBlock(record.SavedScreenHandle);
+    record.SavedScreenHandle = 0;
+}
+
+void EmulatorLoadTranslation(int session, const uint8_t* builtIn) {
+    SessionRecord& record = LiveSessions[session];
+    const char* field = record.ChoiceInUse == 1   ? record.TranslationFile2
+                        : record.ChoiceInUse == 2 ? record.TranslationFile3
+                                                  : record.TranslationFile1;
+    char name[sizeof record.TranslationFile1 + 1] = {};
+    memcpy(name, field, sizeof record.TranslationFile1);   // the field need not end in a zero
+    if (name[0] == '\0' || NameEquals(name, "DEF3270.XLT") || LoadTranslationFile(session) != 0)
+        SetDefaultTranslation(&record, builtIn);
+}
+
+void EmulatorLoadKeyMap(int session, TnWindow window, const char* header) {
+    SessionRecord& record = LiveSessions[session];
+    if (record.ConfigurationFile[0] != '\0') {
+        LoadKeyMap(session, window, header);
+        return;
+    }
+    record.KeyMapHandle = 0;
+    record.KeyMap = nullptr;
+    record.KeyMapCount = 0;
+}
+
+int EmulatorReceiveCount(int session) {
+    const int count = LiveSessions[session].ReceiveCount;
+    return count < 0 ? 0 : count > RECEIVE_BUFFER_SIZE ? RECEIVE_BUFFER_SIZE : count;
 }

@@ -53,6 +53,23 @@ bool ScrollRegion(const SessionRecord& record, int& top, int& count, int& lines,
     return true;
 }
 
+// Within rows top .. top+count-1 every row takes the one lines below it (or above it);
+// a row with none to take inside the region becomes blank.
+void MoveRows(const SessionRecord& record, Cell* cells, int top, int count, int lines, int columns, Cell blank,
+              bool up) {
+    const int stride = record.Columns;
+    for (int i = 0; i < count; ++i) {
+        const int r = up ? top + i : top + count - 1 - i, from = up ? r + lines : r - lines;
+        Cell* row = cells + r * stride;
+        if (from >= top && from < top + count) {
+            memmove(row, cells + from * stride, sizeof(Cell) * static_cast<size_t>(columns));
+        } else {
+            for (int c = 0; c < columns; ++c)
+                row[c] = blank;
+        }
+    }
+}
+
 void InvalidateRows(TnWindow window, int session, Cell* cells, int top, int count, int columns) {
     CellArea area = {0, top, columns, top + count};
     ScreenInvalidateArea(window, session, cells, &area, 0);
@@ -107,17 +124,7 @@ void ScreenScrollUp(TnWindow window, int top, int count, int lines, int columns,
     const SessionRecord& record = LiveSessions[session];
     if (cells == nullptr || !ScrollRegion(record, top, count, lines, columns))
         return;
-    const int stride = record.Columns;
-    const Cell blank = Blank(record, foreground, background);
-    for (int r = top; r < top + count; ++r) {
-        Cell* row = cells + r * stride;
-        if (r + lines < top + count) {
-            memmove(row, cells + (r + lines) * stride, sizeof(Cell) * static_cast<size_t>(columns));
-        } else {
-            for (int c = 0; c < columns; ++c)
-                row[c] = blank;
-        }
-    }
+    MoveRows(record, cells, top, count, lines, columns, Blank(record, foreground, background), true);
     if (BlinkListNotEmpty(session))
         BlinkShiftUp(session, lines, top, top + count - 1);
     // The whole region, its last row too: an echoed LF on the bottom row must not leave
@@ -130,17 +137,7 @@ void ScreenScrollDown(TnWindow window, int top, int count, int lines, int column
     const SessionRecord& record = LiveSessions[session];
     if (cells == nullptr || !ScrollRegion(record, top, count, lines, columns))
         return;
-    const int stride = record.Columns;
-    const Cell blank = Blank(record, foreground, background);
-    for (int r = top + count - 1; r >= top; --r) {
-        Cell* row = cells + r * stride;
-        if (r - lines >= top) {
-            memmove(row, cells + (r - lines) * stride, sizeof(Cell) * static_cast<size_t>(columns));
-        } else {
-            for (int c = 0; c < columns; ++c)
-                row[c] = blank;
-        }
-    }
+    MoveRows(record, cells, top, count, lines, columns, Blank(record, foreground, background), false);
     if (BlinkListNotEmpty(session))
         BlinkShiftDown(session, lines, top, top + count - 1);
     InvalidateRows(window, session, cells, top, count, columns);
