@@ -65,6 +65,19 @@ def dns_answers(host):
     return ready
 
 
+def ardp_answers(port, state):
+    # One ARDP request datagram (a 9-octet header, packet 1 of 1); any packet with its
+    # connection identifier is an answer.
+    request = b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n"
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.settimeout(0.5)
+        try:
+            s.sendto(request, (HOST, port))
+            return s.recv(2048)[1:3] == request[1:3]
+        except OSError:
+            return False
+
+
 @dataclass(frozen=True)
 class Kind:
     # Server argv; every word may hold {port} {state} {root} {fixtures} {config}. The
@@ -145,6 +158,15 @@ KINDS = {
         as_root=("--user=root",),
         ports=(53, 53),
         host="127.0.0.2",
+    ),
+    # The scripted Prospero server answering every request by its DIRECTORY name from the
+    # table (the kind's template names replies under {fixtures}); each request is logged.
+    "prospero": Kind(
+        command=(sys.executable, str(FIXTURES.parent / "archie" / "lib" / "pfs" / "prospero_server.py"),
+                 "--serve", "{config}", "--port", "{port}", "--log", "{state}/prospero.log"),
+        proto="udp",
+        config="serve.table",
+        ready=ardp_answers,
     ),
     # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
     # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
