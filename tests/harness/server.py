@@ -118,6 +118,12 @@ KINDS = {
     "pyftpdlib": Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
     ),
+    # pyftpdlib sending no faster than --rate bytes a second (64 KiB by default); ARGS add
+    # its user (-u NAME -P PASSWORD) or --anonymous.
+    "pyftpdlib-throttled": Kind(
+        command=("/usr/bin/python3", str(Path(__file__).resolve().parent / "pyftpdlib_throttled.py"), "{port}",
+                 "{root}"),
+    ),
     # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
     **{"pyftpdlib-" + host: Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", host, "-p", "{port}", "-w", "-d", "{root}"),
