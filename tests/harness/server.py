@@ -51,31 +51,29 @@ def tcp_accepts_on(host):
     return ready
 
 
-def dns_answers(host):
-    # A query for the root's NS records; any answer with our id will do.
+def udp_answers(host, query, same):
+    # Ready once a reply to the query comes back that same(query, reply) accepts.
     def ready(port, state):
-        query = b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01"
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
             s.settimeout(0.5)
             try:
                 s.sendto(query, (host, port))
-                return s.recv(512)[:2] == query[:2]
+                return same(query, s.recv(2048))
             except OSError:
                 return False
     return ready
 
 
-def ardp_answers(port, state):
-    # One ARDP request datagram (a 9-octet header, packet 1 of 1); any packet with its
-    # connection identifier is an answer.
-    request = b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n"
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.settimeout(0.5)
-        try:
-            s.sendto(request, (HOST, port))
-            return s.recv(2048)[1:3] == request[1:3]
-        except OSError:
-            return False
+def dns_answers(host):
+    # A query for the root's NS records; any answer with our id will do.
+    return udp_answers(host, b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01",
+                       lambda q, r: r[:2] == q[:2])
+
+
+# One ARDP request datagram (a 9-octet header, packet 1 of 1); any packet with its
+# connection identifier is an answer.
+ardp_answers = udp_answers(HOST, b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n",
+                           lambda q, r: r[1:3] == q[1:3])
 
 
 @dataclass(frozen=True)
