@@ -26,7 +26,10 @@ extern "C" short __stdcall TallowinGetFile(const char* host, const char* user, c
                                            const char* local_path, const char* remote_path, const char* mode,
                                            short type) {
     // A get from a message handler inside a get would share its sockets.
-    if (g_session.running()) return -1;
+    if (g_session.running()) {
+        g_last_error = TALLOWIN_BAD_ARGUMENT;
+        return -1;
+    }
     int code = start_winsock() ? g_session.get(host, user, password, local_path, remote_path, mode, type)
                                : TALLOWIN_CANNOT_CONNECT;
     g_last_error = static_cast<short>(code);

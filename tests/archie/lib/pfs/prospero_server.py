@@ -454,10 +454,11 @@ def serve(table, sock, log):
         name = directory_name(h["text"])
         reply, packets = table.answer(name, sock.getsockname()[1])
         conn_id = h.get("id", b"\0\0")
-        for n, text in enumerate(packets, 1):
-            sock.sendto(build(conn_id, n, len(packets), text, rt=h.get("total") or 1), addr)
+        # Logged first: a client that has its answer finds the request in the log.
         write("serve id=%s directory=%s reply=%s packets=%d" % (conn_id.hex(), quoted((name or "").encode("latin-1")),
                                                                reply, len(packets)))
+        for n, text in enumerate(packets, 1):
+            sock.sendto(build(conn_id, n, len(packets), text, rt=h.get("total") or 1), addr)
 
 
 def parse_scenario(path):

@@ -139,6 +139,7 @@ class ServerTest(unittest.TestCase):
             f.write("# a comment\nA/it's x r.txt 4\n")
         port_file, log = os.path.join(d, "port"), os.path.join(d, "log")
         proc = subprocess.Popen([sys.executable, SERVER, "--serve", table, "--log", log, "--port-file", port_file])
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         try:
             for _ in range(200):
                 if os.path.exists(port_file):
@@ -146,7 +147,6 @@ class ServerTest(unittest.TestCase):
                 time.sleep(0.02)
             with open(port_file) as f:
                 port = int(f.read())
-            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             sock.settimeout(5)
             ask = lambda text, cid: sock.sendto(bytes([9]) + cid + struct.pack(">hhH", 1, 1, 0) + text,
                                                 ("127.0.0.1", port))
@@ -164,6 +164,7 @@ class ServerTest(unittest.TestCase):
         finally:
             proc.terminate()
             proc.wait(10)
+            sock.close()
         with open(log) as f:
             served = [line for line in f.read().splitlines() if line.startswith("serve ")]
         self.assertEqual(served[0], 'serve id=0001 directory="A/it\'s x" reply=r.txt packets=%d' % packets)
