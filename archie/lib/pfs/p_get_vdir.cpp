@@ -86,7 +86,7 @@ int build_listing(pf_vdir* dir, pf_vdir_query* q) {
     return 0;
 }
 
-// Step 8: a FORWARDED line; WAIT when the listing goes to the new place, else an error.
+// A FORWARDED line: WAIT when the listing has gone to the new place, else an error.
 int forward(pf_vdir* dir, pf_vdir_query* q, const char* line, Step* next) {
     if (q->forwards_left-- <= 0) return 235;
     std::string hosttype(kWord, '\0'), host(kWord, '\0'), hsonametype(kWord, '\0'), hsoname(kWord, '\0');
@@ -127,7 +127,7 @@ int unresolved(pf_vdir_query* q, const char* rest) {
     return 0;
 }
 
-// Step 7: the lines of the reply; the next step, or an error code.
+// The lines of a reply: the next step, or an error code.
 int read_reply(pf_vdir* dir, pf_vdir_query* q, Step* next) {
     *next = END_OF_REPLY;
     q->unresolved_seen = 0;
@@ -174,8 +174,8 @@ int read_reply(pf_vdir* dir, pf_vdir_query* q, Step* next) {
     return 0;
 }
 
-// Step 9 up to the name pass: WAIT when a union link's listing went out, DONE for the name
-// pass, DONE_AS_IS without it.
+// The end of a reply, up to the name pass: WAIT when a union link's listing went out,
+// DONE for the name pass, DONE_AS_IS without it.
 int end_of_reply(pf_vdir* dir, pf_vdir_query* q, Step* next) {
     *next = DONE_AS_IS;
     if (q->acomp_pending && !q->unresolved_seen) {
