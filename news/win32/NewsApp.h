@@ -1,6 +1,7 @@
 // CNewsApp: the news reader's application on the framework's network application: the
 // single document template, the main window's one-second timer and the status texts.
 #pragma once
+#include "NewsProgress.h"
 #include "suite/framework/win32/NetApp.h"
 
 class CNewsApp : public CNetApp {
@@ -13,6 +14,12 @@ public:
     virtual void SetStatusText(const char* text);
     virtual void SetStatusPane(const char* text);
     virtual CMenu* GetMainMenu();
+
+    // The progress display of a session (never null), from the installed factory; the
+    // session owns it.
+    static CNewsProgress* CreateProgress(CNntpSession* session, CWnd* parent);
+    // Installs a factory (null: the application's own); returns the one before.
+    static NewsProgressFactory SetProgressFactory(NewsProgressFactory factory);
 };
 
 // The application when it is a CNewsApp, else null.
