@@ -17,6 +17,39 @@ const char kOptions[] = "Options";
 const char kBlockedSubjects[] = "Blocked Subjects";
 const char kBlockedAuthors[] = "Blocked Authors";
 
+// The settings the two writers write back ("%d" for the numbers). Rows read plainly take
+// the key's default; the others have fallbacks of their own (NewsSettings::Read).
+enum Writer { kByOptions, kByPosting };
+enum Reading { kPlain, kWithFallbacks };
+struct SettingRow {
+    const char* section;
+    const char* key;
+    int NewsSettings::*number;     // or
+    CString NewsSettings::*text;
+    int fallback;                  // a number's default
+    const char* fallbackText;      // a text's default; null: the ETC directory
+    Reading reading;
+    Writer writer;
+};
+
+const SettingRow kSettings[] = {
+    {kPosting, "Use Signature File", &NewsSettings::m_bUseSignature, nullptr, 1, "", kPlain, kByPosting},
+    {kPosting, "Signature File", nullptr, &NewsSettings::m_strSignatureFile, 0, "", kWithFallbacks, kByPosting},
+    {kPosting, "From Name", nullptr, &NewsSettings::m_strFromName, 0, "", kWithFallbacks, kByPosting},
+    {kPosting, "Reply-To", nullptr, &NewsSettings::m_strReplyTo, 0, "", kWithFallbacks, kByPosting},
+    {kPosting, "Organization", nullptr, &NewsSettings::m_strOrganization, 0, "", kWithFallbacks, kByPosting},
+    {kPosting, "Use External Editor", &NewsSettings::m_bUseExternalEditor, nullptr, 0, "", kPlain, kByPosting},
+    {kPosting, "Editor", nullptr, &NewsSettings::m_strEditor, 0, "NOTEPAD.EXE", kPlain, kByPosting},
+    {kDownload, "Automatic", &NewsSettings::m_bAutomaticDownload, nullptr, 1, "", kPlain, kByOptions},
+    {kDownload, "DownloadPath", nullptr, &NewsSettings::m_strDownloadPath, 0, nullptr, kPlain, kByOptions},
+    {kOptions, "Full Headers", &NewsSettings::m_bFullHeaders, nullptr, 0, "", kPlain, kByOptions},
+    {kOptions, "Sort Key", &NewsSettings::m_nSortKey, nullptr, 3, "", kPlain, kByOptions},
+    {kOptions, "Rot13", &NewsSettings::m_bRot13, nullptr, 0, "", kPlain, kByOptions},
+    {kOptions, "Toolbar", &NewsSettings::m_bToolBar, nullptr, 1, "", kPlain, kByOptions},
+    {kOptions, "Statusbar", &NewsSettings::m_bStatusBar, nullptr, 1, "", kPlain, kByOptions},
+    {kOptions, "RetrieveSize", &NewsSettings::m_nRetrieveSize, nullptr, 100, "", kPlain, kByOptions},
+};
+
 CString Stripped(const CString& text) { return CWordString(text).Strip('B', " \t\r\n"); }
 
 CString Text(const char* section, const char* key, const char* fallback = "")
@@ -47,6 +80,18 @@ CString Vemra(const char* key, const char* fallback)
     char value[81];
     Profile_GetString("SMTP Options", key, fallback, value, sizeof value, GetVemraIniPath());
     return CString(value);
+}
+
+void WriteRows(const NewsSettings& settings, Writer writer)
+{
+    for (const SettingRow& row : kSettings) {
+        if (row.writer != writer)
+            continue;
+        if (row.number)
+            WriteNumber(row.section, row.key, settings.*row.number);
+        else
+            WriteText(row.section, row.key, settings.*row.text);
+    }
 }
 
 void ReadList(const char* section, CStringArray& list)
@@ -143,31 +188,21 @@ void NewsSettings::Read(SystemHostNameSource systemHostName)
         m_strHostName = systemHostName();
     m_strPostingTextFile = etc + "PSTARTCL.TXT";
     m_strArticleTextFile = etc + "ARTICLE.TXT";
-    m_bUseSignature = Number(kPosting, "Use Signature File", 1);
-    m_bUseExternalEditor = Number(kPosting, "Use External Editor", 0);
-    m_strEditor = Text(kPosting, "Editor", "NOTEPAD.EXE");
-    m_bAutomaticDownload = Number(kDownload, "Automatic", 1);
-    m_strDownloadPath = Text(kDownload, "DownloadPath", etc);
-    m_bFullHeaders = Number(kOptions, "Full Headers", 0);
-    m_nSortKey = Number(kOptions, "Sort Key", 3);
-    m_bRot13 = Number(kOptions, "Rot13", 0);
-    m_bToolBar = Number(kOptions, "Toolbar", 1);
-    m_bStatusBar = Number(kOptions, "Statusbar", 1);
-    m_nRetrieveSize = Number(kOptions, "RetrieveSize", 100);
+    for (const SettingRow& row : kSettings) {
+        if (row.reading != kPlain)
+            continue;
+        if (row.number)
+            this->*row.number = Number(row.section, row.key, row.fallback);
+        else
+            this->*row.text = Text(row.section, row.key, row.fallbackText ? row.fallbackText : static_cast<const char*>(etc));
+    }
     ReadList(kBlockedSubjects, m_blockedSubjects);
     ReadList(kBlockedAuthors, m_blockedAuthors);
 }
 
 void NewsSettings::WriteOptions() const
 {
-    WriteNumber(kDownload, "Automatic", m_bAutomaticDownload);
-    WriteText(kDownload, "DownloadPath", m_strDownloadPath);
-    WriteNumber(kOptions, "Full Headers", m_bFullHeaders);
-    WriteNumber(kOptions, "Sort Key", m_nSortKey);
-    WriteNumber(kOptions, "Rot13", m_bRot13);
-    WriteNumber(kOptions, "Toolbar", m_bToolBar);
-    WriteNumber(kOptions, "Statusbar", m_bStatusBar);
-    WriteNumber(kOptions, "RetrieveSize", m_nRetrieveSize);
+    WriteRows(*this, kByOptions);
     if (HasCurrentConnection())
         SetConnNewsServer(m_strServer);
     else
@@ -176,13 +211,4 @@ void NewsSettings::WriteOptions() const
     WriteList(kBlockedAuthors, m_blockedAuthors);
 }
 
-void NewsSettings::WritePosting() const
-{
-    WriteNumber(kPosting, "Use Signature File", m_bUseSignature);
-    WriteText(kPosting, "Signature File", m_strSignatureFile);
-    WriteText(kPosting, "From Name", m_strFromName);
-    WriteText(kPosting, "Reply-To", m_strReplyTo);
-    WriteText(kPosting, "Organization", m_strOrganization);
-    WriteNumber(kPosting, "Use External Editor", m_bUseExternalEditor);
-    WriteText(kPosting, "Editor", m_strEditor);
-}
+void NewsSettings::WritePosting() const { WriteRows(*this, kByPosting); }

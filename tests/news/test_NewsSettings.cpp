@@ -212,21 +212,21 @@ TEST(NewsSettings, EachKeyIsReadWithItsDefaultAndWrittenByItsWriter)
         ASSERT_EQ(s.m_blockedAuthors.GetSize(), 1);
 
         // A fresh file shows which writer writes what, as text ("%d" for the numbers).
-        etc.put("PELMO.INI", "");
-        s.WriteOptions();
-        for (const auto& k : kKeys) {
-            std::string expected = k.writer == kOptionsWriter ? Expand(given ? k.given : k.byDefault, etc.etc() + "\\")
-                                                              : "<missing>";
-            EXPECT_EQ(TestEtc::raw(ini, k.section, k.key), expected) << "WriteOptions " << k.key;
-        }
-        EXPECT_EQ(TestEtc::raw(ini, "Blocked Subjects", "Re: Noise"), "");
-        EXPECT_EQ(TestEtc::raw(ini, "Blocked Authors", "bot@example.org"), "");
-        etc.put("PELMO.INI", "");
-        s.WritePosting();
-        for (const auto& k : kKeys) {
-            std::string expected = k.writer == kPostingWriter ? Expand(given ? k.given : k.byDefault, etc.etc() + "\\")
-                                                              : "<missing>";
-            EXPECT_EQ(TestEtc::raw(ini, k.section, k.key), expected) << "WritePosting " << k.key;
+        for (Writer writer : {kOptionsWriter, kPostingWriter}) {
+            const char* name = writer == kOptionsWriter ? "WriteOptions" : "WritePosting";
+            etc.put("PELMO.INI", "");
+            if (writer == kOptionsWriter)
+                s.WriteOptions();
+            else
+                s.WritePosting();
+            for (const auto& k : kKeys) {
+                std::string expected =
+                    k.writer == writer ? Expand(given ? k.given : k.byDefault, etc.etc() + "\\") : "<missing>";
+                EXPECT_EQ(TestEtc::raw(ini, k.section, k.key), expected) << name << " " << k.key;
+            }
+            const std::string listed = writer == kOptionsWriter ? "" : "<missing>";
+            EXPECT_EQ(TestEtc::raw(ini, "Blocked Subjects", "Re: Noise"), listed) << name;
+            EXPECT_EQ(TestEtc::raw(ini, "Blocked Authors", "bot@example.org"), listed) << name;
         }
         SetNewsIniFile("");
     }
