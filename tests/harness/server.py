@@ -143,12 +143,14 @@ KINDS = {
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
     ),
-    # INN's reader server over a spool, history and overview built in the state dir from
-    # the articles in {root} (see inn2_launcher.py).
+    # A private INN over a spool built from the articles in {root}: innd files posts,
+    # nnrpd reads on the port (see inn2_launcher.py; ARGS "--probe GROUP" checks that
+    # posts are filed and says so in {state}/posting).
     "inn2": Kind(
         command=(sys.executable, str(Path(__file__).resolve().parent / "inn2_launcher.py"), "{state}", "{root}",
-                 "{config}", "{port}"),
+                 "{config}", "{fixtures}/servers/inn2", "{port}"),
         config="inn.conf",
+        ready=marker_then_tcp("ready"),
     ),
     # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
     # itself; it answers from the test tree's hosts file and the template's lines.
@@ -171,13 +173,6 @@ KINDS = {
         proto="udp",
         config="serve.table",
         ready=ardp_answers,
-    ),
-    # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
-    # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
-    "inn2-innd": Kind(
-        command=(sys.executable, str(Path(__file__).resolve().parent.parent / "news" / "inn_server.py"),
-                 "{state}", "{port}", "{fixtures}"),
-        ready=marker_then_tcp("filled"),
     ),
 }
 
