@@ -234,6 +234,29 @@ TEST_F(PaletteWin32, ADitheredImageDrawsInTheCubesColours) {
         for (int i = 0; i < 256; i++) EXPECT_EQ(indexes[i], i < PALETTE_ENTRIES ? i : 0) << i;
     }
 
+    // An X bitmap's two indexes name the background and text entries. Wine reads the
+    // table of an 8-bit DIB, but draws a 1-bit one in the palette's first two entries.
+    gPrefs.greyBackground = 1;
+    Palette_UpdateSysColors();
+    uint8_t bits[4] = {0x80, 0, 0, 0};
+    BITMAPINFO* bitmap = Dither_MakeDIB(2, 1, bits, nullptr, -1);
+    ASSERT_NE(bitmap, nullptr);
+    Canvas twoTone(2, 1);
+    ASSERT_EQ(Palette_Select(twoTone.dc()), 1);
+    ASSERT_EQ(Draw(twoTone.dc(), 2, 1, bits, bitmap, DIB_PAL_COLORS), 1);
+    if (twoTone.at(0, 0) == RGB(0, 0, 51) && twoTone.at(1, 0) == RGB(0, 0, 0)) {
+        printf("Wine does not map the palette indexes of a 1-bit DIB; checking its header only\n");
+        const WORD* indexes = reinterpret_cast<const WORD*>(bitmap->bmiColors);
+        EXPECT_EQ(bitmap->bmiHeader.biBitCount, 1);
+        EXPECT_EQ(bitmap->bmiHeader.biClrUsed, 2u);
+        EXPECT_EQ(indexes[0], PALETTE_BACKGROUND);
+        EXPECT_EQ(indexes[1], PALETTE_TEXT);
+    } else {
+        EXPECT_EQ(twoTone.at(0, 0), Prefs_WindowTextColor());
+        EXPECT_EQ(twoTone.at(1, 0), RGB(192, 192, 192));
+    }
+    HT_Free(bitmap);
+
     // On paper the same image takes the palette's colours, white where transparent.
     ImageInfo image = {};
     image.width = 4;
