@@ -15,6 +15,7 @@
 #include "browser/shell/Preferences.h"
 #include "browser/shell/PrefsEnvironment.h"
 #include "generic/shared/HTAlloc.h"
+#include "ScreenDepth.h"
 #include "tests/generic/shared/TestHeap.h"
 #include "tests/support/AlertRecorder.h"
 
@@ -25,25 +26,6 @@ const COLORREF kText = RGB(0x30, 0x20, 0x10);
 const COLORREF kGrey = RGB(192, 192, 192);
 
 uint32_t colours(int index) { return index == PREFS_COLOR_WINDOW ? kWindow : kText; }
-
-// While alive the screen has the given depth.
-class ScreenDepth {
-public:
-    explicit ScreenDepth(int bits) {
-        bits_ = bits;
-        PaletteProvider mine = {};
-        mine.screenDepth = depth;
-        previous_ = GdiPalette_SetProvider(mine);
-    }
-    ~ScreenDepth() { GdiPalette_SetProvider(previous_); }
-    ScreenDepth(const ScreenDepth&) = delete;
-    ScreenDepth& operator=(const ScreenDepth&) = delete;
-
-private:
-    static int depth() { return bits_; }
-    static inline int bits_ = 24;
-    PaletteProvider previous_;
-};
 
 // A palette of n entries, entry i = (i, 255 - i, i / 2); deleted with the holder.
 class TestPalette {

@@ -23,25 +23,17 @@
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/App.h"
 #include "browser/shell/include/BrowserWindow.h"
-#include "browser/shell/Preferences.h"
+#include "DocumentTestSupport.h"
 #include "generic/shared/HTAlloc.h"
-#include "generic/shared/HTLoad.h"
 #include "generic/shared/HTProgress.h"
-#include "generic/shared/WebLibReset.h"
 #include "LayoutTestSupport.h"
 #include "platform/clock/TickSource.h"
-#include "tests/browser/shell/PrefsTestFiles.h"
 #include "tests/browser/stubs/StubLog.h"
 #include "tests/generic/shared/TestHeap.h"
 
 namespace {
 
-using BuildCalls = std::function<void(BuilderHandle*)>;
 using Adjust = std::function<void(Document*)>;
-
-void Put(BuilderHandle* h, const std::string& text) {
-    for (char c : text) Builder_PutCharacter(h, static_cast<unsigned char>(c));
-}
 
 // A control element whose window the table gives a size; a size of -1 makes one
 // without a window.
@@ -103,18 +95,14 @@ std::string Placed(const Document* d) {
     return out + line;
 }
 
-class LayoutTest : public ::testing::Test {
+// Pages built into a window record of the test's own, so that their images come
+// from the stand-in cache, and laid out in the test fonts.
+class LayoutTest : public DocumentTest {
 protected:
     void SetUp() override {
-        WebLib_ResetForTests();
-        Stub_ClearLog();
-        gStubControl = StubControl();
-        memset(&gPrefs, 0, sizeof gPrefs);
-        Prefs_SetDefaults(&gPrefs);
-        UseIni(WriteIni("layout.ini", ""));
         fonts_ = std::make_unique<TestFonts>();
         controls_ = std::make_unique<ControlSizes>();
-        StyleSheet_Init();
+        DocumentTest::SetUp();
         Image_LoadPlaceholders();
         window_ = NewWindow();
         gLoadingWindow = &window_;
@@ -122,14 +110,12 @@ protected:
     void TearDown() override {
         FreeDocuments();
         Image_FreePlaceholders();
-        Stub_FreeRecords();
-        StyleSheet_FreeAll();
+        DocumentTest::TearDown();   // the sheets' fonts go before the provider
         controls_.reset();
         fonts_.reset();
         gLoadingWindow = nullptr;
         Tick_SetSource(nullptr);
         Busy_SetPumpPass(nullptr);
-        WebLib_ResetForTests();
     }
 
     static BrowserWindow NewWindow() {

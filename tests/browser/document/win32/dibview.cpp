@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "browser/document/include/Dither.h"
@@ -20,6 +21,7 @@
 #include "browser/shell/Preferences.h"
 #include "browser/shell/PrefsPaths.h"
 #include "generic/shared/HTAlloc.h"
+#include "tests/browser/document/ScreenDepth.h"
 
 namespace {
 
@@ -36,8 +38,6 @@ struct Picture {
 Picture gRamp, gDithered, gBitmapScreen;
 ImageInfo gBitmap;                 // the X bitmap as the image cache holds one
 std::vector<uint8_t> gBitmapBits;
-
-int eight() { return 8; }
 
 // Entry i runs from red through green to blue; entry 255 is transparent.
 HPALETTE ramp_palette() {
@@ -151,12 +151,10 @@ int main(int argc, char** argv) {
     Prefs_SetDefaults(&gPrefs);
     // The dithered ramp needs the cube on any screen: it is made as on 8 bits, and
     // the screen's own depth goes back unless 8 is asked for.
-    PaletteProvider forced = {};
-    forced.screenDepth = eight;
-    PaletteProvider system = GdiPalette_SetProvider(forced);
+    std::unique_ptr<ScreenDepth> eight = std::make_unique<ScreenDepth>(8);
     Palette_Create();
     if (!forceEight) {
-        GdiPalette_SetProvider(system);
+        eight.reset();
         gDisplayBits = GdiPalette_ScreenDepth();
     }
     Image_LoadPlaceholders();

@@ -11,10 +11,10 @@
 #include <string.h>
 
 #include "browser/document/include/Dither.h"
-#include "browser/document/include/PaletteProvider.h"
 #include "browser/shell/Preferences.h"
 #include "browser/shell/PrefsPaths.h"
 #include "generic/shared/HTAlloc.h"
+#include "tests/browser/document/ScreenDepth.h"
 
 namespace {
 
@@ -59,24 +59,6 @@ private:
     HGDIOBJ old_;
 };
 
-class ScreenDepth {
-public:
-    explicit ScreenDepth(int bits) {
-        bits_ = bits;
-        PaletteProvider mine = {};
-        mine.screenDepth = depth;
-        previous_ = GdiPalette_SetProvider(mine);
-    }
-    ~ScreenDepth() { GdiPalette_SetProvider(previous_); }
-    ScreenDepth(const ScreenDepth&) = delete;
-    ScreenDepth& operator=(const ScreenDepth&) = delete;
-
-private:
-    static int depth() { return bits_; }
-    static inline int bits_ = 24;
-    PaletteProvider previous_;
-};
-
 HPALETTE MakePalette(std::initializer_list<COLORREF> colours) {
     LOGPALETTE* entries = LogPalette_New(static_cast<int>(colours.size()));
     int i = 0;
@@ -84,6 +66,17 @@ HPALETTE MakePalette(std::initializer_list<COLORREF> colours) {
     HPALETTE palette = CreatePalette(entries);
     HT_Free(entries);
     return palette;
+}
+
+// An image record as the cache holds one, without a palette.
+ImageInfo Picture(int32_t width, int32_t height, int32_t state, uint8_t* pixels) {
+    ImageInfo image = {};
+    image.width = width;
+    image.height = height;
+    image.state = state;
+    image.pixels = pixels;
+    image.transparent = -1;
+    return image;
 }
 
 int Draw(HDC dc, int width, int height, const uint8_t* pixels, const BITMAPINFO* header, UINT usage) {
@@ -186,12 +179,7 @@ TEST_F(PaletteWin32, AnImageInItsOwnColoursShowsTheBackgroundWhereTransparent) {
 TEST_F(PaletteWin32, AnXBitmapIsBlackOnWhiteOnPaper) {
     gPrefs.greyBackground = 1;   // the screen colours are not the paper's
     uint8_t pixels[4] = {0xB0, 0, 0, 0};   // 1 0 1 1 0 0 0 0
-    ImageInfo image = {};
-    image.width = 8;
-    image.height = 1;
-    image.state = IMAGE_READY | IMAGE_XBM;
-    image.pixels = pixels;
-    image.transparent = -1;
+    ImageInfo image = Picture(8, 1, IMAGE_READY | IMAGE_XBM, pixels);
     Canvas paper(8, 1), screen(8, 1);
     RECT all = {0, 0, 8, 1};
     ASSERT_EQ(Image_DrawForPrinter(paper.dc(), &all, &all, &image), 1);
@@ -258,12 +246,7 @@ TEST_F(PaletteWin32, ADitheredImageDrawsInTheCubesColours) {
     HT_Free(bitmap);
 
     // On paper the same image takes the palette's colours, white where transparent.
-    ImageInfo image = {};
-    image.width = 4;
-    image.height = 1;
-    image.state = IMAGE_READY | IMAGE_DITHERED;
-    image.pixels = pixels;
-    image.transparent = -1;
+    ImageInfo image = Picture(4, 1, IMAGE_READY | IMAGE_DITHERED, pixels);
     Canvas paper(4, 1);
     RECT all = {0, 0, 4, 1};
     ASSERT_EQ(Image_DrawForPrinter(paper.dc(), &all, &all, &image), 1);
