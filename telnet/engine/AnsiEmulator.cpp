@@ -204,7 +204,7 @@ int AnsiOpen(TnWindow window, int session) {
         record.SavedScreenHandle = 0;
     }
     BlinkClear(session);
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
     memory.globalUnlock(cellsHandle);
     memory.globalUnlock(stateHandle);
     return 1;

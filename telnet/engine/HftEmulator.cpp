@@ -175,7 +175,7 @@ int HftOpen(TnWindow window, int session) {
     for (int i = 0; i < cellCount; ++i)
         cells[i].Attribute = attribute;
     BlinkClear(session);
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
 
     const char* name = record.ChoiceInUse == 0   ? record.TranslationFile1
                        : record.ChoiceInUse == 1 ? record.TranslationFile2

@@ -242,7 +242,7 @@ void Nothing(HftContext&, uint8_t) {}
 
 void Write(HftContext& c, uint8_t byte) { WriteCode(c, byte); }
 
-void Bell(HftContext&, uint8_t) { EngineShell().beep(); }
+void Bell(HftContext&, uint8_t) { EngineSystem().beep(); }
 
 void Backspace(HftContext& c, uint8_t) {
     if (c.State->Column > 0)
@@ -913,7 +913,7 @@ int HftReceive(TnWindow window, int session) {
     CurrentSessionWindow = window;
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (record.CellsHandle == 0 || EmulatorSlots[session].StateHandle == 0 || record.Columns <= 0 ||
         record.Rows <= 0 || record.Rows > HFT_ROWS || record.Columns > HFT_TAB_COLUMNS)
         return 1;
@@ -929,7 +929,7 @@ int HftReceive(TnWindow window, int session) {
     RestartChanged(s);
     if (record.HasFocus && s.CaretShown) {
         s.CaretShown = 0;
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
     }
     int count = record.ReceiveCount < 0 ? 0 : record.ReceiveCount;
     if (count > RECEIVE_BUFFER_SIZE)
@@ -947,10 +947,10 @@ int HftReceive(TnWindow window, int session) {
     }
     if (record.HasFocus && !s.CaretShown) {
         s.CaretShown = 1;
-        shell.showCaret(window);
+        terminal.showCaret(window);
         int x, y;
         ScreenCaretPosition(record, &x, &y);
-        shell.setCaretPos(x, y);
+        terminal.setCaretPos(x, y);
     }
     memory.globalUnlock(record.CellsHandle);
     memory.globalUnlock(EmulatorSlots[session].StateHandle);

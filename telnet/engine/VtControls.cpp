@@ -289,9 +289,8 @@ void SwitchColumns(VtContext& c, int columns) {
     }
     s.Columns132 = columns == 132;
     FreeGlobalBlock(old);
-    ShellServices& shell = EngineShell();
-    shell.fitWindowToScreen(c.Window, c.Session);
-    shell.invalidateRect(c.Window, nullptr, true);
+    EngineShell().fitWindowToScreen(c.Window, c.Session);
+    EngineTerminal().invalidateRect(c.Window, nullptr, true);
 }
 
 void ReverseScreen(VtContext& c, bool on) {
@@ -312,7 +311,7 @@ void ReverseScreen(VtContext& c, bool on) {
 void PrivateModes(VtContext& c, bool set) {
     VtState& s = *c.State;
     SessionRecord& r = *c.Record;
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     const int count = VtParameterCount(s);
     for (int i = 0; i < count; ++i) {
         switch (s.Parameters[i]) {
@@ -337,11 +336,11 @@ void PrivateModes(VtContext& c, bool set) {
             if (set && !s.CursorVisible) {
                 s.CursorVisible = 1;
                 r.HasFocus = 1;
-                shell.showCaret(c.Window);
+                terminal.showCaret(c.Window);
             } else if (!set && s.CursorVisible) {
                 s.CursorVisible = 0;
                 r.HasFocus = 0;
-                shell.hideCaret(c.Window);
+                terminal.hideCaret(c.Window);
             }
             break;
         default:   // 8 and 42 and the rest: no effect
@@ -386,7 +385,7 @@ void SoftReset(VtContext& c) {
     VtSetCursor(c, 0, 0);
     if (!s.CursorVisible) {
         s.CursorVisible = 1;
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     }
     const int cells = VtGridCells(c);
     for (int i = 0; i < cells; ++i)

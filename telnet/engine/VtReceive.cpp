@@ -130,7 +130,7 @@ void PlaceCaret(VtContext& c) {
         return;
     int x, y;
     ScreenCaretPosition(r, &x, &y);
-    EngineShell().setCaretPos(x, y);
+    EngineTerminal().setCaretPos(x, y);
 }
 
 // VT52's moves by a number of cells: past the region's ends the region scrolls.
@@ -230,7 +230,7 @@ void Control(VtContext& c, uint8_t byte) {
     const int columns = r.Columns;
     switch (byte) {
     case 0x07:
-        EngineShell().beep();
+        EngineSystem().beep();
         break;
     case 0x08:
         if (s.FormatEffectors && s.Column > 0)
@@ -779,7 +779,7 @@ void VtReset(VtContext& c, bool vt52) {
     s.ColoursNotReversed = 1;
     s.FormatEffectors = 1;
     if (vt52 && !s.CursorVisible && r.HasFocus)
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     s.CursorVisible = 1;
     s.KeypadMode = 2;
     s.OriginMode = s.NewlineMode = s.InsertMode = s.KeyboardLocked = s.PendingWrap = 0;
@@ -804,13 +804,13 @@ int VtReceive(TnWindow window, int session) {
     c.Cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
     c.State = VtLockState(session);
     VtState& s = *c.State;
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
 
     // A cursor that lies outside the grid (a smaller grid taken over) comes inside first.
     VtSetCursor(c, s.Column, s.Row);
     RestartChanged(c);
     if (record.HasFocus)
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
 
     int count = record.ReceiveCount < 0 ? 0 : record.ReceiveCount;
     if (count > static_cast<int>(RECEIVE_BUFFER_SIZE))
@@ -828,7 +828,7 @@ int VtReceive(TnWindow window, int session) {
         record.BlinkChanged = 0;
     }
     if (record.HasFocus) {
-        shell.showCaret(window);
+        terminal.showCaret(window);
         if (s.CursorVisible)
             PlaceCaret(c);
     }

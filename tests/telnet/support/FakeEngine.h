@@ -1,5 +1,6 @@
 // Test stand-ins for the engine's seams: a heap of movable blocks that fails on demand,
-// a scripted socket, a recording shell, and recording emulator rows.
+// a scripted socket, one recorder for the terminal window, the shell and the system
+// services, and recording emulator rows.
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -171,8 +172,9 @@ public:
     int connect(TnWindow) override { return connectResult; }
 };
 
-// Records what the engine asks of the shell.
-class FakeShell : public ShellServices {
+// Records what the engine asks of the terminal window, the shell and the system: one
+// recorder installed as all three, so that `calls` keeps the order across them.
+class FakeShell : public TerminalWindow, public ProgramShell, public SystemServices {
 public:
     struct Box {
         std::string text, caption;
@@ -382,7 +384,7 @@ public:
     EngineSeams previous;
 
     EngineFixture() {
-        previous = Engine_Install({&sockets, &memory, &shell});
+        previous = Engine_Install({&sockets, &memory, &shell, &shell, &shell});
         LiveSessionsAllocate();
         RecordingRows::install();
         for (int s = 0; s < SESSION_COUNT; ++s)

@@ -34,7 +34,8 @@ HWND MakeWindow() {
 }
 
 TEST(Win32Seams, WindowWordsAndScrolling) {
-    Win32ShellServices shell;
+    Win32TerminalWindow terminal;
+    Win32Shell shell;
     HWND w = MakeWindow();
     shell.setWindowSession(ToTnWindow(w), 5);
     EXPECT_EQ(GetWindowWord(w, 0), 5) << "the session index is word 0 of the window bytes";
@@ -45,7 +46,7 @@ TEST(Win32Seams, WindowWordsAndScrolling) {
         UINT message;
     } cases[] = {{false, 0, WM_HSCROLL}, {true, 17, WM_VSCROLL}, {false, 300, WM_HSCROLL}};
     for (const auto& c : cases) {
-        shell.scrollView(ToTnWindow(w), c.vertical, c.position);
+        terminal.scrollView(ToTnWindow(w), c.vertical, c.position);
         EXPECT_EQ(gScrollMessage, c.message);
         EXPECT_EQ(LOWORD(gScroll), SB_THUMBPOSITION);
         EXPECT_EQ(HIWORD(gScroll), c.position) << "the position rides in the high word";
@@ -69,8 +70,9 @@ TEST(Win32Seams, Hourglass) {
 }
 
 TEST(Win32Seams, FreeingLockedBlocks) {
-    Win32ShellServices shell;
-    Engine_InstallWin32(&shell);
+    Win32TerminalWindow terminal;
+    Win32Shell shell;
+    Engine_InstallWin32(&terminal, &shell);
     BlockMemory& memory = EngineMemory();
     BlockHandle global = memory.globalAlloc(100);
     ASSERT_NE(global, 0u);

@@ -36,6 +36,7 @@ struct ConnectingSockets : FakeSockets {
 struct Program {
     FakeMemory memory;
     ConnectingSockets sockets;
+    Win32System system;
     HWND main = nullptr;
     std::string etc;
     Program() {
@@ -45,8 +46,7 @@ struct Program {
         fs::remove_all(dir);
         fs::copy(fs::path(TARNWELL_FIXTURES) / "telnet/shell/etc", dir);
         etc = dir.string();
-        Engine_InstallWin32(&TermelaShell);
-        Engine_Install({&sockets, &memory, &TermelaShell});
+        Engine_Install({&sockets, &memory, &TermelaTerminal, &TermelaShell, &system});
         BuildProgramPaths(etc.c_str());
         char programDir[MAX_PATH];
         ProgramDirectory(programDir, sizeof programDir);
@@ -251,7 +251,7 @@ TEST(TermelaWindows, StartWithoutMemory) {
     FakeMemory memory;
     memory.failFrom = 0;
     ScriptedPresenter presenter;
-    EngineSeams previous = Engine_Install({&App().sockets, &memory, &TermelaShell});
+    EngineSeams previous = Engine_Install({&App().sockets, &memory, &TermelaTerminal, &TermelaShell, &App().system});
     HWND second = CreateWindowA("TNCLASS", "ORV Telnet", WS_CAPTION, 2000, 2000, 300, 200, nullptr, nullptr,
                                 Win.Instance, nullptr);
     Engine_Install(previous);
