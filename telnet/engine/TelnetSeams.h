@@ -91,6 +91,10 @@ struct TerminalWindow {
     virtual void fillRect(TnWindow /*window*/, const TnRect& /*rect*/, uint32_t /*rgb*/) {}
     // Scrolls the view as a drag of the thumb to `position` would (WM_HSCROLL / WM_VSCROLL, SB_THUMBPOSITION).
     virtual void scrollView(TnWindow /*window*/, bool /*vertical*/, int /*position*/) {}
+    // Sets the bars and the record's view (first and last column and row, scroll positions) from grid and client area.
+    virtual void updateScrollBars(TnWindow /*window*/, int /*session*/) {}
+    // Gives the window a new caret of width x height pixels, hidden until showCaret; any older caret goes.
+    virtual void createCaret(TnWindow /*window*/, int /*width*/, int /*height*/) {}
     // Hides the window's caret; hides nest, each one undone by a showCaret.
     virtual void hideCaret(TnWindow /*window*/) {}
     // Undoes one hideCaret; the caret shows once none is left.

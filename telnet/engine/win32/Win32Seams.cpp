@@ -109,6 +109,10 @@ void Win32TerminalWindow::scrollView(TnWindow window, bool vertical, int positio
                  MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)), 0);
 }
 
+void Win32TerminalWindow::createCaret(TnWindow window, int width, int height) {
+    CreateCaret(ToHwnd(window), nullptr, width, height);
+}
+
 void Win32TerminalWindow::hideCaret(TnWindow window) {
     HideCaret(ToHwnd(window));
 }

@@ -10,8 +10,8 @@
 inline HWND ToHwnd(TnWindow w) { return reinterpret_cast<HWND>(w); }
 inline TnWindow ToTnWindow(HWND w) { return reinterpret_cast<TnWindow>(w); }
 
-// All but gridSizeFromClient, which follows the session window's own layout and so
-// belongs to the program.
+// All but gridSizeFromClient and updateScrollBars, which follow the session window's own
+// layout and so belong to the program.
 class Win32TerminalWindow : public TerminalWindow {
 public:
     void invalidateRect(TnWindow window, const TnRect* rect, bool erase) override;
@@ -19,6 +19,7 @@ public:
     int paintCells(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow, Cell* cells) override;
     void fillRect(TnWindow window, const TnRect& rect, uint32_t rgb) override;
     void scrollView(TnWindow window, bool vertical, int position) override;
+    void createCaret(TnWindow window, int width, int height) override;
     void hideCaret(TnWindow window) override;
     void showCaret(TnWindow window) override;
     void setCaretPos(int x, int y) override;

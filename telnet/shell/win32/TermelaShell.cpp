@@ -18,6 +18,9 @@ TermelaProgramShell TermelaShell;
 void TermelaTerminalWindow::gridSizeFromClient(int session, int* width, int* height) {
     GridSizeFromClient(session, width, height);
 }
+void TermelaTerminalWindow::updateScrollBars(TnWindow window, int session) {
+    UpdateScrollBars(ToHwnd(window), session);
+}
 
 TnWindow TermelaProgramShell::mainWindow() { return ToTnWindow(Win.MainWindow); }
 const char* TermelaProgramShell::configDirectory() { return Shell.EtcDir.c_str(); }

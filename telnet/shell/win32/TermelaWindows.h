@@ -21,9 +21,10 @@ struct TermelaWindows {
 extern TermelaWindows Win;
 
 // The engine's terminal window and shell in the program: the session window's own cell
-// size, and the program's main window, ETC, status line and nicknames.
+// size and scroll bars, and the program's main window, ETC, status line and nicknames.
 struct TermelaTerminalWindow : Win32TerminalWindow {
     void gridSizeFromClient(int session, int* width, int* height) override;
+    void updateScrollBars(TnWindow window, int session) override;
 };
 struct TermelaProgramShell : Win32Shell {
     TnWindow mainWindow() override;

@@ -183,7 +183,7 @@ public:
     std::vector<Box> boxes;
     std::deque<int> answers;
     std::vector<std::string> status;
-    std::vector<std::string> calls;   // scroll, defWindowProc, clearMark, destroy, fonts ...
+    std::vector<std::string> calls;   // scroll, scroll bars, defWindowProc, clearMark, destroy ...
     std::map<TnWindow, int> sessions;
     std::map<TnWindow, bool> alive;
     int codePage = 437;
@@ -197,6 +197,9 @@ public:
     void clearMark(TnWindow, int s) override { calls.push_back("clearMark " + std::to_string(s)); }
     void scrollView(TnWindow, bool vertical, int position) override {
         calls.push_back(std::string(vertical ? "vscroll " : "hscroll ") + std::to_string(position));
+    }
+    void updateScrollBars(TnWindow, int session) override {
+        calls.push_back("scroll bars " + std::to_string(session));
     }
     intptr_t defWindowProc(TnWindow, unsigned message, uintptr_t wParam, intptr_t) override {
         calls.push_back("default " + std::to_string(message) + " " + std::to_string(wParam));
@@ -236,7 +239,7 @@ public:
     int keyState(int vk) override { return keyStates.count(vk) ? keyStates[vk] : 0; }
 
     // Screen calls, as text: "invalidate L,T,R,B", "update", "mark", "paint C0,R0-C1,R1",
-    // "fill L,T,R,B #rrggbb", "timer ID MS", "kill ID".
+    // "fill L,T,R,B #rrggbb", "caret WxH", "timer ID MS", "kill ID".
     std::vector<std::string> screen;
     void invalidateRect(TnWindow, const TnRect* r, bool) override {
         screen.push_back(r ? "invalidate " + rectText(*r) : "invalidate all");
@@ -252,6 +255,9 @@ public:
         char colour[16];
         snprintf(colour, sizeof colour, " #%06x", static_cast<unsigned>(rgb));
         screen.push_back("fill " + rectText(r) + colour);
+    }
+    void createCaret(TnWindow, int width, int height) override {
+        screen.push_back("caret " + std::to_string(width) + "x" + std::to_string(height));
     }
     void setTimer(TnWindow, unsigned id, unsigned ms) override {
         screen.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));

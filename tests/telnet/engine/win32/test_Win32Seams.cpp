@@ -1,5 +1,5 @@
-// The Windows side of the engine's seams: window words, scroll messages, the hourglass
-// properties and the lock counts of movable blocks.
+// The Windows side of the engine's seams: window words, scroll messages, the caret, the
+// hourglass properties and the lock counts of movable blocks.
 #include <gtest/gtest.h>
 
 #include "telnet/engine/win32/Hourglass.h"
@@ -53,6 +53,28 @@ TEST(Win32Seams, WindowWordsAndScrolling) {
     }
     DestroyWindow(w);
     EXPECT_FALSE(shell.isWindow(ToTnWindow(w)));
+}
+
+// The caret has the size asked for and goes to the window that asked last.
+TEST(Win32Seams, Caret) {
+    Win32TerminalWindow terminal;
+    HWND first = MakeWindow(), second = MakeWindow();
+    const struct {
+        HWND window;
+        int width, height;
+    } cases[] = {{first, 9, 15}, {first, 2, 12}, {second, 16, 28}};
+    for (const auto& c : cases) {
+        terminal.createCaret(ToTnWindow(c.window), c.width, c.height);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+        EXPECT_EQ(info.hwndCaret, c.window) << c.width << "x" << c.height;
+        EXPECT_EQ(info.rcCaret.right - info.rcCaret.left, c.width);
+        EXPECT_EQ(info.rcCaret.bottom - info.rcCaret.top, c.height);
+    }
+    DestroyCaret();
+    DestroyWindow(first);
+    DestroyWindow(second);
 }
 
 TEST(Win32Seams, Hourglass) {

@@ -1,5 +1,6 @@
 // The telnet program's windows over fake sockets and memory: command 390, a session
-// window's teardown, its socket events, its font command and a start without memory.
+// window's teardown, its socket events, its scroll bars, its font command and a start
+// without memory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -196,6 +197,25 @@ TEST(TermelaWindows, SocketEvents) {
         Close();
         App().sockets.recvSteps.clear();
     }
+}
+
+// The engine's call for the scroll bars reaches the session window's own: a grid that
+// fits the window is shown whole, without bars.
+TEST(TermelaWindows, ScrollBarsFromTheEngine) {
+    App();
+    Open("127.0.0.1", "23");
+    ASSERT_EQ(LiveSessions[0].Open, 1);
+    SessionRecord& r = LiveSessions[0];
+    SetWindowPos(ToHwnd(r.Window), nullptr, 0, 0, 1200, 900, SWP_NOMOVE | SWP_NOZORDER);
+    r.ViewColumn = 3, r.ViewRow = 2, r.ViewEndColumn = r.ViewEndRow = 0, r.HScrollPos = r.VScrollPos = 5;
+    EngineTerminal().updateScrollBars(r.Window, 0);
+    EXPECT_EQ(r.ViewColumn, 0);
+    EXPECT_EQ(r.ViewRow, 0);
+    EXPECT_EQ(r.ViewEndColumn, r.Columns - 1);
+    EXPECT_EQ(r.ViewEndRow, r.Rows - 1);
+    EXPECT_EQ(r.HScrollPos, -1);
+    EXPECT_EQ(r.VScrollPos, -1);
+    Close();
 }
 
 int chosenWidth, chosenHeight, chosenAuto, chooserResult;
