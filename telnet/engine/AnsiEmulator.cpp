@@ -161,7 +161,7 @@ int AnsiOpen(TnWindow window, int session) {
     // The first 24 rows of the previous screen.
     EmulatorTakeSavedScreen(session, cells, ANSI_COLUMNS * (ANSI_ROWS - 1));
     BlinkClear(session);
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
     memory.globalUnlock(cellsHandle);
     memory.globalUnlock(stateHandle);
     return 1;

@@ -24,7 +24,7 @@ void PlaceCaret(AnsiContext& c) {
         return;
     int x, y;
     ScreenCaretPosition(*c.Record, &x, &y);
-    EngineShell().setCaretPos(x, y);
+    EngineTerminal().setCaretPos(x, y);
 }
 
 void Send(AnsiContext& c, const char* bytes, int length) {
@@ -84,7 +84,7 @@ void Ground(AnsiContext& c, uint8_t byte) {
     AnsiState& s = *c.State;
     switch (byte) {
     case 7:
-        EngineShell().beep();
+        EngineSystem().beep();
         return;
     case 8:
         if (s.Column > 0)
@@ -150,7 +150,7 @@ void FullReset(AnsiContext& c) {
     s.ParserState = ANSI_GROUND;
     if (r.HasFocus && !s.CaretVisible) {
         s.CaretVisible = 1;
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     }
 }
 
@@ -321,14 +321,14 @@ bool ControlFunction(AnsiContext& c, uint8_t final, const ParameterList& paramet
         s.Saved.Position = s.Position;
         if (c.Record->HasFocus && s.CaretVisible) {
             s.CaretVisible = 0;
-            EngineShell().hideCaret(c.Window);
+            EngineTerminal().hideCaret(c.Window);
         }
         return true;
     case 'u':
         GridSetPosition(c, s.Saved.Position);
         if (c.Record->HasFocus && !s.CaretVisible) {
             s.CaretVisible = 1;
-            EngineShell().showCaret(c.Window);
+            EngineTerminal().showCaret(c.Window);
             PlaceCaret(c);
         }
         return true;
@@ -404,7 +404,7 @@ int AnsiReceive(TnWindow window, int session) {
     SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (record.CellsHandle == 0 || EmulatorSlots[session].StateHandle == 0)
         return 1;
     AnsiState& s = *static_cast<AnsiState*>(memory.globalLock(EmulatorSlots[session].StateHandle));
@@ -415,7 +415,7 @@ int AnsiReceive(TnWindow window, int session) {
     GridRestartChanged(c);
     if (record.HasFocus && s.CaretVisible) {
         s.CaretVisible = 0;
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
     }
     for (int at = 0; at < c.Count;) {
         if (s.ParserState == ANSI_ESCAPE_RECEIVED) {
@@ -431,7 +431,7 @@ int AnsiReceive(TnWindow window, int session) {
     GridRebuildBlink(c);
     if (record.HasFocus && !s.CaretVisible) {
         s.CaretVisible = 1;
-        shell.showCaret(window);
+        terminal.showCaret(window);
         PlaceCaret(c);
     }
     memory.globalUnlock(record.CellsHandle);

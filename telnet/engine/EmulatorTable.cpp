@@ -127,7 +127,7 @@ int SelectEmulator(TnWindow window, int session) {
     if (!AllocateMap(record.DisplayCharMapHandle, record.DisplayMap))
         return 0;
     if (newMap) {
-        if (EngineShell().keyboardCodePage() == 437)
+        if (EngineSystem().keyboardCodePage() == 437)
             BuildCharMap437(session);
         else
             BuildCharMap850(session);
@@ -216,7 +216,8 @@ int EmulatorKey(TnWindow window, int session, int code, int isCharacter, int key
     SessionRecord& record = LiveSessions[session];
     if (!record.Open || record.Emulator == nullptr || record.Emulator->Key == nullptr)
         return 1;
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
+    ProgramShell& shell = EngineShell();
     if (record.Emulator->Key(window, session, code, isCharacter, keyNumber, modifierBits, lockBits) == 0) {
         shell.defWindowProc(window, message, static_cast<uintptr_t>(code), lParam);
         return 1;
@@ -224,14 +225,14 @@ int EmulatorKey(TnWindow window, int session, int code, int isCharacter, int key
     if (record.ScreenToCursor) {
         if (record.CursorColumn < record.ViewColumn) {
             int position = record.HScrollPos + (record.CursorColumn - record.ViewColumn) - 1;
-            shell.scrollView(window, false, position < 0 ? 0 : position);
+            terminal.scrollView(window, false, position < 0 ? 0 : position);
         } else if (record.CursorColumn > record.ViewEndColumn) {
-            shell.scrollView(window, false, record.HScrollPos + (record.CursorColumn - record.ViewEndColumn));
+            terminal.scrollView(window, false, record.HScrollPos + (record.CursorColumn - record.ViewEndColumn));
         }
         if (record.CursorRow < record.ViewRow)
-            shell.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewRow));
+            terminal.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewRow));
         else if (record.CursorRow > record.ViewEndRow)
-            shell.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewEndRow));
+            terminal.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewEndRow));
     }
     shell.clearMark(window, session);
     return 1;

@@ -136,7 +136,7 @@ int HftOpen(TnWindow window, int session) {
     for (int i = 0; i < cellCount; ++i)
         cells[i].Attribute = attribute;
     BlinkClear(session);
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
 
     EmulatorLoadTranslation(session, AnsiDefaultTranslation);
     EmulatorLoadKeyMap(session, window, "[HFT KEY MAP]\n");

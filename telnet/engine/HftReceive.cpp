@@ -179,7 +179,7 @@ void Nothing(HftContext&, uint8_t) {}
 
 void Write(HftContext& c, uint8_t byte) { WriteCode(c, byte); }
 
-void Bell(HftContext&, uint8_t) { EngineShell().beep(); }
+void Bell(HftContext&, uint8_t) { EngineSystem().beep(); }
 
 void Backspace(HftContext& c, uint8_t) {
     if (c.State->Column > 0)
@@ -743,7 +743,7 @@ int HftReceive(TnWindow window, int session) {
     SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (record.CellsHandle == 0 || EmulatorSlots[session].StateHandle == 0 || record.Columns <= 0 ||
         record.Rows <= 0 || record.Rows > HFT_ROWS || record.Columns > HFT_TAB_COLUMNS)
         return 1;
@@ -756,7 +756,7 @@ int HftReceive(TnWindow window, int session) {
     GridRestartChanged(c);
     if (record.HasFocus && s.CaretShown) {
         s.CaretShown = 0;
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
     }
     const int count = EmulatorReceiveCount(session);
     for (int i = 0; i < count; ++i) {
@@ -768,10 +768,10 @@ int HftReceive(TnWindow window, int session) {
     GridRebuildBlink(c);
     if (record.HasFocus && !s.CaretShown) {
         s.CaretShown = 1;
-        shell.showCaret(window);
+        terminal.showCaret(window);
         int x, y;
         ScreenCaretPosition(record, &x, &y);
-        shell.setCaretPos(x, y);
+        terminal.setCaretPos(x, y);
     }
     memory.globalUnlock(record.CellsHandle);
     memory.globalUnlock(EmulatorSlots[session].StateHandle);

@@ -164,14 +164,13 @@ unsigned DivMod(unsigned value, unsigned divisor, unsigned* remainder, unsigned*
 }
 
 int ScreenPaintRange(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow, Cell* cells) {
-    ShellServices& shell = EngineShell();
-    const SessionRecord& record = LiveSessions[shell.windowSession(window)];
+    const SessionRecord& record = LiveSessions[EngineShell().windowSession(window)];
     firstColumn -= record.ViewColumn;
     lastColumn -= record.ViewColumn;
     firstRow -= record.ViewRow;
     lastRow -= record.ViewRow;
-    return shell.paintCells(window, firstColumn < 0 ? 0 : firstColumn, firstRow < 0 ? 0 : firstRow,
-                            lastColumn < 0 ? 0 : lastColumn, lastRow < 0 ? 0 : lastRow, cells);
+    return EngineTerminal().paintCells(window, firstColumn < 0 ? 0 : firstColumn, firstRow < 0 ? 0 : firstRow,
+                                       lastColumn < 0 ? 0 : lastColumn, lastRow < 0 ? 0 : lastRow, cells);
 }
 
 void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, int session) {
@@ -184,12 +183,12 @@ void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, i
         if (rect.right < 0) rect.right = 0;
         if (rect.bottom < 0) rect.bottom = 0;
     }
-    EngineShell().invalidateRect(window, &rect, erase);
+    EngineTerminal().invalidateRect(window, &rect, erase);
 }
 
 void ScreenInvalidateArea(TnWindow window, int session, Cell* /*cells*/, const CellArea* area, int /*lines*/) {
     SessionRecord& record = LiveSessions[session];
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     const int cw = record.CellWidth, ch = record.CellHeight;
     TnRect rect = area ? TnRect{area->FirstColumn * cw, area->FirstRow * ch, area->LastColumn * cw, area->LastRow * ch}
                        : TnRect{0, 0, record.Columns * cw, (record.Rows - 1) * ch};
@@ -197,7 +196,7 @@ void ScreenInvalidateArea(TnWindow window, int session, Cell* /*cells*/, const C
     shell.invertMark(window, session);
     InvalidateViewRect(window, rect, false, true, session);
     if (!record.ScrollSpeed)
-        shell.updateWindow(window);
+        EngineTerminal().updateWindow(window);
     shell.invertMark(window, session);
     record.Painting = 0;
 }
@@ -206,22 +205,22 @@ void ScreenInvalidateCells(SessionRecord* record, int firstColumn, int firstRow,
     const int cw = record->CellWidth, ch = record->CellHeight;
     int left = (firstColumn - record->ViewColumn) * cw, top = (firstRow - record->ViewRow) * ch;
     TnRect rect = {left, top, left + width * cw + 1, top + height * ch + 1};
-    ShellServices& shell = EngineShell();
-    shell.invalidateRect(record->Window, &rect, false);
-    shell.updateWindow(record->Window);
+    TerminalWindow& terminal = EngineTerminal();
+    terminal.invalidateRect(record->Window, &rect, false);
+    terminal.updateWindow(record->Window);
 }
 
 void ScreenFillArea(TnWindow window, int kind, int row, int column, int colour) {
-    ShellServices& shell = EngineShell();
-    const SessionRecord& record = LiveSessions[shell.windowSession(window)];
+    TerminalWindow& terminal = EngineTerminal();
+    const SessionRecord& record = LiveSessions[EngineShell().windowSession(window)];
     const int cw = record.CellWidth, ch = record.CellHeight;
     const int right = record.Columns * cw, bottom = record.Rows * ch;
     const uint32_t rgb = PaletteColour(colour);
     if (kind == 0) {
-        shell.fillRect(window, TnRect{0, 0, right, bottom}, rgb);
+        terminal.fillRect(window, TnRect{0, 0, right, bottom}, rgb);
         return;
     }
-    shell.fillRect(window, TnRect{column * cw, row * ch, right, (row + 1) * ch}, rgb);
+    terminal.fillRect(window, TnRect{column * cw, row * ch, right, (row + 1) * ch}, rgb);
     if (kind == 2)
-        shell.fillRect(window, TnRect{0, (row + 1) * ch, right, bottom}, rgb);
+        terminal.fillRect(window, TnRect{0, (row + 1) * ch, right, bottom}, rgb);
 }

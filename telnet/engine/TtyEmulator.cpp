@@ -19,7 +19,7 @@ void SendByte(int session, uint8_t byte) {
 void PlaceCaret(const SessionRecord& record) {
     int x, y;
     ScreenCaretPosition(record, &x, &y);
-    EngineShell().setCaretPos(x, y);
+    EngineTerminal().setCaretPos(x, y);
 }
 
 void PaintChanged(TnWindow window, int firstColumn, int lastColumn, int row, int columns, Cell* cells) {
@@ -75,7 +75,7 @@ int TtyReceive(TnWindow window, int session) {
 void TtyWriteReceived(TnWindow window, int session) {
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (record.CellsHandle == 0)
         return;
     Cell* cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
@@ -85,7 +85,7 @@ void TtyWriteReceived(TnWindow window, int session) {
         return;
     }
     if (record.HasFocus)
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
     // A cursor left by another emulator comes inside the rows this one uses.
     int column = record.CursorColumn < 0 ? 0 : record.CursorColumn > columns ? columns : record.CursorColumn;
     int row = record.CursorRow < 0 ? 0 : record.CursorRow > rows - 2 ? rows - 2 : record.CursorRow;
@@ -128,7 +128,7 @@ void TtyWriteReceived(TnWindow window, int session) {
     record.CursorColumn = static_cast<int16_t>(column);
     record.CursorRow = static_cast<int16_t>(row);
     if (record.HasFocus) {
-        shell.showCaret(window);
+        terminal.showCaret(window);
         PlaceCaret(record);
     }
     PaintChanged(window, first, last, row, columns, cells);

@@ -180,15 +180,14 @@ void SwitchColumns(VtContext& c, int columns) {
     }
     s.Columns132 = columns == 132;
     FreeGlobalBlock(old);
-    ShellServices& shell = EngineShell();
-    shell.fitWindowToScreen(c.Window, c.Session);
-    shell.invalidateRect(c.Window, nullptr, true);
+    EngineShell().fitWindowToScreen(c.Window, c.Session);
+    EngineTerminal().invalidateRect(c.Window, nullptr, true);
 }
 
 void PrivateModes(VtContext& c, const ParameterList& parameters, bool set) {
     VtState& s = *c.State;
     SessionRecord& r = *c.Record;
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     for (int i = 0; i < parameters.Count; ++i) {
         switch (parameters[i]) {
         case 1: s.CursorKeysApplication = set; break;
@@ -212,11 +211,11 @@ void PrivateModes(VtContext& c, const ParameterList& parameters, bool set) {
             if (set && !s.CursorVisible) {
                 s.CursorVisible = 1;
                 r.HasFocus = 1;
-                shell.showCaret(c.Window);
+                terminal.showCaret(c.Window);
             } else if (!set && s.CursorVisible) {
                 s.CursorVisible = 0;
                 r.HasFocus = 0;
-                shell.hideCaret(c.Window);
+                terminal.hideCaret(c.Window);
             }
             break;
         default:   // 8 and 42 and the rest: no effect
@@ -261,7 +260,7 @@ void SoftReset(VtContext& c) {
     GridSetCursor(c, 0, 0);
     if (!s.CursorVisible) {
         s.CursorVisible = 1;
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     }
     const int cells = GridCells(c);
     for (int i = 0; i < cells; ++i)

@@ -76,7 +76,7 @@ int VtColorIndex(const char* name) {
 void VtAddOptionsMenu(TnWindow window) {
     if (window == nullptr)
         return;
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     shell.removeMenuItem(window, VT_MENU_OPTIONS, VT_ITEM_COLUMNS);
     shell.appendMenuItem(window, VT_MENU_OPTIONS, VT_ITEM_COLUMNS, "132 &Column Mode");
 }
@@ -98,7 +98,7 @@ void VtRebuildBlink(TnWindow window, int session) {
         if (record.CellsHandle)
             memory.globalUnlock(record.CellsHandle);
     }
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
 }
 
 int VtReadSettings(TnWindow /*window*/, int session, VtState* state) {

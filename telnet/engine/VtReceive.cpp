@@ -102,7 +102,7 @@ void PlaceCaret(VtContext& c) {
         return;
     int x, y;
     ScreenCaretPosition(r, &x, &y);
-    EngineShell().setCaretPos(x, y);
+    EngineTerminal().setCaretPos(x, y);
 }
 
 // VT52's moves by a number of cells: past the region's ends the region scrolls.
@@ -198,7 +198,7 @@ void Control(VtContext& c, uint8_t byte) {
         return;
     switch (byte) {
     case 0x07:
-        EngineShell().beep();
+        EngineSystem().beep();
         break;
     case 0x08:
         if (s.FormatEffectors && s.Column > 0)
@@ -668,7 +668,7 @@ void VtReset(VtContext& c, bool vt52) {
     s.ColoursNotReversed = 1;
     s.FormatEffectors = 1;
     if (vt52 && !s.CursorVisible && r.HasFocus)
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     s.CursorVisible = 1;
     s.KeypadMode = 2;
     s.OriginMode = s.NewlineMode = s.InsertMode = s.KeyboardLocked = s.PendingWrap = 0;
@@ -688,13 +688,13 @@ int VtReceive(TnWindow window, int session) {
     Cell* cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
     VtState& s = *VtLockState(session);
     VtContext c = VtGrid(window, session, s, cells);
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
 
     // A cursor that lies outside the grid (a smaller grid taken over) comes inside first.
     GridSetCursor(c, s.Column, s.Row);
     GridRestartChanged(c);
     if (record.HasFocus)
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
 
     const int count = EmulatorReceiveCount(session);
     const uint8_t* bytes = record.ReceiveBuffer;
@@ -706,7 +706,7 @@ int VtReceive(TnWindow window, int session) {
         GridPaintChanged(c);
     GridRebuildBlink(c);
     if (record.HasFocus) {
-        shell.showCaret(window);
+        terminal.showCaret(window);
         if (s.CursorVisible)
             PlaceCaret(c);
     }

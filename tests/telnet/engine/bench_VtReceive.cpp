@@ -13,7 +13,7 @@
 #include "tests/telnet/support/VtSession.h"
 
 namespace {
-struct NullShell : ShellServices {};
+struct NullShell : TerminalWindow, ProgramShell, SystemServices {};
 
 std::string Unzip(const char* path) {
     std::string command = std::string("gzip -dc '") + path + "'";
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             VtSession s;
             NullShell shell;
-            Engine_Install({&s.f.sockets, &s.f.memory, &shell});
+            Engine_Install({&s.f.sockets, &s.f.memory, &shell, &shell, &shell});
             SessionRecord& r = s.record();
             const auto start = std::chrono::steady_clock::now();
             for (size_t at = 0; at < stream.size(); at += 2048) {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                 s.f.sockets.sent.clear();
             }
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            Engine_Install({&s.f.sockets, &s.f.memory, &s.f.shell});
+            Engine_Install({&s.f.sockets, &s.f.memory, &s.f.shell, &s.f.shell, &s.f.shell});
         }
         Report(path == 0 ? "VtReceive, null painter" : "TelnetParse into VtReceive", stream.size() * rounds, seconds);
     }
