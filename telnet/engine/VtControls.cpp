@@ -25,10 +25,11 @@ void EraseDisplay(VtContext& c, int mode) {
         ScreenPaintRange(c.Window, 0, 0, r.Columns - 1, r.Rows - 1, c.Cells);
 }
 
-// IL and DL: only from the top margin row's first cell to the bottom margin row's first.
+// IL and DL: only from the top margin row's first cell to the bottom margin row's first;
+// a count that reaches the bottom margin clears every row down to it.
 void InsertDeleteLines(VtContext& c, bool insert, int n) {
     const VtState& s = *c.State;
-    const int count = GridRegionLines(c, s.TopMargin, s.BottomMargin, n);
+    const int count = GridRegionLines(c, s.TopMargin, s.BottomMargin, n, LINES_THROUGH_BOTTOM);
     if (count < 0)
         return;
     if (insert) {
