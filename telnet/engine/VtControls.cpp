@@ -41,6 +41,22 @@ void InsertDeleteLines(VtContext& c, bool insert, int n) {
     }
 }
 
+// CUU, CUD, CUF, CUB, CUP and HVP. A host that places the cursor means the next
+// character to go there: curses draws a right border with CUP r;80 on row after row, so
+// a wrap left pending in the last column is dropped, even by a move that goes nowhere.
+void CursorControl(VtContext& c, uint8_t final, const ParameterList& p) {
+    VtState& s = *c.State;
+    const int n = p.AtLeastOne(0);
+    s.PendingWrap = 0;
+    switch (final) {
+    case 'A': GridCursorUp(c, n, s.TopMargin); return;
+    case 'B': GridCursorDown(c, n, GridRows(c) - 1); return;
+    case 'C': GridSetCursor(c, s.Column + n, s.Row); return;
+    case 'D': GridSetCursor(c, s.Column - n, s.Row); return;
+    default: GridCursorPosition(c, p, s.OriginMode ? s.TopMargin : 0, GridRows(c) - 1); return;
+    }
+}
+
 void SelectGraphicRendition(VtContext& c, const ParameterList& parameters) {
     VtState& s = *c.State;
     SessionRecord& r = *c.Record;
@@ -291,11 +307,9 @@ void VtCsiByte(VtContext& c, uint8_t b) {
         GridInsertCells(c, s.Row, s.Column, n, Blank(c));
         VtRebuildBlink(c.Window, c.Session);
         return;
-    case 'A': GridCursorUp(c, n, s.TopMargin); return;
-    case 'B': GridCursorDown(c, n, GridRows(c) - 1); return;
-    case 'C': GridSetCursor(c, s.Column + n, s.Row); return;
-    case 'D': GridSetCursor(c, s.Column - n, s.Row); return;
-    case 'H': case 'f': GridCursorPosition(c, p, s.OriginMode ? s.TopMargin : 0, GridRows(c) - 1); return;
+    case 'A': case 'B': case 'C': case 'D': case 'H': case 'f':
+        CursorControl(c, b, p);
+        return;
     case 'J': EraseDisplay(c, p[0]); return;
     case 'K': GridEraseInLine(c, p[0]); return;
     case 'L': InsertDeleteLines(c, true, n); return;

@@ -416,9 +416,10 @@ void EscapeAnsi(VtContext& c, uint8_t b) {
 
 // VT52's cursor moves and those of SS3: up not above the top margin in origin mode (else
 // row 0), down not below the bottom margin (else the last row); a cursor already past
-// that limit stays where it is.
+// that limit stays where it is. Like CUP, they drop a pending wrap.
 void CursorKeyMove(VtContext& c, uint8_t final, int n) {
-    const VtState& s = *c.State;
+    VtState& s = *c.State;
+    s.PendingWrap = 0;
     const int top = s.OriginMode ? s.TopMargin : 0;
     const int bottom = s.OriginMode ? s.BottomMargin : GridRows(c) - 1;
     switch (final) {
@@ -533,6 +534,7 @@ void RunByte(VtContext& c, uint8_t b, int receiveCount) {
         s.ParserState = VT_VT52_COLUMN;
         return;
     case VT_VT52_COLUMN:
+        s.PendingWrap = 0;
         GridSetCursor(c, b - 32, s.Vt52Row);
         s.ParserState = VT_GROUND;
         return;

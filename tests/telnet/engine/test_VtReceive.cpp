@@ -94,6 +94,9 @@ TEST(VtReceive, Ground) {
                                               EXPECT_EQ(s.CursorColumn, 1); EXPECT_EQ(s.CursorRow, 1))},
         {"pending wrap survives LF", "\033[1;80HA\nB", CHECK(EXPECT_EQ(s.cell(1, 79).Character, ' ');
                                                              EXPECT_EQ(s.text(2), "B"))},
+        {"pending wrap ends at a cursor move", "\033[1;80HA\033[2;80HB\033[3;80HC\033[3;80HD\033[CE",
+         CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'A'); EXPECT_EQ(s.cell(1, 79).Character, 'B');
+               EXPECT_EQ(s.cell(2, 79).Character, 'E'); EXPECT_EQ(s.text(3), ""))},
         {"pending wrap ends off the last column", "\033[1;80HA\rB", CHECK(EXPECT_EQ(s.text(0).substr(0, 1), "B");
                                                                          EXPECT_EQ(s.text(1), ""))},
         {"autowrap off", "\033[?7l\033[1;80HAB", CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'B'); EXPECT_EQ(s.text(1), ""))},
@@ -191,6 +194,8 @@ TEST(VtReceive, Vt52DcsAndSs3) {
     std::vector<Case> table = {
         {"enter VT52", "\033[?2l", CHECK(EXPECT_EQ(s.State.Level, 1))},
         {"direct address", "\033[?2l\033Y%*x", CHECK(EXPECT_EQ(s.cell(5, 10).Character, 'x'))},
+        {"direct address ends a pending wrap", "\033[1;80HA\033[?2l\033Y!oB\033Ao",
+         CHECK(EXPECT_EQ(s.cell(1, 79).Character, 'B'); EXPECT_EQ(s.cell(0, 79).Character, 'o'); EXPECT_EQ(s.text(2), ""))},
         {"direct address clamped", "\033[?2l\033Y\177\177x", CHECK(EXPECT_EQ(s.cell(23, 79).Character, 'x'))},
         {"moves", "\033[?2l\033Y%*\033A\033C\033C\033Dx", CHECK(EXPECT_EQ(s.cell(4, 11).Character, 'x'))},
         {"moves stop at the edges", "\033[?2l\033A\033D\033Y7o\033B\033Cx", CHECK(EXPECT_EQ(s.cell(23, 79).Character, 'x'))},
