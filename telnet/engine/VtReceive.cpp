@@ -168,11 +168,6 @@ void WriteCharacter(VtContext& c, uint8_t byte, int receiveCount) {
     }
 
     const int columns = r.Columns;
-    if (s.InsertMode) {
-        // The cursor cell keeps its old content until the character is written over it.
-        GridInsertCells(c, s.Row, s.Column, 1, c.Cells[s.Position]);
-        InvalidateCellSpan(c, s.Column, s.Row, columns);
-    }
     if (!s.Autowrap || s.Column != columns - 1) {
         s.PendingWrap = 0;
     } else if (s.PendingWrap) {
@@ -180,6 +175,12 @@ void WriteCharacter(VtContext& c, uint8_t byte, int receiveCount) {
         s.PendingWrap = 0;
     } else {
         s.PendingWrap = 1;
+    }
+    // Insert mode makes room where the character goes, on the row a wrap took it to.
+    if (s.InsertMode) {
+        // The cursor cell keeps its old content until the character is written over it.
+        GridInsertCells(c, s.Row, s.Column, 1, c.Cells[s.Position]);
+        InvalidateCellSpan(c, s.Column, s.Row, columns);
     }
     ScreenPutCell(static_cast<uint8_t>(code), s.Attribute, c.Session, s.Position, c.Cells);
     if (receiveCount == 1)

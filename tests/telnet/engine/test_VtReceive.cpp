@@ -90,6 +90,8 @@ TEST(VtReceive, Ground) {
         {"underscore is no national position", "\033(K_", CHECK(EXPECT_EQ(s.cell(0, 0).Character, '_'))},
         {"insert mode", "abc\r\033[4hX", CHECK(EXPECT_EQ(s.text(0), "Xabc"); EXPECT_EQ(s.State.InsertMode, 1))},
         {"insert mode loses the last cell", "\033[1;79Hyz\r\033[4hX", CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'y'))},
+        {"insert mode wraps before it inserts", "\033[2;1Hnext\033[1;80H\033[4hAB",
+         CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'A'); EXPECT_EQ(s.text(1), "Bnext"))},
         {"pending wrap", "\033[1;80HAB", CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'A'); EXPECT_EQ(s.text(1), "B");
                                               EXPECT_EQ(s.CursorColumn, 1); EXPECT_EQ(s.CursorRow, 1))},
         {"pending wrap survives LF", "\033[1;80HA\nB", CHECK(EXPECT_EQ(s.cell(1, 79).Character, ' ');
