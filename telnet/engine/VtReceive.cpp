@@ -524,10 +524,12 @@ void RunByte(VtContext& c, uint8_t b, int receiveCount) {
         return;
     case VT_CSI_BANG: VtCsiBangByte(c, b); return;
     case VT_DCS:
+        // ESC \ ends the string; any ESC starts a sequence of its own, with parameters
+        // of its own (an 8-bit DCS leaves those of the sequence before it).
         if (b == 0x9C)
             s.ParserState = VT_GROUND;
         else if (b == 0x1B)
-            s.ParserState = VT_ESCAPE;
+            VtUnexpected(c, b);
         return;
     case VT_CSI_GREATER: VtCsiGreaterByte(c, b); return;
     case VT_VT52_ROW:

@@ -215,6 +215,7 @@ TEST(VtReceive, Vt52DcsAndSs3) {
         {"unknown final", "\033[?2l\033Xy", CHECK(EXPECT_EQ(s.text(0), "y"))},
         {"DCS to ESC \\", "\033Pq#1;2;3\033\\x", CHECK(EXPECT_EQ(s.text(0), "x"))},
         {"DCS to ST", "\220abc\234x", CHECK(EXPECT_EQ(s.text(0), "x"))},
+        {"8-bit DCS leaves no parameters behind", "\033[7m\220\033[HX", CHECK(EXPECT_EQ(s.cell(0, 0).Character, 'X'))},
         {"unterminated DCS", "\033Pabc", CHECK(EXPECT_EQ(s.State.ParserState, VT_DCS); EXPECT_EQ(s.text(0), ""))},
         {"SS3 cursor in keypad application", "\033=\2173C\217B\217A\217Dx",
          CHECK(EXPECT_EQ(s.text(0), "  x"); EXPECT_EQ(s.CursorRow, 0))},
