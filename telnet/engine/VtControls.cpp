@@ -441,7 +441,9 @@ void VtCsiGreaterByte(VtContext& c, uint8_t b) {
     VtParameters collector = VtCollector(s);
     if (collector.Take(b) != NOT_A_PARAMETER)
         return;
-    if (b == 0x18 || b == 0x1A) {
+    // An ESC abandons the sequence for a new one: the vt220 init string sends CSI >
+    // straight before CSI ? 1 l.
+    if (b == 0x18 || b == 0x1A || b == 0x1B) {
         VtUnexpected(c, b);
         return;
     }

@@ -323,7 +323,7 @@ TEST(VtReceive, ControlSequences) {
         {"DA VT100", "\033[1c", CHECK(EXPECT_EQ(s.Sent, "\033[?1;2c")), "vt100"},
         {"secondary DA", "\033[>c\033[>0c\033[>1c", CHECK(EXPECT_EQ(s.Sent, "\033[>1;10;0c\033[>1;10;0c"))},
         {"secondary DA VT100", "\033[>c", CHECK(EXPECT_EQ(s.Sent, "\033[>1;10;0c")), "vt100"},
-        {"secondary DA ends at ESC", "\033[>\033[Ax", CHECK(EXPECT_EQ(s.Sent, ""); EXPECT_EQ(s.text(0), "[Ax"))},
+        {"secondary DA gives way to an ESC", "\033[5;1H\033[>\033[Ax", CHECK(EXPECT_EQ(s.Sent, ""); EXPECT_EQ(s.text(3), "x"))},
         {"DSR 5", "\033[5n", CHECK(EXPECT_EQ(s.Sent, "\033[0n"))},
         {"CPR", "\033[5;10H\033[6n", CHECK(EXPECT_EQ(s.Sent, "\033[5;10R"))},
         {"CPR counts from the screen top in origin mode", "\033[3;20r\033[?6h\033[2;5H\033[6n", CHECK(EXPECT_EQ(s.Sent, "\033[4;5R"))},
