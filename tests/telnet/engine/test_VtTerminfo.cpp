@@ -70,6 +70,15 @@ TEST(VtTerminfo, CapabilitiesDoWhatTheyName) {
             cap.check(s.snapshot());
         }
         SCOPED_TRACE(term);
+        // The init string and the tab-set file that `tput init` sends (vt220 has them)
+        // leave no text.
+        const std::string init = Tput(term, "is2") + ReadWholeFile(Tput(term, "if"));
+        if (!init.empty()) {
+            VtSession s(term);
+            s.feed("junk" + init);
+            for (int row = 0; row < 24; ++row)
+                EXPECT_EQ(s.snapshot().text(row), row == 0 ? "junk" : "") << row;
+        }
         // Saving and restoring the cursor.
         {
             VtSession s(term);
