@@ -229,7 +229,7 @@ void Hash(AnsiContext& c, uint8_t byte) {
 
 void InsertLines(AnsiContext& c, int n) {
     AnsiState& s = *c.State;
-    n = GridRegionLines(c, s.Top, s.Bottom, n);
+    n = GridRegionLines(c, s.Top, s.Bottom, n, LINES_ABOVE_BOTTOM);
     if (n < 0)
         return;
     GridSetCursor(c, 0, s.Row);
@@ -238,7 +238,7 @@ void InsertLines(AnsiContext& c, int n) {
 
 void DeleteLines(AnsiContext& c, int n) {
     AnsiState& s = *c.State;
-    n = GridRegionLines(c, s.Top, s.Bottom, n);
+    n = GridRegionLines(c, s.Top, s.Bottom, n, LINES_ABOVE_BOTTOM);
     if (n < 0)
         return;
     GridDeleteLines(c, s.Bottom, n);

@@ -164,11 +164,11 @@ void GridEraseInLine(GridContext& c, int mode) {
         GridErase(c, rowStart, columns);
 }
 
-int GridRegionLines(const GridContext& c, int top, int bottom, int n) {
+int GridRegionLines(const GridContext& c, int top, int bottom, int n, GridLinesReach reach) {
     const int columns = GridColumns(c);
     if (c.Position < top * columns || c.Position > bottom * columns)
         return -1;
-    const int room = bottom - (c.Position + 1) / columns;
+    const int room = reach == LINES_THROUGH_BOTTOM ? bottom - c.Row + 1 : bottom - (c.Position + 1) / columns;
     return n < room ? n : room;
 }
 

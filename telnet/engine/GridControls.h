@@ -75,10 +75,13 @@ void GridEraseInDisplay(GridContext& c, int mode, uint16_t& attribute, bool reve
 // other modes nothing.
 void GridEraseInLine(GridContext& c, int mode);
 
+// How far IL and DL reach: the ANSI terminal's count stops short of the bottom row (a
+// row sooner from the last column); the VT's reaches through it, since a VT clears
+// every row down to the bottom margin.
+enum GridLinesReach { LINES_ABOVE_BOTTOM, LINES_THROUGH_BOTTOM };
 // The lines IL and DL may move in a scrolling region: -1 unless the cursor lies between
-// the first cells of the region's top and bottom rows; else n, at most the rows below
-// the cursor's.
-int GridRegionLines(const GridContext& c, int top, int bottom, int n);
+// the first cells of the region's top and bottom rows; else n, held to the reach.
+int GridRegionLines(const GridContext& c, int top, int bottom, int n, GridLinesReach reach);
 // Rows cursor .. bottom move down n rows and the n rows from the cursor's are blanked;
 // or they move up n rows. Rows below bottom never change.
 void GridInsertLines(GridContext& c, int bottom, int n);

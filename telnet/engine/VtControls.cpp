@@ -25,10 +25,11 @@ void EraseDisplay(VtContext& c, int mode) {
         ScreenPaintRange(c.Window, 0, 0, r.Columns - 1, r.Rows - 1, c.Cells);
 }
 
-// IL and DL: only from the top margin row's first cell to the bottom margin row's first.
+// IL and DL: only from the top margin row's first cell to the bottom margin row's first;
+// a count that reaches the bottom margin clears every row down to it.
 void InsertDeleteLines(VtContext& c, bool insert, int n) {
     const VtState& s = *c.State;
-    const int count = GridRegionLines(c, s.TopMargin, s.BottomMargin, n);
+    const int count = GridRegionLines(c, s.TopMargin, s.BottomMargin, n, LINES_THROUGH_BOTTOM);
     if (count < 0)
         return;
     if (insert) {
@@ -37,6 +38,22 @@ void InsertDeleteLines(VtContext& c, bool insert, int n) {
     } else {
         GridDeleteLines(c, s.BottomMargin, count);
         GridSetCursor(c, 0, s.Row);
+    }
+}
+
+// CUU, CUD, CUF, CUB, CUP and HVP. A host that places the cursor means the next
+// character to go there: curses draws a right border with CUP r;80 on row after row, so
+// a wrap left pending in the last column is dropped, even by a move that goes nowhere.
+void CursorControl(VtContext& c, uint8_t final, const ParameterList& p) {
+    VtState& s = *c.State;
+    const int n = p.AtLeastOne(0);
+    s.PendingWrap = 0;
+    switch (final) {
+    case 'A': GridCursorUp(c, n, s.TopMargin); return;
+    case 'B': GridCursorDown(c, n, GridRows(c) - 1); return;
+    case 'C': GridSetCursor(c, s.Column + n, s.Row); return;
+    case 'D': GridSetCursor(c, s.Column - n, s.Row); return;
+    default: GridCursorPosition(c, p, s.OriginMode ? s.TopMargin : 0, GridRows(c) - 1); return;
     }
 }
 
@@ -289,11 +306,9 @@ void VtCsiByte(VtContext& c, uint8_t b) {
         GridInsertCells(c, s.Row, s.Column, n, Blank(c));
         VtRebuildBlink(c.Window, c.Session);
         return;
-    case 'A': GridCursorUp(c, n, s.TopMargin); return;
-    case 'B': GridCursorDown(c, n, GridRows(c) - 1); return;
-    case 'C': GridSetCursor(c, s.Column + n, s.Row); return;
-    case 'D': GridSetCursor(c, s.Column - n, s.Row); return;
-    case 'H': case 'f': GridCursorPosition(c, p, s.OriginMode ? s.TopMargin : 0, GridRows(c) - 1); return;
+    case 'A': case 'B': case 'C': case 'D': case 'H': case 'f':
+        CursorControl(c, b, p);
+        return;
     case 'J': EraseDisplay(c, p[0]); return;
     case 'K': GridEraseInLine(c, p[0]); return;
     case 'L': InsertDeleteLines(c, true, n); return;
@@ -425,7 +440,9 @@ void VtCsiGreaterByte(VtContext& c, uint8_t b) {
     VtParameters collector = VtCollector(s);
     if (collector.Take(b) != NOT_A_PARAMETER)
         return;
-    if (b == 0x18 || b == 0x1A) {
+    // An ESC abandons the sequence for a new one: the vt220 init string sends CSI >
+    // straight before CSI ? 1 l.
+    if (b == 0x18 || b == 0x1A || b == 0x1B) {
         VtUnexpected(c, b);
         return;
     }

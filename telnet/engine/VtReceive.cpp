@@ -168,11 +168,6 @@ void WriteCharacter(VtContext& c, uint8_t byte, int receiveCount) {
     }
 
     const int columns = r.Columns;
-    if (s.InsertMode) {
-        // The cursor cell keeps its old content until the character is written over it.
-        GridInsertCells(c, s.Row, s.Column, 1, c.Cells[s.Position]);
-        InvalidateCellSpan(c, s.Column, s.Row, columns);
-    }
     if (!s.Autowrap || s.Column != columns - 1) {
         s.PendingWrap = 0;
     } else if (s.PendingWrap) {
@@ -180,6 +175,12 @@ void WriteCharacter(VtContext& c, uint8_t byte, int receiveCount) {
         s.PendingWrap = 0;
     } else {
         s.PendingWrap = 1;
+    }
+    // Insert mode makes room where the character goes, on the row a wrap took it to.
+    if (s.InsertMode) {
+        // The cursor cell keeps its old content until the character is written over it.
+        GridInsertCells(c, s.Row, s.Column, 1, c.Cells[s.Position]);
+        InvalidateCellSpan(c, s.Column, s.Row, columns);
     }
     ScreenPutCell(static_cast<uint8_t>(code), s.Attribute, c.Session, s.Position, c.Cells);
     if (receiveCount == 1)
@@ -416,9 +417,10 @@ void EscapeAnsi(VtContext& c, uint8_t b) {
 
 // VT52's cursor moves and those of SS3: up not above the top margin in origin mode (else
 // row 0), down not below the bottom margin (else the last row); a cursor already past
-// that limit stays where it is.
+// that limit stays where it is. Like CUP, they drop a pending wrap.
 void CursorKeyMove(VtContext& c, uint8_t final, int n) {
-    const VtState& s = *c.State;
+    VtState& s = *c.State;
+    s.PendingWrap = 0;
     const int top = s.OriginMode ? s.TopMargin : 0;
     const int bottom = s.OriginMode ? s.BottomMargin : GridRows(c) - 1;
     switch (final) {
@@ -522,10 +524,12 @@ void RunByte(VtContext& c, uint8_t b, int receiveCount) {
         return;
     case VT_CSI_BANG: VtCsiBangByte(c, b); return;
     case VT_DCS:
+        // ESC \ ends the string; any ESC starts a sequence of its own, with parameters
+        // of its own (an 8-bit DCS leaves those of the sequence before it).
         if (b == 0x9C)
             s.ParserState = VT_GROUND;
         else if (b == 0x1B)
-            s.ParserState = VT_ESCAPE;
+            VtUnexpected(c, b);
         return;
     case VT_CSI_GREATER: VtCsiGreaterByte(c, b); return;
     case VT_VT52_ROW:
@@ -533,6 +537,7 @@ void RunByte(VtContext& c, uint8_t b, int receiveCount) {
         s.ParserState = VT_VT52_COLUMN;
         return;
     case VT_VT52_COLUMN:
+        s.PendingWrap = 0;
         GridSetCursor(c, b - 32, s.Vt52Row);
         s.ParserState = VT_GROUND;
         return;

@@ -125,20 +125,22 @@ TEST(GridControls, CellsAndLinesStayInTheirRowsAndRegion) {
 
 TEST(GridControls, RegionRules) {
     // IL and DL act from the region's top row to the first cell of its bottom row.
+    // The ANSI terminal's count stops above the bottom row, the VT's reaches through it.
     const struct {
-        int column, row, n, lines;
+        int column, row, n, above, through;
     } counts[] = {
-        {0, 0, 1, -1},   // above the region (rows 1-3)
-        {2, 1, 9, 2},    // down to the bottom row
-        {4, 1, 9, 1},    // the last column: one less
-        {0, 3, 9, 0},    // the bottom row's first cell
-        {1, 3, 1, -1},   // past it
-        {0, 2, 1, 1},
+        {0, 0, 1, -1, -1},   // above the region (rows 1-3)
+        {2, 1, 9, 2, 3},     // down to the bottom row
+        {4, 1, 9, 1, 3},     // the last column
+        {0, 3, 9, 0, 1},     // the bottom row's first cell
+        {1, 3, 1, -1, -1},   // past it
+        {0, 2, 1, 1, 1},
     };
     for (const auto& c : counts) {
         Grid g;
         GridSetCursor(g.c, c.column, c.row);
-        EXPECT_EQ(GridRegionLines(g.c, 1, 3, c.n), c.lines) << c.column << "," << c.row;
+        EXPECT_EQ(GridRegionLines(g.c, 1, 3, c.n, LINES_ABOVE_BOTTOM), c.above) << c.column << "," << c.row;
+        EXPECT_EQ(GridRegionLines(g.c, 1, 3, c.n, LINES_THROUGH_BOTTOM), c.through) << c.column << "," << c.row;
     }
 
     const struct {
