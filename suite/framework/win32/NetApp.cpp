@@ -16,6 +16,12 @@ void NetLog(const CString& text)
         app->m_eventWnd.AddLog(text);
 }
 
+BOOL NetLogOn()
+{
+    CNetApp* app = AfxGetNetApp();
+    return app && app->m_eventWnd.IsDebug();
+}
+
 CNetApp::CNetApp(int productNameId) : CSuiteApp(productNameId), m_winSock(0x0101) {}
 
 CNetApp::~CNetApp()
@@ -80,8 +86,9 @@ BOOL CNetApp::PumpMessage()
 void CNetApp::Dispatch(CWinConnection* connection, DWORD event)
 {
     WORD what = WSAGETSELECTEVENT(event);
-    NetLog("NetEvent: Received " + (what ? NetEventNames(what) + " network event." : CString("NULL network event.")) +
-           "\r\n");
+    if (NetLogOn())
+        NetLog("NetEvent: Received " +
+               (what ? NetEventNames(what) + " network event." : CString("NULL network event.")) + "\r\n");
     switch (what) {
     case FD_CLOSE:
         connection->OnClose(event);

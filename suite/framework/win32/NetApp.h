@@ -38,3 +38,5 @@ private:
 CNetApp* AfxGetNetApp();
 // Through the application's event window (its log is on only in debug mode).
 void NetLog(const CString& text);
+// The log is on: what every read would log need not be put together otherwise.
+BOOL NetLogOn();

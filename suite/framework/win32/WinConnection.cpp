@@ -106,7 +106,8 @@ void CWinConnection::OnRead(DWORD event)
     int room = m_nMaxInput - m_input.GetLength();
     CString buffer;
     StrSetZeroed(room > 0 ? room : 0, buffer);
-    NetLog("Socket: Recv() called with buffer size " + Number(buffer.GetLength()) + "\r\n");
+    if (NetLogOn())
+        NetLog("Socket: Recv() called with buffer size " + Number(buffer.GetLength()) + "\r\n");
     if (!Recv(buffer, 0)) {
         int error = WinSock().getLastError();
         NetLog("Socket: Recv() terminated with error code " + Number(error) + "\r\n");
