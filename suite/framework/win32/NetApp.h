@@ -30,8 +30,13 @@ public:
     CWinSockLib m_winSock;
     CNetEventWnd m_eventWnd;
 
+    // How long one idle pass goes on reading for connections whose reads fill their
+    // buffers: the blocking layer's turn, so no message waits longer for the loop.
+    static const uint32_t kReadTurnMilliseconds = 10;
+
 private:
     void Dispatch(CWinConnection* connection, DWORD event);
+    BOOL IsListed(const CWinConnection* connection) const;
 };
 
 // The current application when it is a CNetApp, else null.
