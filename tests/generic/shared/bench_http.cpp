@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CountingWinSock.h"
+#include "LoadRequest.h"
 #include "generic/shared/HTMIME.h"
 #include "generic/shared/HTTP.h"
 
@@ -36,13 +37,7 @@ int main(int argc, char** argv) {
     HTConvert_install("MIMEParser_new", MIMEParser_new);
 
     std::string address = std::string("http://127.0.0.1:") + argv[1] + argv[2];
-    HTLoadRequest* request = HTLoadRequest_new();
-    HTConversions_setup(request->conversions);
-    request->method = METHOD_GET;
-    request->anchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
-    HTLoad_resolve(request);
-    request->outputFormat = HTAtom_intern("*/*");
-    request->sink = &gCount;
+    HTLoadRequest* request = MakeGetRequest(address, &gCount);
     ProgressFrame frame;
     ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", nullptr);
     auto start = std::chrono::steady_clock::now();

@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
     unsigned long loopback = inet_addr("127.0.0.1");
     int port = atoi(argv[2]);
     auto start = std::chrono::steady_clock::now();
-    long long bytes = strcmp(argv[1], "http") == 0 ? http_get(loopback, port, argv[3]) : ftp_retr(loopback, port, argv[3]);
+    long long bytes =
+        strcmp(argv[1], "http") == 0 ? http_get(loopback, port, argv[3]) : ftp_retr(loopback, port, argv[3]);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printf("plain recv, %s: %lld bytes in %.3f s: %.1f MB/s\n", argv[1], bytes, s, bytes > 0 ? bytes / s / 1e6 : 0.0);
 #ifdef _WIN32

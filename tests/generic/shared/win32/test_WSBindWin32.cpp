@@ -22,7 +22,9 @@
 #include "generic/shared/WebLibReset.h"
 #include "generic/shared/WSApi.h"
 #include "tests/generic/shared/ConverterFakes.h"
+#include "tests/generic/shared/LoadRequest.h"
 #include "tests/support/AlertRecorder.h"
+#include "tests/support/ProcessTime.h"
 
 namespace {
 
@@ -200,13 +202,6 @@ TEST_F(BindTest, AFailingStartupIsShownAndReturnsMinusOne) {
 
 typedef std::chrono::steady_clock Clock;
 
-double cpu_seconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) { return (t.dwHighDateTime * 4294967296.0 + t.dwLowDateTime) / 1e7; };
-    return seconds(kernel) + seconds(user);
-}
-
 // Checks the peer's pattern (byte i is (i * 7 + i / 4096) & 255); `pumps` makes it run the
 // pump after every block as the browser's own streams do, `at` runs once a count is reached.
 struct Sink {
@@ -289,13 +284,7 @@ protected:
         prepare(gSink);
         gPasses.clear();
         gInterrupted = 0;
-        HTLoadRequest* request = HTLoadRequest_new();
-        HTConversions_setup(request->conversions);
-        request->method = METHOD_GET;
-        request->anchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
-        HTLoad_resolve(request);
-        request->outputFormat = HTAtom_intern("*/*");
-        request->sink = &gSink.stream;
+        HTLoadRequest* request = MakeGetRequest(address, &gSink.stream);
         ProgressFrame frame;
         ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", nullptr);
         started_ = Clock::now();
@@ -377,11 +366,11 @@ TEST_F(PeerPause, ASilentServerIsWaitedForWithoutSpinningUntilStop) {
         sink.atCount = 65536;
         sink.at = [&] {
             silence = Clock::now();
-            cpu_at_silence = cpu_seconds();
+            cpu_at_silence = ProcessCpuSeconds();
             SetTimer(stop_, 1, 1000, nullptr);
         };
     });
-    double cpu = cpu_seconds() - cpu_at_silence;
+    double cpu = ProcessCpuSeconds() - cpu_at_silence;
     EXPECT_LT(result, 0);
     EXPECT_EQ(gSink.count, 65536);
     EXPECT_GE(ms(gPressed - silence), 900.0);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "PeerSession.h"
+#include "tests/support/ProcessTime.h"
 
 namespace {
 
@@ -52,16 +53,6 @@ public:
         return more || toSend > 0;
     }
 };
-
-double CpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
 
 void CALLBACK Quit(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -177,11 +168,12 @@ int main(int argc, char** argv)
     ::ioctlsocket(app.sender, FIONBIO, &on);
     app.toSend = kBytes;
     DWORD start = GetTickCount();
-    double cpu = CpuSeconds();
+    double cpu = ProcessCpuSeconds();
     app.Run();
     DWORD ms = GetTickCount() - start;
     std::printf("data mode over loopback: %lld bytes in %lu ms, %.1f MiB/s, %.2f CPU seconds, %d idle passes\n",
-                received, ms, ms ? received / 1048576.0 / (ms / 1000.0) : 0.0, CpuSeconds() - cpu, app.idleCalls);
+                received, ms, ms ? received / 1048576.0 / (ms / 1000.0) : 0.0, ProcessCpuSeconds() - cpu,
+                app.idleCalls);
     s.Stop();
 
     // The same bytes between two plain non-blocking sockets, for comparison: what Wine's
@@ -220,9 +212,9 @@ int main(int argc, char** argv)
     SOCKET served = ::accept(listener, nullptr, nullptr);
     app.idleCalls = 0;
     SetTimer(nullptr, 0, 10000, Quit);
-    cpu = CpuSeconds();
+    cpu = ProcessCpuSeconds();
     app.Run();
-    std::printf("idle with an open connection: %.2f CPU seconds in 10 s, %d idle passes\n", CpuSeconds() - cpu,
+    std::printf("idle with an open connection: %.2f CPU seconds in 10 s, %d idle passes\n", ProcessCpuSeconds() - cpu,
                 app.idleCalls);
     quiet.Stop();
     ::closesocket(served);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PeerSession.h"
+#include "tests/support/ProcessTime.h"
 
 namespace {
 
@@ -98,14 +99,6 @@ typedef std::chrono::steady_clock Clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double CpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) { return (t.dwHighDateTime * 4294967296.0 + t.dwLowDateTime) / 1e7; };
-    return seconds(kernel) + seconds(user);
-}
-
 void CALLBACK QuitRun(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
@@ -179,10 +172,10 @@ TEST(HttpPeer, ASilentServerCostsNoProcessorTime)
     AskForTheBody(s);
     ASSERT_TRUE(s.Start(PeerPort(), Loopback(), TRUE));
     ASSERT_TRUE(PumpUntil(*app, [&] { return Body(s.data).size() >= 65536; }));
-    double cpu = CpuSeconds();
+    double cpu = ProcessCpuSeconds();
     SetTimer(nullptr, 0, 1000, QuitRun);
     app->Run();
-    EXPECT_LT(CpuSeconds() - cpu, 0.25);
+    EXPECT_LT(ProcessCpuSeconds() - cpu, 0.25);
     EXPECT_EQ(Body(s.data).size(), 65536u);
     EXPECT_TRUE(PatternHolds(Body(s.data)));
     EXPECT_FALSE(s.HasEnded());
