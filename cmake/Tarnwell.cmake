@@ -85,10 +85,24 @@ function(tarnwell_program target name)
   set_property(GLOBAL APPEND PROPERTY TARNWELL_PROGRAMS "${name}=$<TARGET_FILE:${target}>")
 endfunction()
 
+# tarnwell_run_files(<name> <file>...): what program <name> reads from its configuration
+# folder. `tarnwell run` places each file, under its own name, in the run directory it gives
+# the program when ETC is not set; a file already there stays as the person left it.
+function(tarnwell_run_files name)
+  foreach(file ${ARGN})
+    get_filename_component(path "${file}" ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY TARNWELL_RUN_FILES "${name}=${path}")
+  endforeach()
+endfunction()
+
+# programs.txt and run_files.txt in the tree: "name=path" a line.
 function(tarnwell_write_program_list)
-  get_property(programs GLOBAL PROPERTY TARNWELL_PROGRAMS)
-  list(JOIN programs "\n" content)
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/programs.txt" CONTENT "${content}\n")
+  foreach(list programs run_files)
+    string(TOUPPER "TARNWELL_${list}" property)
+    get_property(lines GLOBAL PROPERTY ${property})
+    list(JOIN lines "\n" content)
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/${list}.txt" CONTENT "${content}\n")
+  endforeach()
 endfunction()
 
 # Scripted peers and real servers for protocol tests.
@@ -109,7 +123,8 @@ function(tarnwell_fuzz_target name)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     file(RELATIVE_PATH where ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/${name})
-    set_property(GLOBAL APPEND PROPERTY TARNWELL_FUZZ_TARGETS "${name} ${where} ${F_CORPUS}")
+    get_filename_component(corpus "${F_CORPUS}" ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY TARNWELL_FUZZ_TARGETS "${name} ${where} ${corpus}")
   elseif(NOT WIN32)
     add_executable(${name}_replay ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay.cpp ${F_SOURCE})
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
@@ -120,11 +135,20 @@ function(tarnwell_fuzz_target name)
   endif()
 endfunction()
 
-# Writes fuzz_targets.txt in the fuzz tree: "name program-in-tree corpus" a line.
+# Writes fuzz_targets.txt in the fuzz tree, "name program-in-tree corpus" a line: the one
+# list that tools/fuzz and the fuzzing of `tarnwell test` read. The target fuzz_targets
+# builds every program on it.
 function(tarnwell_write_fuzz_targets)
   if(TARNWELL_FUZZ)
     get_property(targets GLOBAL PROPERTY TARNWELL_FUZZ_TARGETS)
     string(REPLACE ";" "\n" text "${targets}")
     file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${text}\n")
+    set(names "")
+    foreach(line ${targets})
+      string(REGEX REPLACE " .*" "" target "${line}")
+      list(APPEND names ${target})
+    endforeach()
+    add_custom_target(fuzz_targets)
+    add_dependencies(fuzz_targets ${names})
   endif()
 endfunction()

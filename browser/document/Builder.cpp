@@ -208,24 +208,25 @@ void Builder_AbortDocument(BuilderHandle* handle) {
     gBuilder.window = nullptr;
 }
 
+int Document_MakeRoom(Document* d) {
+    if (d->elementCount < d->elementCapacity) return 1;
+    if (d->elementCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(Element))) return 0;
+    int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
+    Element* elements = static_cast<Element*>(HT_Calloc(static_cast<size_t>(capacity), sizeof(Element)));
+    if (!elements) return 0;
+    if (d->elements) memcpy(elements, d->elements, static_cast<size_t>(d->elementCount) * sizeof(Element));
+    HT_Free(d->elements);
+    d->elements = elements;
+    d->elementCapacity = capacity;
+    return 1;
+}
+
 int32_t Builder_NewElement(int type) {
     if (!usable()) return -1;
     Document* d = gBuilder.document;
-    if (d->elementCount >= d->elementCapacity) {
-        if (d->elementCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(Element))) {
-            fail("Builder_NewElement");
-            return -1;
-        }
-        int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
-        Element* elements = static_cast<Element*>(HT_Calloc(static_cast<size_t>(capacity), sizeof(Element)));
-        if (!elements) {
-            fail("Builder_NewElement");
-            return -1;
-        }
-        if (d->elements) memcpy(elements, d->elements, static_cast<size_t>(d->elementCount) * sizeof(Element));
-        HT_Free(d->elements);
-        d->elements = elements;
-        d->elementCapacity = capacity;
+    if (!Document_MakeRoom(d)) {
+        fail("Builder_NewElement");
+        return -1;
     }
     gBuilder.textOpen = 0;
     int32_t index = d->elementCount++;

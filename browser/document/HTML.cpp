@@ -19,6 +19,7 @@
 namespace {
 
 const char kSource[] = "generic/shared/HTML";
+const int32_t kTitleGrowBy = 128;
 
 HTMLObject* self(HTTagStream* s) { return reinterpret_cast<HTMLObject*>(s); }
 
@@ -85,9 +86,13 @@ void put_text(HTMLObject* h, unsigned char c) {
     case HTML_LISTING: case HTML_PLAINTEXT: case HTML_PRE: case HTML_TEXTAREA: case HTML_XMP:
         Builder_PutCharacter(h->builder, c);
         return;
-    case HTML_TITLE:
-        HTChunkPutc(h->title, static_cast<char>(c));
+    case HTML_TITLE: {
+        // A long title would grow a fixed-step chunk in quadratic time; double it.
+        HTChunk* t = h->title;
+        if (t->size >= t->allocated && t->allocated > t->growby) t->growby = t->allocated;
+        HTChunkPutc(t, static_cast<char>(c));
         return;
+    }
     default:
         break;
     }
@@ -243,7 +248,10 @@ void html_begin(HTTagStream* s, int element, const int* present, const char** va
         Form_BeginTextArea(value_of(present, values, HTML_TEXTAREA_COLS), value_of(present, values, HTML_TEXTAREA_NAME),
                            value_of(present, values, HTML_TEXTAREA_ROWS));
         break;
-    case HTML_TITLE: HTChunkReset(h->title); break;
+    case HTML_TITLE:
+        HTChunkReset(h->title);
+        h->title->growby = kTitleGrowBy;
+        break;
     case HTML_U: apply(h); Builder_UnderlineOn(b); break;
     default: break;
     }
@@ -352,7 +360,7 @@ HTTagStream* HTML_new(HTLoadRequest* request, const char* command, HTAtom input,
         return HTMLGenerator(target);
     }
     HTMLObject* h = static_cast<HTMLObject*>(HT_Calloc(1, sizeof(HTMLObject)));
-    if (h) h->title = HTChunkNew(128);
+    if (h) h->title = HTChunkNew(kTitleGrowBy);
     if (!h || !h->title) {
         HT_Free(h);
         ERR_OutOfMemory(kSource, "HTML_new");

@@ -323,12 +323,21 @@ void run(SGMLParser* p, char ch) {
         }
         break;
     case SGML_NUMERIC_REFERENCE:
-        if (is_name_char(c)) {
+        if (c >= '0' && c <= '9') {
             append(p, ch);
+            break;
+        }
+        p->state = SGML_TEXT;
+        if (p->string->size == 0 && c != ';') {
+            // A form we do not read (&#x41;) stays as it was written.
+            text(p, '&');
+            text(p, '#');
         } else {
             numeric_reference(p);
-            p->state = SGML_TEXT;
+            if (c == ';') break;
         }
+        // Only the semicolon belongs to the reference: what ended it is read again.
+        run(p, ch);
         break;
     case SGML_END_TAG:
         if (is_name_char(c)) {

@@ -14,6 +14,7 @@
 namespace dosftp {
 
 int ftp_break_seen = 0;
+int ftp_wait_expired = 0;
 
 namespace {
 uint32_t gLastPoll = 0;
@@ -25,6 +26,7 @@ constexpr uint32_t kHungTicks = 540;
 
 void ftp_hook_reset()
 {
+    ftp_wait_expired = 0;
     gLastPoll = dos::bios_ticks();
     gTimerRunning = false;
     gBreakTimer = 0;
@@ -45,9 +47,15 @@ void ftp_intr(int sig)
 
 void ftp_blocking_hook()
 {
+    uint32_t now = dos::bios_ticks();
+    // A server that sends nothing must not hold a command (or a command file) for ever.
+    if (now - dosnet::tcp_wait_began() > dos::ms_to_ticks(kSilentSeconds * 1000)) {
+        ftp_wait_expired = 1;
+        dosnet::tcp_cancel(-1);
+        return;
+    }
     if (ftp_settings.pollrate < 0)
         return;
-    uint32_t now = dos::bios_ticks();
     if (now - gLastPoll <= kTicksPerSecond * (uint32_t)ftp_settings.pollrate)
         return;
     gLastPoll = now;

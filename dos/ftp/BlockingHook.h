@@ -2,6 +2,7 @@
 // watches for Ctrl-Break, the BIOS teletype output it prints with, and the Ctrl-C
 // handler of the command loop, whose return point is an exception.
 #pragma once
+#include <cstdint>
 
 namespace dosftp {
 
@@ -21,6 +22,11 @@ void ftp_tty_print(const char* text);
 
 // Set by the hook on Ctrl-Break; the connect code clears it and reads it.
 extern int ftp_break_seen;
+
+// A wait with no byte for this long is given up: the hook cancels the call and sets
+// ftp_wait_expired, which the code that sees the call fail reads (and clears).
+constexpr uint32_t kSilentSeconds = 120;
+extern int ftp_wait_expired;
 
 // Tests: forget the last poll and the break timer.
 void ftp_hook_reset();

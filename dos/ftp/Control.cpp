@@ -25,6 +25,7 @@ namespace dosftp {
 
 FtpConnection ftp_conn;
 int16_t ftp_cmd_status = 0;
+int ftp_run_failed = 0;
 uint16_t ftp_default_port = 0;
 
 namespace {
@@ -78,7 +79,31 @@ void ftp_control_reset()
     std::memset(&ftp_conn.local, 0, sizeof ftp_conn.local);
     ftp_conn.replies.clear();
     ftp_cmd_status = 0;
+    ftp_run_failed = 0;
 }
+
+void ftp_note_failure()
+{
+    if (!ftp_keyboard_input)
+        ftp_run_failed = 1;
+}
+
+namespace {
+
+void giveUp(const char* why)
+{
+    ftp_wait_expired = 0;
+    std::printf("%s", why);
+    std::fflush(stdout);
+    ftp_lost_connection();
+    ftp_note_failure();
+}
+
+}  // namespace
+
+void ftp_give_up_silent() { giveUp("\nNo answer from server for 120 seconds, connection closed\n"); }
+
+void ftp_give_up_endless() { giveUp("\nReply from server has no end, connection closed\n"); }
 
 void ftp_lost_connection()
 {
@@ -93,14 +118,27 @@ void ftp_lost_connection()
 
 int ftp_read_reply(char* buffer, size_t size)
 {
+    if (ftp_conn.control < 0) {
+        // The connection was given up during this command: no reply is coming.
+        if (buffer && size > 0)
+            buffer[0] = '\0';
+        return -1;
+    }
     ReplyReader::Source source = [](char* b, int n) { return dosnet::recv(ftp_conn.control, b, n, 0); };
     ReplyReader::Echo echo = [](char c) { std::fputc(c, stdout); };
     ReplyReader::Status status;
     int code = ftp_conn.replies.read(source, ftp_settings.verbose ? &echo : nullptr, buffer, size, &status);
     std::fflush(stdout);
     switch (status) {
+    case ReplyReader::TooLong:
+        ftp_give_up_endless();
+        break;
     case ReplyReader::Closed:
     case ReplyReader::RecvFailed:
+        if (status == ReplyReader::RecvFailed && ftp_wait_expired) {
+            ftp_give_up_silent();
+            break;
+        }
         if (status == ReplyReader::Closed || dosnet::tcperrno == 54)
             std::printf("\nConnection with server unexpectedly terminated\n");
         else
@@ -119,6 +157,7 @@ int ftp_read_reply(char* buffer, size_t size)
 int ftp_command(const char* format, ...)
 {
     ftp_abort_flag = 0;
+    ftp_wait_expired = 0;
     if (ftp_conn.control < 0) {
         dosnet::tcp_perror("No control connection for command");
         ftp_cmd_status = -1;
@@ -158,6 +197,7 @@ int ftp_connect_host(const char* host, uint16_t port)
         return -1;
     SigintIgnored quiet;
     ftp_break_seen = 0;
+    ftp_wait_expired = 0;
     ftp_transfer_flag = 0;
     std::memset(&ftp_conn.remote, 0, sizeof ftp_conn.remote);
     dosnet::hostent* entry = nullptr;
@@ -176,7 +216,8 @@ int ftp_connect_host(const char* host, uint16_t port)
         }
         ftp_conn.remote.sin_family = (uint8_t)entry->h_addrtype;
         std::memcpy(&ftp_conn.remote.sin_addr, entry->h_addr_list[0], 4);
-        std::snprintf(ftp_conn.host, sizeof ftp_conn.host, "%s", entry->h_name ? entry->h_name : host);
+        std::snprintf(ftp_conn.host, sizeof ftp_conn.host, "%s",
+                      dosnet::printable_name(entry->h_name ? entry->h_name : host).c_str());
     }
     auto open = [&]() {
         int s = dosnet::socket(ftp_conn.remote.sin_family, dosnet::SOCK_STREAM, 0);
@@ -223,10 +264,15 @@ int ftp_connect_host(const char* host, uint16_t port)
                 return 0;
             continue;
         }
-        if (ftp_break_seen)
-            ftp_break_seen = 0;   // Ctrl-Break cancelled it: no message
-        else
+        if (ftp_wait_expired) {
+            ftp_wait_expired = 0;
+            dosnet::tcperrno = 60;   // given up by the hook: a time-out
             dosnet::tcp_perror("ftp: connect");
+        } else if (ftp_break_seen) {
+            ftp_break_seen = 0;   // Ctrl-Break cancelled it: no message
+        } else {
+            dosnet::tcp_perror("ftp: connect");
+        }
         return fail();
     }
     int16_t length = 16;
@@ -399,7 +445,7 @@ int16_t ftpcmd_close(int, char**)
 int16_t ftpcmd_quit(int argc, char** argv)
 {
     ftpcmd_close(argc, argv);
-    ftp_exit(0);
+    ftp_exit(ftp_run_failed ? 1 : 0);
 }
 
 }  // namespace dosftp

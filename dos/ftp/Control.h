@@ -29,6 +29,9 @@ struct FtpConnection {
 extern FtpConnection ftp_conn;
 // -1 after a command failed locally, 0 after status.
 extern int16_t ftp_cmd_status;
+// Set when a transfer failed, or a server was given up, while commands came from a
+// command file: the run then ends with status 1.
+extern int ftp_run_failed;
 // The port of the "ftp"/"tcp" service entry, network order: open's default.
 extern uint16_t ftp_default_port;
 
@@ -61,6 +64,13 @@ int16_t ftpcmd_close(int argc, char** argv);
 int16_t ftpcmd_quit(int argc, char** argv);
 
 void ftp_lost_connection();
+
+// A failure the exit status of a command-file run must show.
+void ftp_note_failure();
+// Gives up a server that stays silent past kSilentSeconds (the wait the hook cut short),
+// or whose reply has no end: says so, forgets the connection and notes the failure.
+void ftp_give_up_silent();
+void ftp_give_up_endless();
 
 // Tests: no connection, an empty reply buffer.
 void ftp_control_reset();

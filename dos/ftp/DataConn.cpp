@@ -105,7 +105,8 @@ void ftp_accept_data_conn()
         int16_t length = 16;
         s = dosnet::accept(listener, sa(&from), &length);
         if (s < 0) {
-            dosnet::tcp_perror("ftp: accept");
+            if (!ftp_wait_expired)
+                dosnet::tcp_perror("ftp: accept");
             break;
         }
         // Only the server we talk to may bring the data.
@@ -117,6 +118,8 @@ void ftp_accept_data_conn()
     if (listener >= 0)
         dosnet::sock_close(listener);
     ftp_conn.data = s < 0 ? -1 : s;
+    if (ftp_wait_expired)
+        ftp_give_up_silent();   // a 150, and the server never came
 }
 
 int ftp_passive_request()
@@ -162,6 +165,8 @@ void ftp_passive_connect()
         std::fflush(stdout);
         dosnet::tcp_perror("ftp: connect()");
         dosnet::sock_close(s);
+        if (ftp_wait_expired)
+            ftp_give_up_silent();
         return;
     }
     ftp_conn.data = s;
@@ -175,6 +180,10 @@ void ftp_abort_transfer()
     if (ftp_conn.data >= 0) {
         static char drain[8192];
         while (dosnet::recv(ftp_conn.data, drain, sizeof drain, 0) > 0) {
+        }
+        if (ftp_wait_expired) {
+            ftp_give_up_silent();
+            return;
         }
     }
     ftp_tty_print("\r\n");

@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dosftp {
 
@@ -54,11 +57,18 @@ ListingFormat askSystem()
     return kUnknown;
 }
 
-int setFileDate(const char* local, uint16_t date, uint16_t time)
+// By the path the receive wrote, never through the DOS names of devices: a file called
+// KELPIX$ is that file, and only a plain file gets a date.
+int setFileDate(const char* path, uint16_t date, uint16_t time)
 {
-    int handle = dos::open(local, 2);
+    int handle = ::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0) {
         localError("_open");
+        return -1;
+    }
+    struct stat st;
+    if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(handle);
         return -1;
     }
     int result = 0;
@@ -66,14 +76,16 @@ int setFileDate(const char* local, uint16_t date, uint16_t time)
         localError("_dossetftime");
         result = -1;
     }
-    dos::close(handle);
+    ::close(handle);
     return result;
 }
 
 }  // namespace
 
-int ftp_keep_remote_date(const char* remote, const char* local)
+int ftp_keep_remote_date(const char* remote, const char* path)
 {
+    if (!path || !*path)
+        return -1;   // nothing was written to a file
     ListingFormat format = askSystem();
     if (format == kUnknown)
         return -1;
@@ -108,7 +120,7 @@ int ftp_keep_remote_date(const char* remote, const char* local)
                                        : ftp_parse_unix_listing_date(line, &date, &time, ftp_listing_today());
     if (parsed != 0)
         return -1;
-    return setFileDate(local, date, time);
+    return setFileDate(path, date, time);
 }
 
 }  // namespace dosftp

@@ -4,9 +4,10 @@
 
 namespace dosftp {
 
-// 0 when the local file got the remote file's date, -1 otherwise (after the message of
-// the step that failed; a listing line without a date has none). The received file is
+// 0 when the file just received, at the host path it was written to, got the remote
+// file's date; -1 otherwise (after the message of the step that failed; a listing line
+// without a date has none, nor a path that is no plain file). The received file is
 // kept either way.
-int ftp_keep_remote_date(const char* remote, const char* local);
+int ftp_keep_remote_date(const char* remote, const char* path);
 
 }  // namespace dosftp

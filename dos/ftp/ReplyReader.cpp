@@ -57,6 +57,7 @@ int ReplyReader::read(const Source& source, const Echo* echo, char* text, size_t
 {
     machine_.reset();
     size_t stored = 0;
+    long bytes = 0, lines = 0;
     auto finish = [&](Status s, int code) {
         if (text && size > 0)
             text[stored] = '\0';
@@ -73,6 +74,10 @@ int ReplyReader::read(const Source& source, const Echo* echo, char* text, size_t
             count_ = (size_t)n > kBufferSize ? kBufferSize : (size_t)n;
         }
         char c = buffer_[position_++];
+        if (++bytes > kMaxBytes || (c == '\n' && ++lines > kMaxLines)) {
+            clear();
+            return finish(TooLong, -1);
+        }
         ReplyMachine::Step step = machine_.feed((unsigned char)c);
         if (step == ReplyMachine::ProtocolError) {
             clear();

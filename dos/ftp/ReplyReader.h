@@ -34,8 +34,11 @@ public:
         Closed,          // the source gave 0: the peer closed
         RecvFailed,      // the source failed
         ProtocolError,   // a reply began with something other than a digit
+        TooLong,         // more lines or bytes than any reply has: a server to give up on
     };
     static constexpr size_t kBufferSize = 1024;
+    static constexpr long kMaxLines = 10000;
+    static constexpr long kMaxBytes = 1L << 20;
 
     // recv: up to size bytes into buffer; > 0 bytes, 0 closed, < 0 failed.
     using Source = std::function<int(char* buffer, int size)>;

@@ -58,7 +58,7 @@ void perrorLocal(const char* prefix, int error)
     dosnet::tcp_perror(prefix);
 }
 
-// The local file of a receive, closed on every way out.
+// The file a send reads, closed on every way out.
 struct LocalFile {
     std::FILE* file = nullptr;
     ~LocalFile() { close(); }
@@ -78,7 +78,7 @@ struct AppendRepair {
 
 // Replaces the Ctrl-Z bytes that end the file by carriage returns; false when the file
 // cannot be opened for it.
-bool repairEnd(const char* name, AppendRepair* repair)
+bool replaceCtrlZEnd(const char* name, AppendRepair* repair)
 {
     std::FILE* f = dos::fopen(name, "r+b");
     if (!f)
@@ -97,15 +97,14 @@ bool repairEnd(const char* name, AppendRepair* repair)
     return true;
 }
 
-// An aborted receive leaves no partial file: a new one goes, one appended to gets
-// back its old end.
-void dropPartial(const char* name, const AppendRepair& repair)
+// A file written in place that did not come whole: a new one goes, one appended to
+// gets back its old end.
+void dropPartial(const std::string& path, const AppendRepair& repair)
 {
     if (repair.old_length < 0) {
-        dos::unlink(name);
+        ::unlink(path.c_str());
         return;
     }
-    std::string path = dos::host_path(name);
     if (truncate(path.c_str(), (off_t)repair.old_length) != 0 || repair.replaced == 0)
         return;
     if (std::FILE* f = std::fopen(path.c_str(), "r+b")) {
@@ -115,6 +114,128 @@ void dropPartial(const char* name, const AppendRepair& repair)
         std::fclose(f);
     }
 }
+
+// Where a receive's bytes go. A file that is made or replaced is written as a temporary
+// file beside it, which takes its name only once the whole file came, so a cut
+// transfer never costs the old file. A file appended to, and a device or other special
+// file, is written itself; what did not come whole is taken off again where it can be.
+class Landing {
+public:
+    ~Landing()
+    {
+        close();
+        if (!temp_.empty())
+            ::unlink(temp_.c_str());
+    }
+
+    // getappend: the Ctrl-Z end of the old file becomes carriage returns first.
+    bool repairEnd(const char* local) { return replaceCtrlZEnd(local, &repair_); }
+
+    // False with errno when the file cannot be written.
+    bool open(const char* local, const char* mode)
+    {
+        final_ = dos::host_path(local);
+        struct stat st;
+        bool found = lstat(final_.c_str(), &st) == 0;
+        if (found && S_ISLNK(st.st_mode)) {
+            // The file a link names is the one replaced, not the link.
+            char* real = realpath(final_.c_str(), nullptr);
+            found = real && stat(real, &st) == 0;
+            if (found)
+                final_ = real;
+            std::free(real);
+            if (!found) {
+                st.st_mode = 0;   // nowhere yet: written through the link
+                found = true;
+            }
+        }
+        if (found && S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (mode[0] != 'a' && (!found || S_ISREG(st.st_mode))) {
+            existed_ = found;
+            old_ = st;
+            size_t cut = final_.find_last_of('/');
+            temp_ = (cut == std::string::npos ? std::string(".") : final_.substr(0, cut)) + "/fnXXXXXX";
+            int fd = mkstemp(&temp_[0]);
+            if (fd < 0) {
+                int e = errno;
+                temp_.clear();
+                errno = e;
+                return false;
+            }
+            file_ = fdopen(fd, "w+b");
+            if (!file_) {
+                int e = errno;
+                ::close(fd);
+                errno = e;
+            }
+            return file_ != nullptr;
+        }
+        if (repair_.old_length < 0 && found && S_ISREG(st.st_mode))
+            repair_.old_length = st.st_size;
+        file_ = dos::fopen(local, mode);
+        if (file_ && fstat(fileno(file_), &st) == 0)
+            regular_ = S_ISREG(st.st_mode);
+        return file_ != nullptr;
+    }
+
+    int fd() const { return fileno(file_); }
+
+    void close()
+    {
+        if (file_)
+            std::fclose(file_);
+        file_ = nullptr;
+    }
+
+    // The file came whole: it takes its place. False with errno when it cannot.
+    bool keep()
+    {
+        close();
+        if (temp_.empty())
+            return true;
+        mode_t mask = umask(0);
+        umask(mask);
+        mode_t mode = existed_ ? (old_.st_mode & 07777) : (0666 & ~mask);
+        chmod(temp_.c_str(), mode);
+        if (existed_ && geteuid() == 0 && chown(temp_.c_str(), old_.st_uid, old_.st_gid) != 0) {
+            // The file becomes root's; its bytes are what matters.
+        }
+        if (std::rename(temp_.c_str(), final_.c_str()) != 0)
+            return false;
+        temp_.clear();
+        return true;
+    }
+
+    // It did not: what the user had stays as it was. Only a file of our own making is
+    // touched, never a device such as /dev/null.
+    void drop()
+    {
+        close();
+        if (!temp_.empty()) {
+            ::unlink(temp_.c_str());
+            temp_.clear();
+        } else if (regular_) {
+            dropPartial(final_, repair_);
+        }
+    }
+
+    // Where the file now is, by the path it was written to.
+    const std::string& path() const { return final_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string final_;   // the host path of the file the user named
+    std::string temp_;    // the temporary beside it, while there is one
+    bool existed_ = false;
+    struct stat old_ = {};
+    bool regular_ = false;
+    AppendRepair repair_;
+};
+
+std::string gReceivedPath;
 
 bool exists(const char* name)
 {
@@ -137,18 +258,26 @@ void ftp_transfer_intr(int)
     dos::signal(SIGINT, ftp_transfer_intr);
 }
 
+bool ftp_to_screen(const char* local)
+{
+    // mget takes names from the server: "-" there is a file like any other.
+    return std::strcmp(local, "-") == 0 && !ftp_mget_running;
+}
+
+const char* ftp_received_path() { return gReceivedPath.c_str(); }
+
 int ftp_recv_file(const char* command, const char* local, const char* remote, const char* mode)
 {
     const bool isRetr = std::strcmp(command, "RETR") == 0;
-    const bool toScreen = std::strcmp(local, "-") == 0;
+    const bool toScreen = ftp_to_screen(local);
     dos::SignalHandler previous = dos::signal(SIGINT, SIG_IGN);
     int16_t typeBack = 0;
-    LocalFile out;
-    AppendRepair repair;
+    Landing out;
     FtpTime start = {0, 0}, stop = {0, 0};
+    gReceivedPath.clear();
 
     auto failure = [&]() {
-        if (typeBack)
+        if (typeBack && ftp_conn.control >= 0)
             ftp_restore_type(typeBack, ftp_settings.verbose);
         ftp_cmd_status = -1;
         dos::signal(SIGINT, previous);
@@ -162,14 +291,7 @@ int ftp_recv_file(const char* command, const char* local, const char* remote, co
         ftp_get_time(&stop);
         ftp_abort_transfer();
         ftp_close_data();
-        if (out.file) {
-            // Only a file of our own making goes: never a device such as /dev/null.
-            struct stat st;
-            bool regular = fstat(fileno(out.file), &st) == 0 && S_ISREG(st.st_mode);
-            out.close();
-            if (regular)
-                dropPartial(local, repair);
-        }
+        out.drop();
         return failure();
     };
     // The file cannot be written: the data connection goes first, so that a server
@@ -215,21 +337,20 @@ int ftp_recv_file(const char* command, const char* local, const char* remote, co
     if (!ftp_settings.pasv) {
         ftp_accept_data_conn();
         if (ftp_conn.data < 0)
-            return abort();
+            return ftp_conn.control < 0 ? failure() : abort();
     }
 
     int fd = 1;
     if (!toScreen) {
-        if (ftp_append_flag && exists(local) && !repairEnd(local, &repair)) {
+        if (ftp_append_flag && exists(local) && !out.repairEnd(local)) {
             perrorLocal("Open", errno);
             return cannotWrite();
         }
-        out.file = dos::fopen(local, mode);
-        if (!out.file) {
+        if (!out.open(local, mode)) {
             printLocalError(local, errno);
             return cannotWrite();
         }
-        fd = fileno(out.file);
+        fd = out.fd();
     } else {
         std::fflush(stdout);
     }
@@ -272,16 +393,42 @@ int ftp_recv_file(const char* command, const char* local, const char* remote, co
     } else if (ftp_settings.bytecount && isRetr) {
         std::putchar('\n');
     }
-    if (n < 0 && !writeError)
+    const bool silent = n < 0 && ftp_wait_expired;
+    if (n < 0 && !writeError && !silent)
         dosnet::tcp_perror("netin");
     if (writeError) {
         perrorLocal(local, writeError);
         return abort();
     }
 
-    out.close();
     ftp_close_data();
-    ftp_read_reply(nullptr, 0);
+    if (silent)
+        ftp_give_up_silent();
+    // Only a whole file replaces what was there: every byte read, and the server's
+    // final word a success.
+    int final = ftp_read_reply(nullptr, 0);
+    bool whole = n == 0 && final / 100 == 2;
+    if (whole && !toScreen && !out.keep()) {
+        printLocalError(local, errno);
+        whole = false;
+    }
+    if (!whole) {
+        out.drop();
+        std::printf("Transfer of %s failed.\n", remote ? remote : command);
+        std::fflush(stdout);
+        ftp_note_failure();
+        // The connection gone, nothing more can be fetched; else mget goes on.
+        if (ftp_conn.control < 0)
+            return failure();
+        if (typeBack)
+            ftp_restore_type(typeBack, ftp_settings.verbose);
+        ftp_cmd_status = -1;
+        ftp_transfer_flag = 0;
+        dos::signal(SIGINT, previous);
+        return -1;
+    }
+    if (!toScreen)
+        gReceivedPath = out.path();
     if (bytes > 0)
         ftp_print_transfer_stats("Received", bytes, &start, &stop);
     if (typeBack)
@@ -348,8 +495,12 @@ int ftp_send_file(const char* command, const char* local, const char* remote)
     };
     if (!ftp_settings.pasv) {
         ftp_accept_data_conn();
-        if (ftp_conn.data < 0)
-            return abort();
+        if (ftp_conn.data < 0) {
+            if (ftp_conn.control >= 0)
+                return abort();
+            ftp_cmd_status = -1;
+            return 0;
+        }
     }
 
     ftp_get_time(&start);
@@ -408,8 +559,18 @@ int ftp_send_file(const char* command, const char* local, const char* remote)
         bytes = -1;
     in.close();
     ftp_close_data();
-    ftp_read_reply(nullptr, 0);
+    if (sendError && ftp_wait_expired)
+        ftp_give_up_silent();
+    // The server has the file only when every block went and it says so.
+    bool confirmed = ftp_read_reply(nullptr, 0) / 100 == 2;
     dos::signal(SIGINT, previous);
+    if (sendError || !confirmed) {
+        std::printf("Transfer of %s failed.\n", local);
+        std::fflush(stdout);
+        ftp_cmd_status = -1;
+        ftp_note_failure();
+        return 0;
+    }
     if (bytes > 0)
         ftp_print_transfer_stats("Sent", bytes, &start, &stop);
     return 0;

@@ -10,6 +10,7 @@
 #include "Transfer.h"
 #include "TransferType.h"
 
+#include "dos/netlib/HostDb.h"
 #include "platform/dos/Files.h"
 #include "platform/dos/Signals.h"
 
@@ -85,11 +86,13 @@ bool exists(const std::string& name)
 
 // The remote list of an mget.
 std::FILE* gList = nullptr;
+int gCrLfList = -1;   // its lines end in CR LF (1) or LF (0); -1 until the first is read
 char gListName[16];
 char gListLine[kMaxListLine + 1];
 
 void releaseList()
 {
+    gCrLfList = -1;
     if (!gList)
         return;
     std::fclose(gList);
@@ -129,10 +132,16 @@ const char* ftp_remote_glob(char** patterns)
         std::string line;
         int c;
         bool any = false;
+        bool ended = false;   // by its line end, not by the end of the list
+        int last = EOF;       // the character before
         while ((c = std::fgetc(gList)) != EOF) {
             any = true;
-            if (c == '\n')
+            // In a list whose lines end in CR LF a bare LF is part of a name.
+            if (c == '\n' && (gCrLfList != 1 || last == '\r')) {
+                ended = true;
                 break;
+            }
+            last = c;
             if (line.size() <= kMaxListLine + 1)
                 line.push_back((char)c);
         }
@@ -140,10 +149,19 @@ const char* ftp_remote_glob(char** patterns)
             releaseList();
             return nullptr;
         }
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        if (gCrLfList < 0)
+            gCrLfList = ended && last == '\r';
+        if (last == '\r' && !line.empty() && line.size() <= kMaxListLine + 1)
             line.pop_back();
         if (line.size() > kMaxListLine)
             continue;   // a cut name could be another file
+        // A CR or LF would end the command the name goes into and start another; a
+        // NUL would cut it to another name.
+        if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            std::printf("Remote name with a line end or NUL skipped: %s\n",
+                        dosnet::printable_name(line).c_str());
+            continue;
+        }
         std::snprintf(gListLine, sizeof gListLine, "%s", line.c_str());
         return gListLine;
     }
@@ -199,7 +217,7 @@ int16_t getit(int argc, char** argv, int append, const char* mode)
         std::printf("Wildcards not allowed in local filename\n");
         return 0;
     }
-    if (!append && !ftp_settings.overwrite && local != "-" && exists(local)) {
+    if (!append && !ftp_settings.overwrite && !ftp_to_screen(local.c_str()) && exists(local)) {
         std::string answer = ask("local file [" + local + "] exists, overwrite (y/n/q)? ");
         if (!answer.empty() && (answer[0] == 'q' || answer[0] == 'Q')) {
             gGetQuit = 1;
@@ -210,9 +228,11 @@ int16_t getit(int argc, char** argv, int append, const char* mode)
     }
     if (typeBack)
         ftp_restore_type(3, ftp_settings.verbose);
-    if (ftp_recv_file("RETR", local.c_str(), remote.c_str(), mode) == 0 && ftp_settings.keepdate &&
-        ftp_keep_remote_date(remote.c_str(), local.c_str()) != 0)
-        std::printf("Date of remote file could not be preserved\n");
+    if (ftp_recv_file("RETR", local.c_str(), remote.c_str(), mode) == 0 && ftp_settings.keepdate) {
+        std::string written = ftp_received_path();   // keep-date's own listing comes next
+        if (ftp_keep_remote_date(remote.c_str(), written.c_str()) != 0)
+            std::printf("Date of remote file could not be preserved\n");
+    }
     if (typeBack)
         ftp_restore_type(typeBack, ftp_settings.verbose);
     return 0;

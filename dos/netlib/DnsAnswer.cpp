@@ -8,6 +8,9 @@
 #include "Socket.h"
 
 #include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
 
 namespace dosnet {
 
@@ -35,6 +38,68 @@ hostent* failed(int code)
     return nullptr;
 }
 
+constexpr int kNameText = 1025;   // a name as dn_expand writes it, escapes and all
+
+// The names an answer may speak for: the one asked and the targets of its CNAME chain.
+// A record of any other owner says nothing about the host asked for.
+struct AskedNames {
+    std::vector<std::string> names;
+    bool has(const char* name) const
+    {
+        for (const std::string& n : names)
+            if (strcasecmp(n.c_str(), name) == 0)
+                return true;
+        return false;
+    }
+};
+
+// One resource record: its owner expanded into `owner`, the rest where it lies.
+struct RecordAt {
+    int type, rclass, dataLength;
+    const uint8_t* data;
+};
+
+// Reads the record at *cp and moves past it; false when it does not lie whole inside
+// the message.
+bool readRecord(const uint8_t* answer, const uint8_t* end, const uint8_t** cp, char* owner, int size, RecordAt* r)
+{
+    int n = dn_expand(answer, end, *cp, owner, size);
+    if (n < 0)
+        return false;
+    const uint8_t* p = *cp + n;
+    if (end - p < 10)
+        return false;   // the record's header is cut
+    r->type = get16_be(p);
+    r->rclass = get16_be(p + 2);
+    r->dataLength = get16_be(p + 8);
+    p += 10;
+    if (r->dataLength > end - p)
+        return false;   // its data runs past the message
+    r->data = p;
+    *cp = p + r->dataLength;
+    return true;
+}
+
+// Follows the CNAME records from the name asked, in whatever order they come, for as
+// many links as an entry has aliases.
+void followAliases(const uint8_t* answer, const uint8_t* end, const uint8_t* records, int count, AskedNames* asked)
+{
+    char owner[kNameText], target[kNameText];
+    for (bool grew = true; grew && asked->names.size() <= (size_t)kMaxAliases;) {
+        grew = false;
+        const uint8_t* cp = records;
+        RecordAt r;
+        for (int i = 0; i < count && cp < end && readRecord(answer, end, &cp, owner, sizeof owner, &r); ++i) {
+            if (r.type != kTypeCname || !asked->has(owner))
+                continue;
+            if (dn_expand(answer, end, r.data, target, sizeof target) < 0 || asked->has(target))
+                continue;
+            asked->names.push_back(target);
+            grew = true;
+        }
+    }
+}
+
 }  // namespace
 
 hostent* dns_parse_answer(const uint8_t* answer, int length, int reverse)
@@ -50,19 +115,21 @@ hostent* dns_parse_answer(const uint8_t* answer, int length, int reverse)
     int used = 0;   // bytes of the area taken
     auto room = [&]() { return used < kAreaSize ? kAreaSize - used : 0; };
     const uint8_t* cp = answer + kDnsHeaderSize;
+    AskedNames asked;
 
     if (questions) {
-        int n;
+        char question[kNameText];
+        int n = dn_expand(answer, end, cp, question, sizeof question);
+        if (n < 0)
+            return failed(NO_RECOVERY);
+        asked.names.push_back(question);
         if (reverse) {
-            n = dn_expand(answer, end, cp, area, room());
-            if (n < 0)
+            size_t length = std::strlen(question);
+            if (length >= (size_t)kAreaSize)
                 return failed(NO_RECOVERY);
+            std::memcpy(area, question, length + 1);
             host.h_name = area;
             used += (int)std::strlen(area) + 1;
-        } else {
-            n = dn_skipname(cp, end);
-            if (n < 0)
-                return failed(NO_RECOVERY);
         }
         cp += n + 4;
         while (--questions > 0 && cp < end) {
@@ -80,22 +147,16 @@ hostent* dns_parse_answer(const uint8_t* answer, int length, int reverse)
     int takenClass = kClassAny;
     host.h_aliases = gDns.aliases;
     host.h_addr_list = gDns.addresses;
+    followAliases(answer, end, cp, answers, &asked);
     while (--answers >= 0 && cp < end && addresses < kMaxAddresses) {
         char* name = area + used;
-        int n = dn_expand(answer, end, cp, name, room());
-        if (n < 0)
+        RecordAt record;
+        if (!readRecord(answer, end, &cp, name, room(), &record))
             break;
-        cp += n;
-        if (end - cp < 10)
-            break;   // the record's header is cut
-        int type = get16_be(cp);
-        int rclass = get16_be(cp + 2);
-        int dataLength = get16_be(cp + 8);
-        cp += 10;
-        if (dataLength > end - cp)
-            break;   // its data runs past the message
-        const uint8_t* data = cp;
-        cp += dataLength;
+        int type = record.type;
+        int rclass = record.rclass;
+        int dataLength = record.dataLength;
+        const uint8_t* data = record.data;
 
         if (type == kTypeCname) {
             if (aliases < kMaxAliases) {
@@ -104,6 +165,8 @@ hostent* dns_parse_answer(const uint8_t* answer, int length, int reverse)
             }
             continue;
         }
+        if (!asked.has(name))
+            continue;   // the official name and the addresses come from the host asked
         if (reverse && type == kTypePtr) {
             if (dn_expand(answer, end, data, name, room()) < 0)
                 continue;

@@ -69,6 +69,15 @@ void finish()
 
 }  // namespace
 
+std::string printable_name(const std::string& name)
+{
+    std::string shown = name;
+    for (char& c : shown)
+        if ((unsigned char)c < 32 || c == 127)
+            c = '?';
+    return shown;
+}
+
 void sethostent(int stay_open)
 {
     gHosts.open_or_rewind();

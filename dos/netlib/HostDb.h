@@ -3,6 +3,7 @@
 // family that the next call of that family overwrites.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace dosnet {
 
@@ -26,6 +27,10 @@ struct protoent {
     char** p_aliases;
     int16_t p_proto;
 };
+
+// A name from the network (a host's, a file's) for the screen: every control character
+// (below 32, and 127) as "?", so that it cannot move the cursor or send escape sequences.
+std::string printable_name(const std::string& name);
 
 hostent* gethostbyname(const char* name);
 hostent* gethostbyaddr(const void* address, int length, int type);

@@ -22,6 +22,7 @@ BlockingHook gHook = nullptr;
 bool gTickRecorded = false;
 uint32_t gLastTick = 0;
 int gWaiting = 0;   // pending waits in progress (a hook's own calls wait inside the outer one)
+uint32_t gWaitBegan = 0;
 constexpr int kMaxWaitDepth = 8;
 
 struct WaitDepth {
@@ -183,6 +184,8 @@ uint16_t tcp_driver_call(uint16_t op, uintptr_t param, uint16_t* result)
         return 35;
 
     volatile uint16_t* completion = block.completion;
+    if (gWaiting == 0)
+        gWaitBegan = dos::bios_ticks();
     {
         WaitDepth depth;
         try {
@@ -214,6 +217,8 @@ uint16_t tcp_driver_call(uint16_t op, uintptr_t param, uint16_t* result)
         *result = block.result;
     return status;
 }
+
+uint32_t tcp_wait_began(void) { return gWaitBegan; }
 
 int tcp_cancel(int16_t argument)
 {

@@ -31,6 +31,9 @@ uint16_t tcp_driver_call(uint16_t op, uintptr_t param, uint16_t* result);
 void tcp_set_blocking_hook(BlockingHook hook);           // null: tcp_default_wait
 BlockingHook tcp_swap_blocking_hook(BlockingHook hook);
 int tcp_cancel(int16_t argument);
+// The BIOS tick at which the pending wait now in progress began (the outermost one,
+// when calls of the hook wait inside it): a hook can bound a wait by it.
+uint32_t tcp_wait_began(void);
 int tcp_fetch_result(volatile uint16_t* completion);
 void tcp_default_wait(void);
 int tcp_bind_driver(void);

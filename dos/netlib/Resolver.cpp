@@ -75,10 +75,49 @@ bool sameServer(const sockaddr_in& from, const sockaddr_in& server)
     return from.sin_addr.s_addr == server.sin_addr.s_addr && from.sin_port == server.sin_port;
 }
 
-// Reads exactly n bytes of a TCP answer; false on an error or the end of the stream.
-bool readAll(uint8_t* buffer, int n)
+// The wait for an answer in pass `pass`: the retransmission time doubled per pass,
+// shared out between the servers from the second pass on, at least a second.
+long waitSeconds(int pass)
+{
+    long seconds = (long)resolver.retrans << pass;
+    if (pass > 0)
+        seconds /= resolver.nscount;
+    return seconds > 0 ? seconds : 1;
+}
+
+enum class Wait { Readable, TimedOut, Failed };
+
+// Waits until the socket has something to read, at most until the deadline (DOS
+// milliseconds). A time-out sets tcperrno 60.
+Wait readableBefore(uint64_t deadline)
+{
+    uint64_t now = dos::clock_ms();
+    if (now >= deadline) {
+        tcperrno = 60;
+        return Wait::TimedOut;
+    }
+    uint64_t left = deadline - now;
+    fd_set readable;
+    fdset_zero(&readable);
+    fdset_add(gSocket, &readable);
+    timeval timeout = {(int32_t)(left / 1000), (int32_t)(left % 1000 * 1000)};
+    int n = select(gSocket + 1, &readable, nullptr, nullptr, &timeout);
+    if (n < 0)
+        return Wait::Failed;
+    if (n == 0) {
+        tcperrno = 60;
+        return Wait::TimedOut;
+    }
+    return Wait::Readable;
+}
+
+// Reads exactly n bytes of a TCP answer before the deadline; false on an error, the
+// end of the stream or the time running out.
+bool readAll(uint8_t* buffer, int n, uint64_t deadline)
 {
     while (n > 0) {
+        if (readableBefore(deadline) != Wait::Readable)
+            return false;
         int got = recv(gSocket, buffer, n, 0);
         if (got <= 0) {
             if (got == 0)
@@ -93,10 +132,13 @@ bool readAll(uint8_t* buffer, int n)
 
 enum class Exchange { Answer, NextServer, SameServerByTcp, SameServerAgain };
 
-// One TCP exchange with the server: the answer's length in *length.
+// One TCP exchange with the server, within the wait of its pass: a server that stalls
+// or drips gets no more time than one that never answers over UDP. The answer's
+// length in *answerLength.
 Exchange tcpExchange(const uint8_t* query, int length, uint8_t* answer, int size, const sockaddr_in& server,
-                     int* terrno, bool* connreset, int* answerLength)
+                     int pass, int* terrno, bool* connreset, int* answerLength)
 {
+    uint64_t deadline = dos::clock_ms() + (uint64_t)waitSeconds(pass) * 1000;
     if (gSocket < 0) {
         gSocket = socket(AF_INET, SOCK_STREAM, 0);
         if (gSocket < 0) {
@@ -117,42 +159,45 @@ Exchange tcpExchange(const uint8_t* query, int length, uint8_t* answer, int size
         closeSocket();
         return Exchange::NextServer;
     }
-    for (;;) {
-        uint8_t lengthBytes[2];
-        if (!readAll(lengthBytes, 2)) {
-            *terrno = tcperrno;
-            closeSocket();
-            if (!*connreset && *terrno == 54) {
-                *connreset = true;
-                return Exchange::SameServerAgain;
-            }
-            return Exchange::NextServer;
+    uint8_t lengthBytes[2];
+    if (!readAll(lengthBytes, 2, deadline)) {
+        *terrno = tcperrno;
+        closeSocket();
+        if (!*connreset && *terrno == 54) {
+            *connreset = true;
+            return Exchange::SameServerAgain;
         }
-        int full = get16_be(lengthBytes);
-        int keep = full > size ? size : full;
-        if (!readAll(answer, keep)) {
-            *terrno = tcperrno;
-            closeSocket();
-            return Exchange::NextServer;
-        }
-        if (full > size) {
-            if (size > 2)
-                answer[2] |= DNS_TC;
-            // The rest goes, so that the stream stays in step.
-            int left = full - size;
-            uint8_t junk[512];
-            while (left > 0) {
-                int got = recv(gSocket, junk, left > (int)sizeof junk ? (int)sizeof junk : left, 0);
-                if (got <= 0)
-                    break;
-                left -= got;
-            }
-        }
-        if (!dns_answer_matches(query, length, answer, keep))
-            continue;   // an answer to an older query
-        *answerLength = keep;
-        return Exchange::Answer;
+        return Exchange::NextServer;
     }
+    int full = get16_be(lengthBytes);
+    int keep = full > size ? size : full;
+    if (!readAll(answer, keep, deadline)) {
+        *terrno = tcperrno;
+        closeSocket();
+        return Exchange::NextServer;
+    }
+    if (full > size) {
+        if (size > 2)
+            answer[2] |= DNS_TC;
+        // The rest goes, so that the stream stays in step.
+        int left = full - size;
+        uint8_t junk[512];
+        while (left > 0 && readableBefore(deadline) == Wait::Readable) {
+            int got = recv(gSocket, junk, left > (int)sizeof junk ? (int)sizeof junk : left, 0);
+            if (got <= 0)
+                break;
+            left -= got;
+        }
+    }
+    // An empty answer or one to another question is that server's failure: waiting
+    // for a better one would let the server keep us here.
+    if (!dns_answer_matches(query, length, answer, keep)) {
+        *terrno = 60;
+        closeSocket();
+        return Exchange::NextServer;
+    }
+    *answerLength = keep;
+    return Exchange::Answer;
 }
 
 // One UDP exchange with server `ns` in pass `pass`.
@@ -184,20 +229,14 @@ Exchange udpExchange(const uint8_t* query, int length, uint8_t* answer, int size
         if (sendto(gSocket, query, length, 0, reinterpret_cast<const sockaddr*>(&server), 16) != length)
             return Exchange::NextServer;
     }
-    long seconds = (long)resolver.retrans << pass;
-    if (pass > 0)
-        seconds /= resolver.nscount;
-    if (seconds <= 0)
-        seconds = 1;
+    // Old and forged answers are waited past, but within the one wait: a stream of
+    // them cannot keep the query open.
+    uint64_t deadline = dos::clock_ms() + (uint64_t)waitSeconds(pass) * 1000;
     for (;;) {
-        fd_set readable;
-        fdset_zero(&readable);
-        fdset_add(gSocket, &readable);
-        timeval timeout = {(int32_t)seconds, 0};
-        int n = select(gSocket + 1, &readable, nullptr, nullptr, &timeout);
-        if (n < 0)
+        Wait w = readableBefore(deadline);
+        if (w == Wait::Failed)
             return Exchange::NextServer;
-        if (n == 0) {
+        if (w == Wait::TimedOut) {
             *reached = true;
             return Exchange::NextServer;
         }
@@ -349,8 +388,8 @@ int res_send(const uint8_t* query, int length, uint8_t* answer, int size)
             do {
                 if (byTcp) {
                     retries = pass + 1;   // this pass becomes the last
-                    e = tcpExchange(query, length, answer, size, resolver.nsaddr_list[ns], &terrno, &connreset,
-                                    &answerLength);
+                    e = tcpExchange(query, length, answer, size, resolver.nsaddr_list[ns], pass, &terrno,
+                                    &connreset, &answerLength);
                 } else {
                     e = udpExchange(query, length, answer, size, pass, ns, &reached, &answerLength);
                     if (e == Exchange::SameServerByTcp)

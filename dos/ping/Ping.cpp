@@ -217,7 +217,7 @@ void ping_main(int argc, char** argv)
         }
         ping.whereto.sin_family = (uint8_t)e->h_addrtype;
         std::memcpy(&ping.whereto.sin_addr, e->h_addr_list[0], 4);
-        ping.hostname.assign(e->h_name ? e->h_name : ping.host.c_str(), 0, 255);
+        ping.hostname = dosnet::printable_name(e->h_name ? e->h_name : ping.host.c_str()).substr(0, 255);
     }
     if ((ping.options & F_FLOOD) && (ping.options & F_INTERVAL)) {
         ping_out->printf("ping: -f and -i incompatible options.\n");

@@ -188,7 +188,8 @@ const char* ping_format_addr(uint32_t address)
     if (!(ping.options & F_NUMERIC)) {
         dosnet::hostent* e = dosnet::gethostbyaddr(&address, 4, dosnet::AF_INET);
         if (e && e->h_name) {
-            std::snprintf(text, sizeof text, "%.255s (%s)", e->h_name, dotted(address));
+            std::snprintf(text, sizeof text, "%.255s (%s)", dosnet::printable_name(e->h_name).c_str(),
+                          dotted(address));
             return text;
         }
     }
@@ -317,6 +318,10 @@ void ping_parse_reply(const uint8_t* packet, int length, const dosnet::sockaddr_
             ping_out->printf("icmp: type=%x code=%x cksum=%x id=%x icmp_seq=%u (%smine)\n", icmp[0], icmp[1],
                              machineWord(icmp + 2), id, seq, id == ping.ident ? "" : "not ");
         if (id != ping.ident)
+            return;
+        // A number not sent yet answers nothing of ours; counted now, the real reply
+        // would later count as well.
+        if (ping.ntransmitted <= 0xFFFF && seq >= ping.ntransmitted)
             return;
         ++ping.nreceived;
         ping.exit_status = 0;

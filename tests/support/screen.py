@@ -32,6 +32,15 @@ def pixel(path, x, y):
     return (v >> 16, (v >> 8) & 0xFF, v & 0xFF)
 
 
+def pixels(path, x, y, w, h):
+    """The (r, g, b) rows of the rectangle (x, y, w, h) of a saved image, top row first."""
+    data = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
+                          check=True, capture_output=True, timeout=30).stdout
+    if len(data) != w * h * 3:
+        raise ValueError(f"no {w}x{h} rectangle at {x},{y} in {path}")
+    return [[tuple(data[(row * w + col) * 3:(row * w + col) * 3 + 3]) for col in range(w)] for row in range(h)]
+
+
 def wine_path(path):
     """A Unix path as a Windows program under Wine names it (the root is drive Z:)."""
     return "Z:" + os.path.abspath(path)

@@ -1,7 +1,8 @@
 // Benchmark of the HTML parser, the HTML object and the document builder: MB/s for
 // parsing alone, for parsing and building, and of the document's text for its
 // plain-text export and for a find that runs to the end, on a 16 MB generated page
-// and three hostile inputs, with the element count and pool size of each document.
+// and three hostile inputs, with the element count and pool size of each document;
+// and the time of a 1 MB and a 10 MB title, with their ratio.
 // Prints figures; not a test.
 #include <stdio.h>
 #include <stdlib.h>
@@ -104,6 +105,25 @@ void measure(const char* name, const std::string& source) {
     gLoadedDocument = nullptr;
 }
 
+// A title grows with the page: ten times the text should take about ten times as long.
+double seconds_for_title(size_t size) {
+    std::string page = "<TITLE>" + std::string(size, 't') + "</TITLE>x";
+    double seconds = seconds_to_parse(page, HTML_new(nullptr, nullptr, 0, HTAtom_intern("www/present"), nullptr));
+    if (Document* d = gLoadedDocument) {
+        Document_Free(nullptr, d);
+        HT_Free(d);
+        gLoadedDocument = nullptr;
+    }
+    return seconds;
+}
+
+void measure_titles() {
+    double one = seconds_for_title(1u << 20);
+    double ten = seconds_for_title(10u << 20);
+    printf("%-28s 1 MB %8.3f s  10 MB %8.3f s  ratio %6.1f (linear: about 10)\n", "TITLE", one, ten,
+           one > 0 ? ten / one : 0.0);
+}
+
 }  // namespace
 
 int main() {
@@ -117,6 +137,7 @@ int main() {
     measure("200k nested, stray ends", nested_with_stray_ends(200000));
     measure("4 MB attribute value", "<IMG SRC=\"" + std::string(4u << 20, 'a') + "\" ALT=x>");
     measure("4 MB run without blanks", std::string(4u << 20, 'x'));
+    measure_titles();
     StyleSheet_FreeAll();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "browser/document/include/HTMLGen.h"
 #include "DocumentTestSupport.h"
+#include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTFormat.h"
 #include "generic/shared/HTLoad.h"
 #include "tests/generic/shared/StreamTestSupport.h"
@@ -153,6 +154,30 @@ TEST_F(HTMLTest, HostilePagesGiveValidDocuments) {
         int32_t steps = 0;
         for (int32_t i = 0; i != -1 && steps <= document_->elementCount; i = document_->elements[i].next) steps++;
         EXPECT_EQ(steps, document_->elementCount) << row.name;
+    }
+}
+
+TEST_F(HTMLTest, TitlesOfAnyLengthReachTheAnchorWhole) {
+    // A megabyte-long title, then a short one that must not inherit its growth.
+    const std::string long_title(1 << 20, 't');
+    const struct {
+        std::string page;
+        std::string title;
+    } rows[] = {
+        {"<TITLE>" + long_title + "</TITLE>x", long_title},
+        {"<TITLE>" + long_title + "</TITLE><TITLE>short &amp; sweet</TITLE>", "short & sweet"},
+    };
+    for (const auto& row : rows) {
+        request_->anchor = HTAnchor_document(HTAnchor_forAddress("http://example.org/titled.html"));
+        HTTagStream* h = New("www/present");
+        HTDataStream* parser = SGML_new(&gHtmlDtd, h);
+        parser->isa->putBlock(parser, row.page.data(), static_cast<int32_t>(row.page.size()));
+        parser->isa->finish(parser);
+        Adopt();
+        const char* title = HTAnchor_title(request_->anchor);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(std::string(title), row.title) << row.title.substr(0, 20);
+        request_->anchor = nullptr;
     }
 }
 

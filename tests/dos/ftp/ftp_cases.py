@@ -403,7 +403,8 @@ data-close
 
 @case("scripted")
 def abort_sequence(ctx):
-    # Ctrl-C mid-transfer: IAC IP IAC DM as urgent data, then ABOR; the partial file goes.
+    # Ctrl-C mid-transfer: IAC IP IAC DM as urgent data, then ABOR; the partial file goes,
+    # and a file the get would have replaced stays as it was.
     script = LOGIN + ABORT + "reply 426 Transfer aborted.\nreply 226 ABOR successful.\n" + active_retr("small", "data-send ok") + QUIT
     r = ctx.run(["-v", "-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get big\nget small\nquit\n",
                 script=script)
@@ -417,7 +418,8 @@ def abort_sequence(ctx):
     r = ctx.run(["-v", "-p", "-o", "-f", "{cmds}", "127.0.0.1", "{port}"],
                 cmds=LOGIN_CMDS + "get big\nget small\nquit\n", script=script)
     r.expect(contains=[b"552 Transfer aborted, data lost.\r\n426 Closed.\r\n226 ABOR ok.\r\n"])
-    check(not (ctx.dir / "big").exists(), "the partial file is gone")
+    check_equal("big", (ctx.dir / "big").read_bytes(), b"old contents")
+    no_temporary_files(ctx)
 
 
 @case("scripted")
@@ -539,14 +541,16 @@ reply 226 Transfer complete.
 
 @case("scripted")
 def early_data_close(ctx):
-    # The server ends the data connection early and says so: what came is kept, the
-    # reply is shown, and the next command is answered.
+    # The server ends the data connection early and says so: nothing is stored, the
+    # reply and the failure are shown, the next command is answered, and the command
+    # file's run ends with status 1.
     script = LOGIN + active_retr("cut", "data-send partial").replace(
         "reply 226 Transfer complete.", "reply 426 Connection closed; transfer aborted.") + QUIT
     r = ctx.run(["-v", "-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get cut\nquit\n",
                 script=script)
-    r.expect(contains=[b"426 Connection closed; transfer aborted.\r\n", b"221 Goodbye."])
-    check_equal("cut", (ctx.dir / "cut").read_bytes(), b"partial")
+    r.expect(contains=[b"426 Connection closed; transfer aborted.\r\nTransfer of cut failed.\n", b"221 Goodbye."],
+             status=1)
+    check(not (ctx.dir / "cut").exists(), "nothing is stored")
     script = LOGIN + """
 expect PASV
 pasv
@@ -558,8 +562,9 @@ reply 426 Connection closed.
 """ + QUIT
     r = ctx.run(["-v", "-p", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + "get none\nquit\n",
                 etc=ctx.etc(pasv=1), script=script)
-    r.expect(contains=[b"426 Connection closed.\r\n", b"221 Goodbye."])
-    check((ctx.dir / "none").read_bytes() == b"", "an empty file")
+    r.expect(contains=[b"426 Connection closed.\r\nTransfer of none failed.\n", b"221 Goodbye."], status=1)
+    check(not (ctx.dir / "none").exists(), "no empty file")
+    no_temporary_files(ctx)
 
 
 @case("scripted")
@@ -924,6 +929,129 @@ def keepdate_on_the_scripted_server(ctx):
     no_temporary_files(ctx)
 
 
+# ---------------------------------------------------------------- servers that misbehave
+
+OLD = b"the user's own bytes\r\n"
+UNIX_LINE = "-rw-r--r--   1 owner    group        12 Feb 28  2001 x\\r\\n"
+GAVE_UP_SILENT = b"\nNo answer from server for 120 seconds, connection closed\n"
+GAVE_UP_ENDLESS = b"\nReply from server has no end, connection closed\n"
+NOT_CONNECTED = b"Not connected to another machine.\n"
+
+
+def cut_retr(name, sent=20000):
+    """RETR NAME: SENT bytes of a file, the data connection closed, then 426."""
+    return active_retr(name, "data-send-size %d" % sent).replace(
+        "reply 226 Transfer complete.", "reply 426 Connection closed; transfer aborted.")
+
+
+RESET_STOR = """
+expect-prefix PORT
+reply 200 PORT ok.
+expect STOR up
+reply 150 Ok to send data.
+data-connect
+data-read 1000
+data-reset
+reply 426 Connection reset; transfer aborted.
+"""
+
+BAD_NAMES = nlst("*", "cr\\rDELE victim\\r\\nnul\\0byte.txt\\r\\nlf\\nname\\r\\n-\\r\\nok\\r\\n") + \
+    active_retr("-", "data-send dash") + active_retr("ok", "data-send ok")
+SKIPPED = b"".join(b"Remote name with a line end or NUL skipped: %s\n" % n for n in (b"cr?DELE victim", b"nul?byte.txt",
+                                                                                  b"lf?name"))
+CUT_LIST = """
+expect-prefix PORT
+reply 200 PORT ok.
+expect NLST *
+reply 150 Here comes the list.
+data-connect
+data-send a\\r\\nb\\r\\npart
+delay 100
+data-reset
+reply 426 Connection reset.
+"""
+DEVICE_NAMES = keepdate_get("KELPIX$", UNIX_LINE) + keepdate_get("socket$", UNIX_LINE)
+
+# Replies that never end and waits that never end; the DOS clock runs 24 times fast,
+# so that the 120 s of silence allowed last 5 s.
+FAST_CLOCK = {"TARNWELL_DOS_CLOCK_SCALE": "24", "TZ": "UTC"}
+ENDLESS = {
+    "lines": "expect-prefix PORT\nsend 200-PORT ok\\r\\n\nsend-forever  and more\\r\\n\nexpect-eof\n",
+    "line": "expect-prefix PORT\nsend 200 \nsend-forever xxxxxxxxxxxxxxxx\nexpect-eof\n",
+    "no data connection": "expect-prefix PORT\nreply 200 PORT ok.\nexpect RETR f\nreply 150 Opening data connection.\n"
+                          "expect-eof\n",
+    "silent data": "expect-prefix PORT\nreply 200 PORT ok.\nexpect RETR f\nreply 150 Opening data connection.\n"
+                   "data-connect\nclose\ndata-wait-close\n",
+}
+
+# Name, files before, script after the login, commands after the login, what ftp
+# prints, its exit status, files after (None: absent).
+HOSTILE = [
+    ("a cut download keeps the old file", {"big": OLD}, cut_retr("big") + QUIT, "get big\nquit\n",
+     b"Transfer of big failed.\n", 1, {"big": OLD}),
+    ("mget goes on after a cut file", {}, nlst("*", "a\\r\\nb\\r\\n") + cut_retr("a") +
+     active_retr("b", "data-send whole") + QUIT, "mget *\nquit\n", b"Transfer of a failed.\n", 1,
+     {"a": None, "b": b"whole"}),
+    ("a reset upload", {"up": bytes(range(256)) * 400}, RESET_STOR + QUIT, "put up\nquit\n",
+     b"Transfer of up failed.\n", 1, {}),
+    ("keep-date on device names", {}, DEVICE_NAMES + QUIT, "keepdate\nget KELPIX$\nget socket$\nquit\n",
+     b"Keepdate mode on.\n", 0, {"KELPIX$": b"contents", "socket$": b"contents"}),
+    ("names from the server", {}, BAD_NAMES + QUIT, "mget *\nquit\n", SKIPPED, 0, {"-": b"dash", "ok": b"ok"}),
+    ("a listing cut by a reset", {}, CUT_LIST + "expect PWD\nreply 257 \"/x\" is current.\n" + QUIT,
+     "mget *\npwd\nquit\n", b"Transfer of * failed.\n257 \"/x\" is current.\r\n", 1,
+     {"a": None, "b": None, "part": None}),
+] + [
+    ("endless: " + kind, {"f": OLD}, script, "get f\nget f\nquit\n",
+     (GAVE_UP_ENDLESS if kind.startswith("line") else
+      GAVE_UP_SILENT + (b"Transfer of f failed.\n" if kind == "silent data" else b"")) + NOT_CONNECTED, 1,
+     {"f": OLD}) for kind, script in ENDLESS.items()
+] + [
+    ("all of it in one session", {"big": OLD, "up": b"u" * 5000}, cut_retr("big") + RESET_STOR + DEVICE_NAMES +
+     BAD_NAMES + ENDLESS["no data connection"], "get big\nput up\nkeepdate\nget KELPIX$\nget socket$\nkeepdate\n"
+     "mget *\nget f\nquit\n",
+     b"Transfer of big failed.\nTransfer of up failed.\nKeepdate mode on.\nKeepdate mode off.\n" + SKIPPED +
+     GAVE_UP_SILENT, 1, {"big": OLD, "KELPIX$": b"contents", "socket$": b"contents", "-": b"dash", "ok": b"ok"}),
+]
+
+
+@case("scripted")
+def hostile_servers(ctx):
+    # Every case keeps the user's files, says what failed, leaves no temporary file,
+    # ends within its bound, and a command file's run says with its status whether all
+    # went well. A device's date (as root: /dev/null's) is never touched.
+    null_before = os.stat("/dev/null").st_mtime_ns
+    for name, before, script, cmds, out, status, after in HOSTILE:
+        try:
+            sub = Context(ctx.ftp, ctx.dir, re.sub(r"[^a-z0-9]+", "_", name))
+            for f, data in before.items():
+                sub.file(f, data)
+            start = time.monotonic()
+            # Only where a wait must run out: elsewhere a busy machine could make a
+            # normal wait look endless.
+            env = FAST_CLOCK if GAVE_UP_SILENT in out else {"TZ": "UTC"}
+            r = sub.run(["-p", "-o", "-b", "-q", "-f", "{cmds}", "127.0.0.1", "{port}"], cmds=LOGIN_CMDS + cmds,
+                        script=LOGIN + script, env=env)
+            r.expect(out=TRYING + out, err=None, status=status)
+            check(b"Sanitizer" not in r.err and b"runtime error" not in r.err, r.err.decode("latin-1"))
+            check(time.monotonic() - start < 30, "took %.1f s" % (time.monotonic() - start))
+            for f, data in after.items():
+                path = sub.dir / f
+                if data is None:
+                    check(not path.exists(), f + " was made")
+                else:
+                    check_equal(f, path.read_bytes(), data)
+            for f in ("KELPIX$", "socket$"):
+                if after.get(f):
+                    check((sub.dir / f).stat().st_mtime == calendar.timegm((2001, 2, 28, 0, 0, 0)), f + " keeps its date")
+            check("DELE" not in "\n".join(r.log), "a name sent a command of its own")
+            no_temporary_files(sub)
+            check(not any(n.startswith("F_") for n in os.listdir(sub.dir)), "the list file is left")
+        except CaseFailed as e:
+            raise CaseFailed("%s: %s" % (name, e))
+    if os.geteuid() == 0:
+        check(os.stat("/dev/null").st_mtime_ns == null_before, "the date of /dev/null changed")
+
+
 # ---------------------------------------------------------------- real servers
 
 class Server:
@@ -1152,12 +1280,16 @@ def interrupt_aborts_a_get(ctx):
     server.put("after.txt", b"after the abort\n")
 
     def interrupt_when_running(proc):
-        local = ctx.dir / "abort64.dat"
+        # The file arrives under a temporary name beside its own.
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
-            if local.exists() and local.stat().st_size > (1 << 20):
-                proc.send_signal(signal.SIGINT)
-                return
+            for local in ctx.dir.glob("fn*"):
+                try:
+                    if local.stat().st_size > (1 << 20):
+                        proc.send_signal(signal.SIGINT)
+                        return
+                except FileNotFoundError:
+                    pass
             time.sleep(0.01)
         raise CaseFailed("the transfer did not start")
 
@@ -1165,6 +1297,7 @@ def interrupt_aborts_a_get(ctx):
                 cmds="user anonymous\nbinary\nget abort64.dat\nget after.txt\nquit\n")
     r.expect(contains=[b"226 ABOR successful.\r\n", b"221 Goodbye.\r\n"], absent=[b"Transfer complete.\r\nReceived 67108864"])
     check(not (ctx.dir / "abort64.dat").exists(), "the partial file is gone")
+    no_temporary_files(ctx)
     check((ctx.dir / "after.txt").read_bytes() == b"after the abort\n", "the next get works")
     check(b"ABOR" in (server.state / "vsftpd.log").read_bytes(), "the server saw ABOR")
 

@@ -8,6 +8,8 @@ Script: one command per line, '#' lines and blank lines ignored; TEXT takes the
 scripted peer's escapes (\\r \\n \\t \\0 \\\\ \\xHH).
 
   send TEXT             bytes on the control connection
+  send-forever TEXT     TEXT again and again on the control connection, until the client
+                        closes it (at most 64 MiB or 30 s)
   reply TEXT            TEXT and CR LF on the control connection
   expect TEXT           the next control line (without CR LF) equals TEXT
   expect-prefix TEXT    the next control line begins with TEXT (a PORT line is kept)
@@ -30,7 +32,10 @@ scripted peer's escapes (\\r \\n \\t \\0 \\\\ \\xHH).
   data-expect TEXT      read the data connection to its end; it must equal TEXT
   data-expect-file F    the same, against the bytes of file F (relative to the script)
   data-drain            read the data connection to its end
+  data-read N           read N bytes of the data connection
+  data-wait-close       send nothing on the data connection until the client closes it
   data-close            close the data connection
+  data-reset            close the data connection with a reset (SO_LINGER 0)
 
 Usage as a module: ScriptedFtpServer(text, base_dir).start() gives the port; after the
 client ran, .finish(timeout) gives (ok, log lines). From the command line:
@@ -40,6 +45,7 @@ client ran, .finish(timeout) gives (ok, log lines). From the command line:
 import os
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -130,6 +136,17 @@ class ScriptedFtpServer:
         text = unescape(arg.encode("latin-1"))
         if command == "send":
             self.send(text)
+        elif command == "send-forever":
+            sent, deadline = 0, time.monotonic() + 30
+            block = text * max(1, 65536 // len(text))
+            self.control.settimeout(self.timeout)
+            try:
+                while sent < (64 << 20) and time.monotonic() < deadline:
+                    self.control.sendall(block)
+                    sent += len(block)
+            except (BrokenPipeError, ConnectionResetError, socket.timeout):
+                pass
+            self.log.append("send-forever %s: %d bytes" % (escape(text), sent))
         elif command == "reply":
             self.send(text + b"\r\n")
         elif command in ("expect", "expect-prefix"):
@@ -234,10 +251,34 @@ class ScriptedFtpServer:
             except (ConnectionResetError, socket.timeout):
                 got = b""
             self.log.append("data-drain %d bytes" % len(got))
+        elif command == "data-read":
+            want, got = int(arg), b""
+            self.data.settimeout(self.timeout)
+            while len(got) < want:
+                chunk = self.data.recv(want - len(got))
+                if not chunk:
+                    raise Failure("data: the client closed after %d bytes" % len(got))
+                got += chunk
+            self.log.append("data-recv %d bytes" % len(got))
+        elif command == "data-wait-close":
+            self.data.settimeout(self.timeout)
+            try:
+                while self.data.recv(65536):
+                    pass
+            except ConnectionResetError:
+                pass
+            except socket.timeout:
+                raise Failure("the client kept the data connection open")
+            self.log.append("data-wait-close: closed by the client")
         elif command == "data-close":
             self.data.close()
             self.data = None
             self.log.append("data-close")
+        elif command == "data-reset":
+            self.data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.data.close()
+            self.data = None
+            self.log.append("data-reset")
         else:
             raise Failure("unknown command %s" % command)
 

@@ -48,6 +48,14 @@ std::vector<Row> rows()
     for (int i = 0; i < 200; ++i)
         many += " line " + std::to_string(i) + "\r\n";
     many += "214 end\r\n";
+    // No reply runs to more than 10,000 lines or 1 MiB: a server that sends one never ends.
+    auto lines = [](int n) {
+        std::string r = "214-first\r\n";
+        for (int i = 2; i < n; ++i)
+            r += " more\r\n";
+        return r + "214 end\r\n";
+    };
+    std::string endless = "200 " + std::string(1 << 20, 'x');
     return {
         {"one line", "220 hello\r\n", 220, ReplyReader::Reply, "220 hello\r\n"},
         {"multi-line 230", "230-Welcome\r\n230-more\r\n230 done\r\n", 230, ReplyReader::Reply,
@@ -64,6 +72,9 @@ std::vector<Row> rows()
         {"closed mid-reply", "230-partial\r\n230", -1, ReplyReader::Closed, "230-partial\r\n230"},
         {"200 lines", many, 214, ReplyReader::Reply, many.substr(0, 1023)},
         {"5000-byte line", big, 200, ReplyReader::Reply, big.substr(0, 1023)},
+        {"10,000 lines", lines(10000), 214, ReplyReader::Reply, lines(10000).substr(0, 1023)},
+        {"10,001 lines", lines(10001), -1, ReplyReader::TooLong, lines(10001).substr(0, 1023)},
+        {"a line past 1 MiB", endless + "\r\n", -1, ReplyReader::TooLong, endless.substr(0, 1023)},
     };
 }
 

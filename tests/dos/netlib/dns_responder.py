@@ -12,7 +12,15 @@ Zone lines ('#' comments; names without a trailing dot, compared regardless of c
   tc NAME ADDRESS...     over UDP an empty answer with TC set; over TCP the A records
   tcp-cut NAME           over UDP TC set; over TCP a length of 65535, 100 bytes, the close
   foreign NAME ADDRESS   first the answer from another port of ADDRESS, then the real one
+  cname NAME TARGET ADDRESS   a CNAME to TARGET (\\xHH escapes allowed) and TARGET's A record
+  unrelated NAME OTHER ADDRESS OWN   first an A record of OTHER, then NAME's own
+  tcp-stall NAME         over UDP TC set; over TCP a length of 65535, 100 bytes, then silence
+  tcp-drip NAME          over UDP TC set; over TCP a length of 65535, then a byte every 0.5 s
+  tcp-empty NAME         over UDP TC set; over TCP zero-length answers without end
+  tcp-wrong-id NAME      over UDP TC set; over TCP answers with another id without end
 Any other name: NXDOMAIN (3). The log has one line per query: "udp NAME TYPE" or "tcp ...".
+A TCP connection gets a thread of its own; the endless kinds stop when the client goes, or
+after 30 s.
 """
 
 import argparse
@@ -21,6 +29,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 
 
 def parse_zone(text):
@@ -43,14 +52,22 @@ def read_question(query):
     return ".".join(labels), qtype, at + 5
 
 
-def build(query, rcode=0, addresses=(), tc=False):
+def labels(name):
+    """A name as length-prefixed labels; \\xHH escapes give any byte."""
+    raw = name.encode("latin-1").decode("unicode_escape").encode("latin-1")
+    return b"".join(bytes([len(l)]) + l for l in raw.split(b".") if l) + b"\0"
+
+
+def a_record(owner, address):
+    return owner + struct.pack(">HHIH", 1, 1, 60, 4) + socket.inet_aton(address)
+
+
+def build(query, rcode=0, addresses=(), tc=False, records=None):
     name, qtype, end = read_question(query)
     flags = 0x8180 | rcode | (0x0200 if tc else 0)
-    records = b""
-    for a in addresses if qtype == 1 else ():
-        records += b"\xc0\x0c" + struct.pack(">HHIH", 1, 1, 60, 4) + socket.inet_aton(a)
-    count = len(addresses) if qtype == 1 else 0
-    return query[:2] + struct.pack(">HHHHH", flags, 1, count, 0, 0) + query[12:end] + records
+    if records is None:
+        records = [a_record(b"\xc0\x0c", a) for a in addresses] if qtype == 1 else []
+    return query[:2] + struct.pack(">HHHHH", flags, 1, len(records), 0, 0) + query[12:end] + b"".join(records)
 
 
 class DnsResponder:
@@ -81,6 +98,14 @@ class DnsResponder:
             return [None] if tcp else [build(query, tc=True)]
         if kind == "foreign":
             return [("foreign", build(query, addresses=args)), build(query, addresses=args)]
+        if kind == "cname":
+            target = labels(args[0])
+            cname = b"\xc0\x0c" + struct.pack(">HHIH", 5, 1, 60, len(target)) + target
+            return [build(query, records=[cname, a_record(target, args[1])])]
+        if kind == "unrelated":
+            return [build(query, records=[a_record(labels(args[0]), args[1]), a_record(b"\xc0\x0c", args[2])])]
+        if kind.startswith("tcp-"):
+            return [kind] if tcp else [build(query, tc=True)]
         return [build(query, rcode=3)]
 
     def start(self):
@@ -120,19 +145,48 @@ class DnsResponder:
                 conn, _ = self.tcp.accept()
             except OSError:
                 return
-            with conn:
-                try:
-                    length = struct.unpack(">H", self.read(conn, 2))[0]
-                    query = self.read(conn, length)
-                except (OSError, ValueError, struct.error):
-                    continue
+            threading.Thread(target=self.serve_connection, args=(conn,), daemon=True).start()
+
+    def serve_connection(self, conn):
+        with conn:
+            try:
+                length = struct.unpack(">H", self.read(conn, 2))[0]
+                query = self.read(conn, length)
                 for reply in self.answer(query, True):
                     if reply is None:
                         conn.sendall(b"\xff\xff" + b"x" * 100)
                         break
+                    if isinstance(reply, str):
+                        self.endless(conn, reply, query)
+                        break
                     if isinstance(reply, tuple):
                         reply = reply[1]
                     conn.sendall(struct.pack(">H", len(reply)) + reply)
+            except (OSError, ValueError, struct.error):
+                pass
+
+    @staticmethod
+    def endless(conn, kind, query):
+        """What a hostile server keeps sending, until the client goes or 30 s pass."""
+        deadline = time.monotonic() + 30
+        conn.settimeout(0.5)
+        if kind == "tcp-stall":
+            conn.sendall(b"\xff\xff" + b"x" * 100)
+        elif kind == "tcp-drip":
+            conn.sendall(b"\xff\xff")
+        wrong = build(bytes([query[0] ^ 0x55, query[1]]) + query[2:], addresses=["10.6.6.6"])
+        while time.monotonic() < deadline:
+            if kind == "tcp-empty":
+                conn.sendall(b"\0\0" * 512)
+            elif kind == "tcp-wrong-id":
+                conn.sendall(struct.pack(">H", len(wrong)) + wrong)
+            elif kind == "tcp-drip":
+                conn.sendall(b"x")
+            try:
+                if kind in ("tcp-stall", "tcp-drip") and conn.recv(1) == b"":
+                    return   # the client closed
+            except socket.timeout:
+                pass
 
     @staticmethod
     def read(conn, n):

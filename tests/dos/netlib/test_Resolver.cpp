@@ -1,6 +1,7 @@
 // The resolver over the fake kernel: its configuration, the search list, the time-out
 // schedule, refused sends, answers that do not count, the road over TCP, response
-// codes; and the host entries dns_parse_answer makes of answers, good and bad.
+// codes, servers and forgers that would keep a lookup open; and the host entries
+// dns_parse_answer makes of answers, good and bad.
 #include "DnsTestSupport.h"
 #include "NetlibTest.h"
 
@@ -416,6 +417,78 @@ TEST_F(ResolverTcp, LongAndCutTcpAnswers)
     EXPECT_NE(dosnet::tcperrno, 0);
 }
 
+TEST_F(ResolverTcp, ServersThatWouldKeepTheLookupOpen)
+{
+    // Each case is one query over TCP, which gets the wait of the first pass (5 s) and
+    // no more; an answer that cannot be used ends it at once.
+    configure("domain tarnwell.test\nnameserver 127.0.0.2\n");
+    const std::string stall = std::string("\xff\xff", 2) + std::string(100, 'x');
+    auto wrongId = [](const std::string& q) {
+        return framed(answer((uint16_t)(idOf(q) + 1), questionOf(q), 1, {{questionOf(q), 1, address(6, 6, 6, 6)}}));
+    };
+    struct Row {
+        const char* what;
+        std::function<void(uint16_t s, const std::string& q)> serve;
+        uint64_t most_ms;
+    } rows[] = {
+        {"a length of 65535, 100 bytes, then silence", [&](uint16_t s, const std::string&) { fake->inject(s, stall); },
+         5000},
+        {"a length of 65535, then a byte every half second",
+         [&](uint16_t s, const std::string&) {
+             fake->inject(s, "\xff\xff");
+             uint64_t now = dos::clock_ms();
+             for (int i = 1; i <= 120; ++i)
+                 fake->at(now + 500 * i, [this, s] { fake->inject(s, "x"); });
+         },
+         5000},
+        {"zero-length answers", [&](uint16_t s, const std::string&) { fake->inject(s, std::string(2000, '\0')); }, 0},
+        {"answers to another query",
+         [&](uint16_t s, const std::string& q) {
+             for (int i = 0; i < 100; ++i)
+                 fake->inject(s, wrongId(q));
+         },
+         0},
+    };
+    for (const Row& r : rows) {
+        tcp.clear();
+        fake->on_send = [&](uint16_t s, const std::string& data) {
+            if ((fake->calls.back().op & ~veldar::kCallFlags) != veldar::OpWritev)
+                return;
+            tcp.push_back(data);
+            r.serve(s, data.substr(2));
+        };
+        Bytes q = longQuery(0x7171);
+        uint8_t buffer[1024];
+        uint64_t start = dos::clock_ms();
+        EXPECT_EQ(dosnet::res_send(q.data(), (int)q.size(), buffer, sizeof buffer), -1) << r.what;
+        EXPECT_LE(dos::clock_ms() - start, r.most_ms + 100) << r.what;
+        EXPECT_EQ(tcp.size(), 1u) << r.what;
+        EXPECT_EQ(dosnet::tcperrno, 60) << r.what;
+    }
+}
+
+TEST_F(Resolver, ForgedAnswersDoNotStretchTheWait)
+{
+    // Every second another answer with a wrong id: still one wait of 5 s.
+    configure("domain tarnwell.test\nnameserver 127.0.0.2\n");
+    dosnet::resolver.retry = 1;
+    dosnet::sockaddr_in good = nameServer("127.0.0.2");
+    fake->on_send = [&](uint16_t s, const std::string& q) {
+        Bytes forged = answer((uint16_t)(idOf(q) + 1), questionOf(q), 1, {{questionOf(q), 1, address(6, 6, 6, 6)}});
+        uint64_t now = dos::clock_ms();
+        for (int i = 1; i <= 100; ++i)
+            fake->at(now + 1000 * i, [this, s, forged, &good] {
+                fake->inject(s, text(forged), reinterpret_cast<const uint8_t*>(&good));
+            });
+    };
+    uint8_t query[512], buffer[1024];
+    int n = dosnet::res_mkquery(0, "www.tarnwell.test", 1, 1, nullptr, 0, nullptr, query, sizeof query);
+    uint64_t start = dos::clock_ms();
+    EXPECT_EQ(dosnet::res_send(query, n, buffer, sizeof buffer), -1);
+    EXPECT_EQ(dosnet::tcperrno, 60);
+    EXPECT_LE(dos::clock_ms() - start, 5100u);
+}
+
 TEST(DnsAnswer, HostEntries)
 {
     struct Row {
@@ -442,6 +515,17 @@ TEST(DnsAnswer, HostEntries)
         {"no answers", answer(1, "h.test", 1, {}), nullptr, {}, {}, 0},
         {"other types are skipped", answer(1, "h.test", 1, {{"h.test", 16, Bytes{3, 'a', 'b', 'c'}}, {"h.test", 1, address(10, 0, 0, 7)}}),
          "h.test", {}, {"10.0.0.7"}, 2},
+        {"another host's record says nothing of this one",
+         answer(1, "h.test", 1, {{"\x1b[2J.test", 1, address(6, 6, 6, 6)}, {"h.test", 1, address(10, 0, 0, 8)}}),
+         "h.test", {}, {"10.0.0.8"}, 2},
+        {"a CNAME chain in any order",
+         answer(1, "www.x.test", 1,
+                {{"b.x.test", 1, address(10, 0, 0, 9)}, {"a.x.test", 5, name("b.x.test")},
+                 {"www.x.test", 5, name("a.x.test")}}),
+         "b.x.test", {"a.x.test", "www.x.test"}, {"10.0.0.9"}, 2},
+        {"another name's CNAME leads nowhere",
+         answer(1, "h.test", 1, {{"x.test", 5, name("y.test")}, {"y.test", 1, address(6, 6, 6, 6)}}), nullptr, {},
+         {}, 0},
     };
     for (const Row& r : rows) {
         dosnet::h_errno = 0;
@@ -514,6 +598,12 @@ TEST(DnsAnswer, ReverseLookups)
     dosnet::hostent* e = dosnet::dns_parse_answer(ptr.data(), (int)ptr.size(), 1);
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->h_name, "five.tarnwell.test");
+    Bytes other = answer(1, "5.0.0.127.in-addr.arpa", 12,
+                         {{"6.0.0.127.in-addr.arpa", 12, name("\x1b[2J.test")},
+                          {"5.0.0.127.in-addr.arpa", 12, name("five.tarnwell.test")}});
+    e = dosnet::dns_parse_answer(other.data(), (int)other.size(), 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->h_name, "five.tarnwell.test") << "only the address asked about names it";
     Bytes bad = answer(1, "5.0.0.127.in-addr.arpa", 12,
                        {{"5.0.0.127.in-addr.arpa", 12, Bytes{0xC0, 0xFF}}, {"5.0.0.127.in-addr.arpa", 12, name("ok.test")}});
     e = dosnet::dns_parse_answer(bad.data(), (int)bad.size(), 1);

@@ -15,7 +15,7 @@ protected:
     {
         PingTest::SetUp();
         ping.ident = 0x04d2;
-        ping.ntransmitted = 4;
+        ping.ntransmitted = 8;   // a reply answers a request sent: numbers below this
         ping.timing = 1;
         ping.options = dosping::F_NUMERIC;
         for (size_t k = 0; k + 16 < sizeof ping.outpack; ++k)
@@ -236,6 +236,18 @@ TEST_F(PingReply, AHugeDatagram)
     Bytes packet = ipPacket({}, icmp);
     ASSERT_EQ(packet.size(), 65535u);
     EXPECT_EQ(parse(packet), "65515 bytes from 10.0.0.9: icmp_seq=1 ttl=64 time=3 ms\n");
+}
+
+TEST_F(PingReply, ANumberNotSentYetIsNoReply)
+{
+    EXPECT_EQ(parse(ipPacket({}, echoReply(0x04d2, 8, 5))), "");
+    EXPECT_EQ(parse(ipPacket({}, echoReply(0x04d2, 9000, 5))), "");
+    EXPECT_EQ(ping.nreceived, 0u);
+    ++ping.ntransmitted;
+    EXPECT_EQ(parse(ipPacket({}, echoReply(0x04d2, 8, 5))), "64 bytes from 10.0.0.9: icmp_seq=8 ttl=64 time=5 ms\n")
+        << "the real reply counts once, not as a duplicate";
+    EXPECT_EQ(ping.nreceived, 1u);
+    EXPECT_EQ(ping.nrepeats, 0u);
 }
 
 TEST_F(PingReply, TimeoutsAnsweredLater)

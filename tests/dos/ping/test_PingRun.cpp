@@ -1,5 +1,6 @@
 // Whole runs of ping on the fake kernel and its virtual clock, each in a child process
-// (the program ends by exiting): a host that never answers.
+// (the program ends by exiting): a host that never answers, and one whose replies
+// come with forged ones for requests not sent yet.
 #include "dos/ping/Ping.h"
 
 #include "dos/netlib/Etc.h"
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -35,7 +38,10 @@ std::string slurp(const std::string& path)
     return s.str();
 }
 
-PingRunResult runPing(std::vector<const char*> args)
+// What a host sends back when a request goes out (nothing by default).
+typedef std::function<void(veldar::FakeKernel* fake, uint16_t socket, const std::string& request)> Answerer;
+
+PingRunResult runPing(std::vector<const char*> args, Answerer answer = nullptr)
 {
     std::string stem = "ping_run_" + std::to_string(getpid());
     std::string outPath = stem + ".out", errPath = stem + ".err";
@@ -51,7 +57,11 @@ PingRunResult runPing(std::vector<const char*> args)
         setenv("ETC", TARNWELL_SOURCE_DIR "/dos/etc", 1);
         dosnet::etc_path_reset();
         veldar::FakeKernel* fake = new veldar::FakeKernel;
-        fake->on_send = [](uint16_t, const std::string&) { gSends.push_back(dos::clock_ms()); };
+        fake->on_send = [fake, answer](uint16_t socket, const std::string& request) {
+            gSends.push_back(dos::clock_ms());
+            if (answer)
+                answer(fake, socket, request);
+        };
         dosping::ping_exit_seam = [](int status) {
             std::fflush(nullptr);
             std::fprintf(stderr, "exit %d at %llu; sends", status, (unsigned long long)dos::clock_ms());
@@ -94,6 +104,39 @@ TEST(PingRun, AHostThatNeverAnswers)
         << r.err;
     EXPECT_NEAR((double)(second - first), 989.0, 20.0) << "18 ticks apart";
     EXPECT_NEAR((double)(exitAt - third), 10000.0, 60.0) << "ten seconds after the third request";
+}
+
+// The echo reply a host makes of a request, with the sequence number given.
+std::string replyTo(const std::string& request, uint16_t seq)
+{
+    std::string ip(20, '\0');
+    ip[0] = 0x45;
+    ip[8] = 64;
+    ip[9] = 1;
+    std::string icmp = request;
+    icmp[0] = 0;
+    std::memcpy(&icmp[6], &seq, 2);
+    return ip + icmp;
+}
+
+TEST(PingRun, RepliesToRequestsNotSentAreNotCounted)
+{
+    // Each request draws two forged replies for the next numbers, then its own.
+    PingRunResult r = runPing({"-c", "4", "127.0.0.1"}, [](veldar::FakeKernel* fake, uint16_t socket,
+                                                           const std::string& request) {
+        const uint8_t from[16] = {16, 2, 0, 0, 127, 0, 0, 1};
+        uint16_t seq;
+        std::memcpy(&seq, request.data() + 6, 2);
+        fake->inject(socket, replyTo(request, (uint16_t)(seq + 1)), from);
+        fake->inject(socket, replyTo(request, (uint16_t)(seq + 2)), from);
+        fake->inject(socket, replyTo(request, seq), from);
+    });
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {"icmp_seq=0 ", "icmp_seq=1 ", "icmp_seq=2 ", "icmp_seq=3 ",
+                             "4 packets transmitted, 4 packets received, 0% packet loss"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+    EXPECT_EQ(r.out.find("DUP"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("icmp_seq=4"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -338,9 +338,8 @@ def case_run(run):
     env = dict(run.env)
     env.pop("ETC")
     output = open(os.path.join(run.work, "run.out"), "w")
-    proc = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "run_program.py"), "--build",
-                             run.args.build, "--run-dir", run_dir, "Delvane"], env=env, stdout=output,
-                            stderr=subprocess.STDOUT)
+    proc = subprocess.Popen([os.path.join(ROOT, "tools", "start-program"), "--tree", run.args.build,
+                             "--run-dir", run_dir, "Delvane"], env=env, stdout=output, stderr=subprocess.STDOUT)
     run.proc = proc
     run.drive("wait", HOME, 60)
     port = int(open(os.path.join(run_dir, "gopher.port")).read())

@@ -1,5 +1,6 @@
 // A real window on the test display: paints two known colours, says where its client area
-// is, and stays up until the driver has taken its screenshot.
+// is, and stays up until the driver has taken its screenshot. Beside it a window with a
+// caption, whose minimize, maximize and close buttons it finds by hit-testing and names.
 #include <windows.h>
 
 #include <cstdio>
@@ -39,6 +40,36 @@ static LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(wnd, msg, wp, lp);
 }
 
+// The screen rectangle of each caption button: the points of the caption row and the
+// button's column that hit-test as that button.
+static void PrintButtons(HWND wnd)
+{
+    static const struct { const char* name; LRESULT hit; } buttons[] = {
+        {"min", HTMINBUTTON}, {"max", HTMAXBUTTON}, {"close", HTCLOSE}};
+    RECT w;
+    GetWindowRect(wnd, &w);
+    int row = w.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    auto hit = [wnd](int x, int y) { return SendMessageA(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
+    std::printf("BUTTONS");
+    for (const auto& b : buttons) {
+        int left = -1, right = -1, top = -1, bottom = -1;
+        for (int x = w.left; x < w.right; ++x)
+            if (hit(x, row) == b.hit) {
+                if (left < 0)
+                    left = x;
+                right = x + 1;
+            }
+        for (int y = w.top; y < w.bottom && left >= 0; ++y)
+            if (hit((left + right) / 2, y) == b.hit) {
+                if (top < 0)
+                    top = y;
+                bottom = y + 1;
+            }
+        std::printf(" %s %d %d %d %d", b.name, left, top, right, bottom);
+    }
+    std::printf("\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -59,6 +90,12 @@ int main(int argc, char** argv)
         return 1;
     SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(argv[1]));
     UpdateWindow(wnd);
+    HWND captioned = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "caption test", WS_OVERLAPPEDWINDOW,
+                                     60, 260, 240, 120, nullptr, nullptr, inst, nullptr);
+    if (!captioned)
+        return 1;
+    ShowWindow(captioned, SW_SHOWNOACTIVATE);
+    UpdateWindow(captioned);
     GdiFlush();
 
     POINT origin = {0, 0};
@@ -66,6 +103,7 @@ int main(int argc, char** argv)
     RECT r;
     GetClientRect(wnd, &r);
     std::printf("READY %ld %ld %ld %ld\n", origin.x, origin.y, r.right, r.bottom);
+    PrintButtons(captioned);
     std::fflush(stdout);
 
     SetTimer(wnd, 1, 50, nullptr);

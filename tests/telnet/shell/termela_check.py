@@ -115,22 +115,27 @@ def ini_value(path, section, key):
     return None
 
 
-def case_session(run):
-    run.proc = run.start()
+def session_echoes(run, shot):
+    """The main window and the session come up, telnetd's echo answers a typed line, and
+    the screenshot shot is kept; the client area below the text is the session's black."""
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
     expect(run.probe("list").strip() == "list: loop", "the session is listed in 300")
     # The host's first screen waits on its name lookups, slow where DNS is out of reach.
     run.wait_grid(r"TERM=vt220", seconds=60)
     run.probe("type", *SESSION, "hello\\r")
     run.wait_grid(r"got:hello")
-    # The screenshot is kept; the client area below the text is the session's black.
     left, top, right, bottom = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
 
     def problems(shot):
         colour = screen.pixel(shot, (left + right) // 2, bottom - 40)
         return [] if colour == (0, 0, 0) else [f"client area is {colour}"]
-    _, found = screen.grab_until("termela.png", problems)
+    _, found = screen.grab_until(shot, problems)
     expect(not found, f"screenshot: {found}")
+
+
+def case_session(run):
+    run.proc = run.start()
+    session_echoes(run, "termela.png")
     # Exit with a session open asks; Cancel keeps everything.
     run.probe("command", *MAIN, 54, "box", "Exit", 20)
     run.probe("press", "Exit", 2, "sleep", 500, "wait", *SESSION, 5)
