@@ -52,6 +52,11 @@ int indent_of(int style) {
     return e ? e->indent : 0;
 }
 
+// The pool and the element array grow in place where the heap can, since a copy would
+// hold the old block and the new one at once. Their new part is left as it comes: the
+// pool is read only up to its used length, and every element is cleared when made.
+void* grown(void* block, size_t size) { return block ? HT_Realloc(block, size) : HT_Calloc(size, 1); }
+
 bool append(Document* d, const char* bytes, int32_t length) {
     if (length <= 0) return true;
     if (d->poolUsed > INT32_MAX - length) {
@@ -67,13 +72,11 @@ bool append(Document* d, const char* bytes, int32_t length) {
         capacity *= 2;
     }
     if (capacity != d->poolCapacity || !d->pool) {
-        char* pool = static_cast<char*>(HT_Calloc(static_cast<size_t>(capacity), 1));
+        char* pool = static_cast<char*>(grown(d->pool, static_cast<size_t>(capacity)));
         if (!pool) {
             fail("Builder_AppendText");
             return false;
         }
-        if (d->pool) memcpy(pool, d->pool, static_cast<size_t>(d->poolUsed));
-        HT_Free(d->pool);
         d->pool = pool;
         d->poolCapacity = capacity;
     }
@@ -217,13 +220,11 @@ int32_t Builder_NewElement(int type) {
             return -1;
         }
         int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
-        Element* elements = static_cast<Element*>(HT_Calloc(static_cast<size_t>(capacity), sizeof(Element)));
+        Element* elements = static_cast<Element*>(grown(d->elements, static_cast<size_t>(capacity) * sizeof(Element)));
         if (!elements) {
             fail("Builder_NewElement");
             return -1;
         }
-        if (d->elements) memcpy(elements, d->elements, static_cast<size_t>(d->elementCount) * sizeof(Element));
-        HT_Free(d->elements);
         d->elements = elements;
         d->elementCapacity = capacity;
     }
