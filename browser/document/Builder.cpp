@@ -113,7 +113,42 @@ void append_to_run(char c) {
     if (append(gBuilder.document, &c, 1)) run->textLength++;
 }
 
+// Characters that go into the open run as they stand, with what an append one by one
+// would leave behind: a run that reaches its longest is closed and a new one opened,
+// and a pool that cannot grow keeps what fitted before.
+void append_span(const char* bytes, int32_t length) {
+    while (length > 0 && usable()) {
+        Element* run = gBuilder.textOpen ? current() : nullptr;
+        if (!run || run->textLength >= ELEMENT_LENGTH_MAX) {
+            if (Builder_NewElement(ELE_TEXT) < 0) return;
+            gBuilder.textOpen = 1;
+            run = current();
+        }
+        const Document* d = gBuilder.document;
+        int32_t n = ELEMENT_LENGTH_MAX - run->textLength;
+        if (n > length) n = length;
+        int32_t fits = d->poolCapacity - 1 - d->poolUsed;
+        if (fits > 0 && fits < n) n = fits;
+        if (!append(gBuilder.document, bytes, n)) return;
+        run->textLength = static_cast<uint16_t>(run->textLength + n);
+        bytes += n;
+        length -= n;
+    }
+}
+
 bool is_blank_class(unsigned char c) { return c < 128 && isspace(c); }
+
+// The characters that Builder_PutCharacter appends to the run and nothing more: in a
+// folding style all but white space, in a preformatted one all but the line and tab
+// characters.
+int32_t plain_span(const char* bytes, int32_t length, bool folding) {
+    int32_t n = 0;
+    for (; n < length; n++) {
+        unsigned char c = static_cast<unsigned char>(bytes[n]);
+        if (folding ? is_blank_class(c) : c == '\t' || c == '\n' || c == '\f' || c == '\r') break;
+    }
+    return n;
+}
 
 void new_element(int type) { Builder_NewElement(type); }
 
@@ -283,6 +318,26 @@ void Builder_PutCharacter(BuilderHandle*, int character) {
         append_to_run(static_cast<char>(c));
     }
     gBuilder.lastCharacter = c;
+}
+
+void Builder_PutBlock(BuilderHandle* handle, const char* bytes, int32_t length) {
+    if (length <= 0) return;
+    if (gBuilder.optionCapture || gBuilder.textAreaCapture || !usable()) {
+        for (int32_t i = 0; i < length; i++) Builder_PutCharacter(handle, static_cast<unsigned char>(bytes[i]));
+        return;
+    }
+    bool folding = collapses(gBuilder.style);
+    for (int32_t at = 0; at < length;) {
+        int32_t n = plain_span(bytes + at, length - at, folding);
+        if (n == 0) {
+            Builder_PutCharacter(handle, static_cast<unsigned char>(bytes[at++]));
+            continue;
+        }
+        if (folding) gBuilder.atLineStart = 0;
+        append_span(bytes + at, n);
+        gBuilder.lastCharacter = static_cast<unsigned char>(bytes[at + n - 1]);
+        at += n;
+    }
 }
 
 void Builder_PutString(BuilderHandle* handle, const char* text) {

@@ -368,6 +368,36 @@ void run(SGMLParser* p, char ch) {
     }
 }
 
+// The source as the window keeps it: every LF stored as CR LF.
+void keep_source(const char* bytes, int32_t length) {
+    if (!gSourceBuffer) return;
+    for (int32_t at = 0; at < length;) {
+        const void* lf = memchr(bytes + at, '\n', static_cast<size_t>(length - at));
+        int32_t end = lf ? static_cast<int32_t>(static_cast<const char*>(lf) - bytes) : length;
+        ByteBuffer_Append(gSourceBuffer, bytes + at, end - at);
+        if (end == length) break;
+        ByteBuffer_Append(gSourceBuffer, "\r\n", 2);
+        at = end + 1;
+    }
+}
+
+// Each character read moves the progress meter and may bring the user's abort.
+void count(SGMLParser* p, int32_t characters) {
+    for (int32_t i = 0; i < characters; i++) {
+        p->received++;
+        int stop = Progress_Update(p->contentLength ? p->received : -1);
+        gInterrupted = stop || gInterrupted ? 1 : 0;
+    }
+}
+
+// Where the text from `at` on stops being plain text for the target: at a tag, or at
+// a reference where references are read.
+int32_t text_run_end(const SGMLParser* p, const char* bytes, int32_t at, int32_t length) {
+    bool references = !p->stack || p->stack->element->content == CONTENT_MIXED;
+    while (at < length && bytes[at] != '<' && !(references && bytes[at] == '&')) at++;
+    return at;
+}
+
 void release(SGMLParser* p) {
     HTChunkDispose(p->string);
     free_values(p);
@@ -418,26 +448,28 @@ HTDataStream* SGML_new(const DtdTable* dtd, HTTagStream* target) {
     return reinterpret_cast<HTDataStream*>(p);
 }
 
-int SGML_putChar(HTDataStream* stream, char c) {
-    SGMLParser* p = self(stream);
-    if (gSourceBuffer) {
-        if (c == '\n') ByteBuffer_PutByte(gSourceBuffer, '\r');
-        ByteBuffer_PutByte(gSourceBuffer, static_cast<unsigned char>(c));
-    }
-    p->received++;
-    int stop = Progress_Update(p->contentLength ? p->received : -1);
-    gInterrupted = stop || gInterrupted ? 1 : 0;
-    run(p, c);
-    return 1;
-}
+int SGML_putChar(HTDataStream* stream, char c) { return SGML_putBlock(stream, &c, 1); }
 
 int SGML_putString(HTDataStream* stream, const char* text) {
-    for (const char* t = text; t && *t; t++) SGML_putChar(stream, *t);
-    return 1;
+    return text ? SGML_putBlock(stream, text, static_cast<int32_t>(strlen(text))) : 1;
 }
 
 int SGML_putBlock(HTDataStream* stream, const char* bytes, int32_t length) {
-    for (int32_t i = 0; i < length; i++) SGML_putChar(stream, bytes[i]);
+    SGMLParser* p = self(stream);
+    if (length <= 0) return 1;
+    keep_source(bytes, length);
+    for (int32_t at = 0; at < length;) {
+        int32_t run_end = p->state == SGML_TEXT ? text_run_end(p, bytes, at, length) : at;
+        if (run_end > at) {
+            // A run of plain text reaches the target in one call.
+            count(p, run_end - at);
+            p->targetClass->putBlock(p->target, bytes + at, run_end - at);
+            at = run_end;
+        } else {
+            count(p, 1);
+            run(p, bytes[at++]);
+        }
+    }
     return 1;
 }
 

@@ -184,6 +184,9 @@ void Builder_AbortDocument(BuilderHandle* handle);
 // The index of the new element, -1 when memory ran out.
 int32_t Builder_NewElement(int type);
 void Builder_PutCharacter(BuilderHandle* handle, int character);
+// The same as Builder_PutCharacter for each byte, with the plain characters appended
+// a run at a time.
+void Builder_PutBlock(BuilderHandle* handle, const char* bytes, int32_t length);
 // Closes the open run first, so the string starts a new one.
 void Builder_PutString(BuilderHandle* handle, const char* text);
 // Appends to the pool (length below 0: up to the NUL); the text starts at the pool's
