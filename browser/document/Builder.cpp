@@ -101,18 +101,6 @@ Element* current() {
     return &gBuilder.document->elements[gBuilder.currentElement];
 }
 
-// One more character in the open run; a full run is closed and a new one opened.
-void append_to_run(char c) {
-    if (!usable()) return;
-    Element* run = gBuilder.textOpen ? current() : nullptr;
-    if (!run || run->textLength >= ELEMENT_LENGTH_MAX) {
-        if (Builder_NewElement(ELE_TEXT) < 0) return;
-        gBuilder.textOpen = 1;
-        run = current();
-    }
-    if (append(gBuilder.document, &c, 1)) run->textLength++;
-}
-
 // Characters that go into the open run as they stand, with what an append one by one
 // would leave behind: a run that reaches its longest is closed and a new one opened,
 // and a pool that cannot grow keeps what fitted before.
@@ -136,16 +124,31 @@ void append_span(const char* bytes, int32_t length) {
     }
 }
 
-bool is_blank_class(unsigned char c) { return c < 128 && isspace(c); }
+// Only characters up to the blank are white space in the default locale.
+bool is_blank_class(unsigned char c) { return c <= 32 && isspace(c); }
 
-// The characters that Builder_PutCharacter appends to the run and nothing more: in a
-// folding style all but white space, in a preformatted one all but the line and tab
-// characters.
+// White space in a folding style: one blank, dropped at line start and after another
+// blank of the same run.
+void put_folded_blank() {
+    if (!gBuilder.atLineStart && (!gBuilder.textOpen || gBuilder.lastCharacter != ' ')) append_span(" ", 1);
+    gBuilder.lastCharacter = ' ';
+}
+
+// How many characters from the start Builder_PutCharacter would append as they stand
+// and do nothing else with: in a folding style words and the single blanks between
+// them, in a preformatted one all but the line and tab characters.
 int32_t plain_span(const char* bytes, int32_t length, bool folding) {
     int32_t n = 0;
-    for (; n < length; n++) {
-        unsigned char c = static_cast<unsigned char>(bytes[n]);
-        if (folding ? is_blank_class(c) : c == '\t' || c == '\n' || c == '\f' || c == '\r') break;
+    if (folding) {
+        for (; n < length; n++) {
+            unsigned char c = static_cast<unsigned char>(bytes[n]);
+            if (is_blank_class(c) && (c != ' ' || n == 0 || bytes[n - 1] == ' ')) break;
+        }
+    } else {
+        for (; n < length; n++) {
+            unsigned char c = static_cast<unsigned char>(bytes[n]);
+            if (c == '\t' || c == '\n' || c == '\f' || c == '\r') break;
+        }
     }
     return n;
 }
@@ -301,21 +304,21 @@ void Builder_PutCharacter(BuilderHandle*, int character) {
         return;
     }
     if (!usable()) return;
+    char text = static_cast<char>(c);
     if (collapses(gBuilder.style)) {
-        if (is_blank_class(c)) c = ' ';
-        if (c != ' ') {
-            gBuilder.atLineStart = 0;
-            append_to_run(static_cast<char>(c));
-        } else if (!gBuilder.atLineStart && (!gBuilder.textOpen || gBuilder.lastCharacter != ' ')) {
-            append_to_run(' ');
+        if (is_blank_class(c)) {
+            put_folded_blank();
+            return;
         }
+        gBuilder.atLineStart = 0;
+        append_span(&text, 1);
     } else if (c == '\t') {
         new_element(ELE_TAB);
         return;
     } else if (c == '\n' || c == '\f' || c == '\r') {
         if (!(c == '\n' && gBuilder.lastCharacter == '\r')) Builder_LineBreak(gBuilder.handle);
     } else {
-        append_to_run(static_cast<char>(c));
+        append_span(&text, 1);
     }
     gBuilder.lastCharacter = c;
 }
@@ -329,14 +332,17 @@ void Builder_PutBlock(BuilderHandle* handle, const char* bytes, int32_t length) 
     bool folding = collapses(gBuilder.style);
     for (int32_t at = 0; at < length;) {
         int32_t n = plain_span(bytes + at, length - at, folding);
-        if (n == 0) {
+        if (n > 0) {
+            if (folding) gBuilder.atLineStart = 0;
+            append_span(bytes + at, n);
+            gBuilder.lastCharacter = static_cast<unsigned char>(bytes[at + n - 1]);
+            at += n;
+        } else if (folding) {
+            put_folded_blank();
+            at++;
+        } else {
             Builder_PutCharacter(handle, static_cast<unsigned char>(bytes[at++]));
-            continue;
         }
-        if (folding) gBuilder.atLineStart = 0;
-        append_span(bytes + at, n);
-        gBuilder.lastCharacter = static_cast<unsigned char>(bytes[at + n - 1]);
-        at += n;
     }
 }
 

@@ -31,7 +31,11 @@ SGMLParser* self(HTDataStream* stream) { return reinterpret_cast<SGMLParser*>(st
 // A long value would grow a fixed-step chunk in quadratic time; double it instead.
 void append(SGMLParser* p, char c) {
     HTChunk* s = p->string;
-    if (s->size >= s->allocated && s->allocated > s->growby) s->growby = s->allocated;
+    if (s->size < s->allocated) {
+        s->data[s->size++] = c;
+        return;
+    }
+    if (s->allocated > s->growby) s->growby = s->allocated;
     HTChunkPutc(s, c);
 }
 
@@ -52,6 +56,7 @@ void text(SGMLParser* p, char c) { p->targetClass->putChar(p->target, c); }
 
 void free_values(SGMLParser* p) {
     for (int i = 0; i < SGML_MAX_ATTRIBUTES; i++) {
+        if (!p->values[i]) continue;
         HT_Free(p->values[i]);
         p->values[i] = nullptr;
     }
@@ -383,19 +388,24 @@ void keep_source(const char* bytes, int32_t length) {
 
 // Each character read moves the progress meter and may bring the user's abort.
 void count(SGMLParser* p, int32_t characters) {
+    int32_t received = p->received;
+    bool known = p->contentLength != 0;
     for (int32_t i = 0; i < characters; i++) {
-        p->received++;
-        int stop = Progress_Update(p->contentLength ? p->received : -1);
+        received++;
+        int stop = Progress_Update(known ? received : -1);
         gInterrupted = stop || gInterrupted ? 1 : 0;
     }
+    p->received = received;
 }
 
 // Where the text from `at` on stops being plain text for the target: at a tag, or at
 // a reference where references are read.
 int32_t text_run_end(const SGMLParser* p, const char* bytes, int32_t at, int32_t length) {
-    bool references = !p->stack || p->stack->element->content == CONTENT_MIXED;
-    while (at < length && bytes[at] != '<' && !(references && bytes[at] == '&')) at++;
-    return at;
+    const void* tag = memchr(bytes + at, '<', static_cast<size_t>(length - at));
+    int32_t end = tag ? static_cast<int32_t>(static_cast<const char*>(tag) - bytes) : length;
+    if (p->stack && p->stack->element->content != CONTENT_MIXED) return end;
+    const void* reference = memchr(bytes + at, '&', static_cast<size_t>(end - at));
+    return reference ? static_cast<int32_t>(static_cast<const char*>(reference) - bytes) : end;
 }
 
 void release(SGMLParser* p) {
