@@ -4,7 +4,7 @@
 //        wall time and peak memory of a page loaded from bytes to a built document, on
 //        a 12 MB generated page and on the documentation pages under DIR
 //        (/usr/share/doc) joined up to 12 MB, with the ratios ours / xmllint. Each
-//        side is a process of its own, run three times in turn; the best time counts.
+//        side is a process of its own, run five times in turn; the best time counts.
 //     2. The hostile inputs at two sizes, with the time and memory ratios.
 //     3. In this process: MB/s for parsing alone, for parsing and building, and of the
 //        document's text for its plain-text export and a find that runs to the end;
@@ -46,6 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const size_t kPageSize = 12u << 20;
+const int kRounds = 5;   // a shared machine's noise: the best of several runs counts
 
 // A page of every-day HTML, the same on every run.
 std::string generated_page(size_t size) {
@@ -171,8 +172,8 @@ Run run_process(const std::vector<std::string>& arguments) {
     return {seconds, usage.ru_maxrss, ok};
 }
 
-// The best time and the highest peak of three runs.
-Run best_of_three(const std::vector<std::string>& arguments, Run* into) {
+// One more run into the best time and the highest peak so far.
+Run keep_best(const std::vector<std::string>& arguments, Run* into) {
     Run r = run_process(arguments);
     if (!r.ok) return r;
     into->seconds = into->ok ? std::min(into->seconds, r.seconds) : r.seconds;
@@ -189,9 +190,9 @@ bool write_file(const fs::path& path, const std::string& bytes) {
 
 void versus_xmllint(const char* self, const char* name, const fs::path& file) {
     Run ours = {0, 0, false}, theirs = {0, 0, false};
-    for (int round = 0; round < 3; round++) {
-        if (!best_of_three({self, "--build", file.string()}, &ours).ok) break;
-        if (!best_of_three({"xmllint", "--html", "--noout", file.string()}, &theirs).ok) break;
+    for (int round = 0; round < kRounds; round++) {
+        if (!keep_best({self, "--build", file.string()}, &ours).ok) break;
+        if (!keep_best({"xmllint", "--html", "--noout", file.string()}, &theirs).ok) break;
     }
     double mb = fs::file_size(file) / 1048576.0;
     if (!ours.ok || !theirs.ok) {
@@ -211,7 +212,7 @@ void doubled(const char* self, const char* name, const fs::path& folder, const s
     for (int i = 0; i < 2; i++) {
         fs::path file = folder / ("hostile" + std::to_string(i) + ".html");
         if (!write_file(file, *inputs[i])) return;
-        for (int round = 0; round < 3; round++) best_of_three({self, "--build", file.string()}, &runs[i]);
+        for (int round = 0; round < kRounds; round++) keep_best({self, "--build", file.string()}, &runs[i]);
         fs::remove(file);
     }
     if (!runs[0].ok || !runs[1].ok) {
@@ -311,7 +312,7 @@ int main(int argc, char** argv) {
     std::string page = generated_page(kPageSize);
     int files = 0;
     std::string joined = joined_pages(docs, kPageSize, &files);
-    printf("Bytes to a built document, beside xmllint --html --noout (best of three runs each):\n");
+    printf("Bytes to a built document, beside xmllint --html --noout (best of %d runs each):\n", kRounds);
     if (write_file(folder / "generated.html", page)) versus_xmllint(self.c_str(), "generated page", folder / "generated.html");
     if (joined.empty()) {
         printf("%-24s no pages under %s\n", "documentation pages", docs.c_str());
