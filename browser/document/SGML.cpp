@@ -408,6 +408,14 @@ int32_t text_run_end(const SGMLParser* p, const char* bytes, int32_t at, int32_t
     return reference ? static_cast<int32_t>(static_cast<const char*>(reference) - bytes) : end;
 }
 
+// Where a quoted value from `at` on ends: at its closing quote.
+int32_t quoted_value_end(const SGMLParser* p, const char* bytes, int32_t at, int32_t length) {
+    if (p->state != SGML_SINGLE_QUOTED_VALUE && p->state != SGML_DOUBLE_QUOTED_VALUE) return at;
+    char quote = p->state == SGML_SINGLE_QUOTED_VALUE ? '\'' : '"';
+    const void* end = memchr(bytes + at, quote, static_cast<size_t>(length - at));
+    return end ? static_cast<int32_t>(static_cast<const char*>(end) - bytes) : length;
+}
+
 void release(SGMLParser* p) {
     HTChunkDispose(p->string);
     free_values(p);
@@ -470,11 +478,15 @@ int SGML_putBlock(HTDataStream* stream, const char* bytes, int32_t length) {
     keep_source(bytes, length);
     for (int32_t at = 0; at < length;) {
         int32_t run_end = p->state == SGML_TEXT ? text_run_end(p, bytes, at, length) : at;
+        int32_t value_end = quoted_value_end(p, bytes, at, length);
         if (run_end > at) {
             // A run of plain text reaches the target in one call.
             count(p, run_end - at);
             p->targetClass->putBlock(p->target, bytes + at, run_end - at);
             at = run_end;
+        } else if (value_end > at) {
+            count(p, value_end - at);
+            for (; at < value_end; at++) append(p, bytes[at]);
         } else {
             count(p, 1);
             run(p, bytes[at++]);
