@@ -62,11 +62,16 @@ void free_values(SGMLParser* p) {
     }
 }
 
-void free_stack(SGMLParser* p) {
-    while (SGMLStackNode* node = p->stack) {
-        p->stack = node->next;
+void free_nodes(SGMLStackNode** list) {
+    while (SGMLStackNode* node = *list) {
+        *list = node->next;
         HT_Free(node);
     }
+}
+
+void free_stack(SGMLParser* p) {
+    free_nodes(&p->stack);
+    free_nodes(&p->spareNodes);
 }
 
 void start_element(SGMLParser* p) {
@@ -74,7 +79,13 @@ void start_element(SGMLParser* p) {
     int number = element_number(p, e);
     p->targetClass->beginElement(p->target, number, p->present, const_cast<const char**>(p->values));
     if (e->content == CONTENT_EMPTY || e->content == CONTENT_UNNESTED) return;
-    SGMLStackNode* node = static_cast<SGMLStackNode*>(HT_Malloc(sizeof(SGMLStackNode)));
+    // A node popped before is taken again before the heap is asked.
+    SGMLStackNode* node = p->spareNodes;
+    if (node) {
+        p->spareNodes = node->next;
+    } else {
+        node = static_cast<SGMLStackNode*>(HT_Malloc(sizeof(SGMLStackNode)));
+    }
     if (!node) {
         ERR_OutOfMemory(kSource, "start_element");
         return;
@@ -99,7 +110,8 @@ void close_element(SGMLParser* p, const DtdElement* e) {
         p->stack = node->next;
         int popped = element_number(p, node->element);
         p->openCount[popped]--;
-        HT_Free(node);
+        node->next = p->spareNodes;
+        p->spareNodes = node;
         p->targetClass->endElement(p->target, popped);
         if (popped == number) return;
     }
@@ -512,10 +524,15 @@ void SGML_abort(HTDataStream* stream, const char* error) {
 }
 
 int SGML_findElement(const DtdTable* dtd, const char* name) {
+    // Most steps of the search are settled by the first letter (the rows' names are
+    // upper case).
+    unsigned char first = upper(static_cast<unsigned char>(name[0]));
     int low = 0, high = dtd->elementCount - 1;
     while (low <= high) {
         int middle = (low + high) / 2;
-        int order = compare_names(name, dtd->elements[middle].name);
+        const char* row = dtd->elements[middle].name;
+        int order = first - static_cast<unsigned char>(row[0]);
+        if (order == 0) order = compare_names(name, row);
         if (order == 0) return middle;
         if (order < 0) {
             high = middle - 1;
