@@ -13,7 +13,7 @@
 //     loads FILE as a window would and ends: what part 1 measures of our side.
 // Prints figures; not a test.
 #include <fcntl.h>
-#include <spawn.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,8 +38,6 @@
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTLoad.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -144,32 +142,38 @@ int build_file(const char* file) {
 }
 
 struct Run {
-    double seconds;
+    double seconds;     // wall time
+    double cpuSeconds;  // user and system, which a loaded machine disturbs less
     long peakKB;
     bool ok;
 };
 
 // One process, with its output thrown away: its wall time and peak resident memory.
+// It is forked rather than spawned, since a spawned child's peak counts the peak of
+// the process it was spawned from.
 Run run_process(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) return {0, 0, false};
+    pid_t pid = fork();
+    if (pid < 0) return {0, 0, 0, false};
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
     int status = 0;
     struct rusage usage = {};
     wait4(pid, &status, 0, &usage);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // xmllint's exit status tells of the page's faults, not of its own.
-    bool ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || arguments[0] == "xmllint");
-    return {seconds, usage.ru_maxrss, ok};
+    bool ran = WIFEXITED(status) && WEXITSTATUS(status) != 127;
+    bool ok = ran && (WEXITSTATUS(status) == 0 || arguments[0] == "xmllint");
+    double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {seconds, cpu, usage.ru_maxrss, ok};
 }
 
 // One more run into the best time and the highest peak so far.
@@ -177,9 +181,15 @@ Run keep_best(const std::vector<std::string>& arguments, Run* into) {
     Run r = run_process(arguments);
     if (!r.ok) return r;
     into->seconds = into->ok ? std::min(into->seconds, r.seconds) : r.seconds;
+    into->cpuSeconds = into->ok ? std::min(into->cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
     into->peakKB = std::max(into->peakKB, r.peakKB);
     into->ok = true;
     return r;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool write_file(const fs::path& path, const std::string& bytes) {
@@ -189,7 +199,7 @@ bool write_file(const fs::path& path, const std::string& bytes) {
 }
 
 void versus_xmllint(const char* self, const char* name, const fs::path& file) {
-    Run ours = {0, 0, false}, theirs = {0, 0, false};
+    Run ours = {0, 0, 0, false}, theirs = {0, 0, 0, false};
     for (int round = 0; round < kRounds; round++) {
         if (!keep_best({self, "--build", file.string()}, &ours).ok) break;
         if (!keep_best({"xmllint", "--html", "--noout", file.string()}, &theirs).ok) break;
@@ -199,29 +209,27 @@ void versus_xmllint(const char* self, const char* name, const fs::path& file) {
         printf("%-24s %6.1f MB  %s did not run\n", name, mb, ours.ok ? "xmllint" : "our build");
         return;
     }
-    printf("%-24s %6.1f MB  ours %6.3f s %7.1f MB  xmllint %6.3f s %7.1f MB  time ratio %5.2f  memory ratio %5.2f\n",
-           name, mb, ours.seconds, ours.peakKB / 1024.0, theirs.seconds, theirs.peakKB / 1024.0,
-           ours.seconds / theirs.seconds, static_cast<double>(ours.peakKB) / theirs.peakKB);
+    printf("%-24s %5.1f MB  ours %5.3f s (cpu %5.3f) %6.1f MB  xmllint %5.3f s (cpu %5.3f) %6.1f MB  "
+           "time ratio %4.2f (cpu %4.2f)  memory ratio %4.2f\n",
+           name, mb, ours.seconds, ours.cpuSeconds, ours.peakKB / 1024.0, theirs.seconds, theirs.cpuSeconds,
+           theirs.peakKB / 1024.0, ours.seconds / theirs.seconds, ours.cpuSeconds / theirs.cpuSeconds,
+           static_cast<double>(ours.peakKB) / theirs.peakKB);
 }
 
 // Twice the input should cost at most about twice the time and memory.
-void doubled(const char* self, const char* name, const fs::path& folder, const std::string& one,
-             const std::string& two) {
-    Run runs[2] = {{0, 0, false}, {0, 0, false}};
-    const std::string* inputs[2] = {&one, &two};
+void doubled(const char* self, const char* name, const fs::path& one, const fs::path& two) {
+    Run runs[2] = {{0, 0, 0, false}, {0, 0, 0, false}};
+    const fs::path* inputs[2] = {&one, &two};
     for (int i = 0; i < 2; i++) {
-        fs::path file = folder / ("hostile" + std::to_string(i) + ".html");
-        if (!write_file(file, *inputs[i])) return;
-        for (int round = 0; round < kRounds; round++) keep_best({self, "--build", file.string()}, &runs[i]);
-        fs::remove(file);
+        for (int round = 0; round < kRounds; round++) keep_best({self, "--build", inputs[i]->string()}, &runs[i]);
     }
     if (!runs[0].ok || !runs[1].ok) {
         printf("%-24s did not run\n", name);
         return;
     }
     printf("%-24s %6.1f MB %6.3f s %7.1f MB   %6.1f MB %6.3f s %7.1f MB   time ratio %5.2f  memory ratio %5.2f\n", name,
-           one.size() / 1048576.0, runs[0].seconds, runs[0].peakKB / 1024.0, two.size() / 1048576.0, runs[1].seconds,
-           runs[1].peakKB / 1024.0, runs[1].seconds / runs[0].seconds,
+           fs::file_size(one) / 1048576.0, runs[0].seconds, runs[0].peakKB / 1024.0, fs::file_size(two) / 1048576.0,
+           runs[1].seconds, runs[1].peakKB / 1024.0, runs[1].seconds / runs[0].seconds,
            static_cast<double>(runs[1].peakKB) / runs[0].peakKB);
 }
 
@@ -309,32 +317,47 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folder_template)) return 1;
     fs::path folder = folder_template;
 
-    std::string page = generated_page(kPageSize);
+    // Every input is written before the first run and dropped from this process: a
+    // child's peak memory counts this process's as it was when the child started.
+    const fs::path generated = folder / "generated.html", joined = folder / "joined.html";
+    const fs::path nested[2] = {folder / "nested1.html", folder / "nested2.html"};
+    const fs::path attribute[2] = {folder / "attribute1.html", folder / "attribute2.html"};
     int files = 0;
-    std::string joined = joined_pages(docs, kPageSize, &files);
-    printf("Bytes to a built document, beside xmllint --html --noout (best of %d runs each):\n", kRounds);
-    if (write_file(folder / "generated.html", page)) versus_xmllint(self.c_str(), "generated page", folder / "generated.html");
-    if (joined.empty()) {
-        printf("%-24s no pages under %s\n", "documentation pages", docs.c_str());
-    } else if (write_file(folder / "joined.html", joined)) {
-        std::string name = "documentation (" + std::to_string(files) + ")";
-        versus_xmllint(self.c_str(), name.c_str(), folder / "joined.html");
+    bool have_docs = false;
+    {
+        std::string pages = joined_pages(docs, kPageSize, &files);
+        have_docs = !pages.empty() && write_file(joined, pages);
+        bool written = write_file(generated, generated_page(kPageSize));
+        for (int i = 0; i < 2; i++) {
+            written = written && write_file(nested[i], nested_with_stray_ends(200000 << i)) &&
+                      write_file(attribute[i], long_attribute((4u << 20) << i));
+        }
+        if (!written) {
+            fprintf(stderr, "bench_html_build: cannot write into %s\n", folder.c_str());
+            return 1;
+        }
     }
-    fs::remove(folder / "generated.html");
-    fs::remove(folder / "joined.html");
+    malloc_trim(0);   // and what this process keeps is small beside any child's peak
 
+    printf("Bytes to a built document, beside xmllint --html --noout (best of %d runs each):\n", kRounds);
+    versus_xmllint(self.c_str(), "generated page", generated);
+    if (have_docs) {
+        std::string name = "documentation (" + std::to_string(files) + ")";
+        versus_xmllint(self.c_str(), name.c_str(), joined);
+    } else {
+        printf("%-24s no pages under %s\n", "documentation pages", docs.c_str());
+    }
     printf("\nHostile inputs at two sizes:\n");
-    doubled(self.c_str(), "200k nested, stray ends", folder, nested_with_stray_ends(200000),
-            nested_with_stray_ends(400000));
-    doubled(self.c_str(), "long attribute value", folder, long_attribute(4u << 20), long_attribute(8u << 20));
-    fs::remove(folder);
+    doubled(self.c_str(), "200k nested, stray ends", nested[0], nested[1]);
+    doubled(self.c_str(), "long attribute value", attribute[0], attribute[1]);
 
     printf("\nIn this process:\n");
     set_up_engine();
-    rates("generated page", page);
-    if (!joined.empty()) rates("documentation pages", joined);
+    rates("generated page", read_file(generated));
+    if (have_docs) rates("documentation pages", read_file(joined));
     rates("4 MB run without blanks", std::string(4u << 20, 'x'));
     titles();
+    fs::remove_all(folder);
     StyleSheet_FreeAll();
     return 0;
 }
