@@ -482,9 +482,18 @@ void Builder_ListItem(BuilderHandle* handle) {
     list->counter++;
     switch (list->element) {
     case HTML_OL: {
+        // The counter as "%ld" writes it, without the formatter's cost on every item.
         char number[24];
-        snprintf(number, sizeof number, "%ld", static_cast<long>(list->counter));
-        Builder_PutString(handle, number);
+        char* at = number + sizeof number;
+        *--at = '\0';
+        long value = list->counter;
+        unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0) *--at = '-';
+        Builder_PutString(handle, at);
         gBuilder.markerPending = 1;
         break;
     }
