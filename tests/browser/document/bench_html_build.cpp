@@ -227,9 +227,11 @@ void doubled(const char* self, const char* name, const fs::path& one, const fs::
         printf("%-24s did not run\n", name);
         return;
     }
-    printf("%-24s %6.1f MB %6.3f s %7.1f MB   %6.1f MB %6.3f s %7.1f MB   time ratio %5.2f  memory ratio %5.2f\n", name,
-           fs::file_size(one) / 1048576.0, runs[0].seconds, runs[0].peakKB / 1024.0, fs::file_size(two) / 1048576.0,
-           runs[1].seconds, runs[1].peakKB / 1024.0, runs[1].seconds / runs[0].seconds,
+    printf("%-24s %5.1f MB %5.3f s (cpu %5.3f) %6.1f MB   %5.1f MB %5.3f s (cpu %5.3f) %6.1f MB   "
+           "time ratio %4.2f (cpu %4.2f)  memory ratio %4.2f\n",
+           name, fs::file_size(one) / 1048576.0, runs[0].seconds, runs[0].cpuSeconds, runs[0].peakKB / 1024.0,
+           fs::file_size(two) / 1048576.0, runs[1].seconds, runs[1].cpuSeconds, runs[1].peakKB / 1024.0,
+           runs[1].seconds / runs[0].seconds, runs[1].cpuSeconds / runs[0].cpuSeconds,
            static_cast<double>(runs[1].peakKB) / runs[0].peakKB);
 }
 
