@@ -4,7 +4,7 @@
 //        wall time and peak memory of a page loaded from bytes to a built document, on
 //        a 12 MB generated page and on the documentation pages under DIR
 //        (/usr/share/doc) joined up to 12 MB, with the ratios ours / xmllint. Each
-//        side is a process of its own, run five times in turn; the best time counts.
+//        side is a process of its own, run nine times in turn; the best time counts.
 //     2. The hostile inputs at two sizes, with the time and memory ratios.
 //     3. In this process: MB/s for parsing alone, for parsing and building, and of the
 //        document's text for its plain-text export and a find that runs to the end;
@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const size_t kPageSize = 12u << 20;
-const int kRounds = 5;   // a shared machine's noise: the best of several runs counts
+const int kRounds = 9;   // a shared machine's noise: the best of several runs counts
 
 // A page of every-day HTML, the same on every run.
 std::string generated_page(size_t size) {
