@@ -249,22 +249,25 @@ void Builder_AbortDocument(BuilderHandle* handle) {
     gBuilder.window = nullptr;
 }
 
+int Document_MakeRoom(Document* d) {
+    if (d->elementCount < d->elementCapacity) return 1;
+    if (d->elementCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(Element))) return 0;
+    int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
+    // Grown in place where the heap can: a copy of a page's worth of elements at every
+    // doubling costs more than the parse.
+    Element* elements = static_cast<Element*>(grown(d->elements, static_cast<size_t>(capacity) * sizeof(Element)));
+    if (!elements) return 0;
+    d->elements = elements;
+    d->elementCapacity = capacity;
+    return 1;
+}
+
 int32_t Builder_NewElement(int type) {
     if (!usable()) return -1;
     Document* d = gBuilder.document;
-    if (d->elementCount >= d->elementCapacity) {
-        if (d->elementCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(Element))) {
-            fail("Builder_NewElement");
-            return -1;
-        }
-        int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
-        Element* elements = static_cast<Element*>(grown(d->elements, static_cast<size_t>(capacity) * sizeof(Element)));
-        if (!elements) {
-            fail("Builder_NewElement");
-            return -1;
-        }
-        d->elements = elements;
-        d->elementCapacity = capacity;
+    if (!Document_MakeRoom(d)) {
+        fail("Builder_NewElement");
+        return -1;
     }
     gBuilder.textOpen = 0;
     int32_t index = d->elementCount++;

@@ -14,6 +14,40 @@ BEGIN_MESSAGE_MAP(CNewsApp, CNetApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
+namespace {
+
+// The application's own display shows nothing.
+class CSilentProgress : public CNewsProgress {
+public:
+    void SetCaption(const char* text) override { (void)text; }
+    void SetText(const char* text) override { (void)text; }
+    void Close() override {}
+};
+
+CNewsProgress* MakeSilentProgress(CNntpSession* session, CWnd* parent)
+{
+    (void)session;
+    (void)parent;
+    return new CSilentProgress;
+}
+
+NewsProgressFactory g_progressFactory = nullptr;
+
+}  // namespace
+
+CNewsProgress* CNewsApp::CreateProgress(CNntpSession* session, CWnd* parent)
+{
+    CNewsProgress* progress = g_progressFactory ? g_progressFactory(session, parent) : nullptr;
+    return progress ? progress : MakeSilentProgress(session, parent);
+}
+
+NewsProgressFactory CNewsApp::SetProgressFactory(NewsProgressFactory factory)
+{
+    NewsProgressFactory previous = g_progressFactory;
+    g_progressFactory = factory;
+    return previous;
+}
+
 CNewsApp::CNewsApp() : CNetApp(IDS_PRODUCT_NAME) {}
 
 CNewsApp* GetNewsApp()

@@ -2,6 +2,7 @@
 // single document template, the main window's one-second timer, the status texts and
 // the About command.
 #pragma once
+#include "NewsProgress.h"
 #include "suite/framework/win32/NetApp.h"
 
 class CNewsApp : public CNetApp {
@@ -17,6 +18,12 @@ public:
 
     // The suite about box over the main window.
     void OnAppAbout();
+
+    // The progress display of a session (never null), from the installed factory; the
+    // session owns it.
+    static CNewsProgress* CreateProgress(CNntpSession* session, CWnd* parent);
+    // Installs a factory (null: the application's own); returns the one before.
+    static NewsProgressFactory SetProgressFactory(NewsProgressFactory factory);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -99,13 +99,24 @@ public:
     CString m_strCommand;
     CPostingSource* m_pPostingSource;
     CFile* m_pArticleFile;      // open while an ARTICLE reply is written; owned
+    // Why the last ARTICLE status was refused although the server sent 220: the cause of
+    // the article file's failed open (none when it opened or was not tried).
+    int m_nArticleOpenCause;
+    BOOL m_bArticleWriteFailed;   // a write failed; the reply's rest was dropped
 
 protected:
     void ApplyHeadLine(const CString& line);
+    // The text the end handler gets when a status handler refused a multi-line status: the
+    // refused reply's lines are dropped up to its end line, then the end handler is called
+    // with 400 and this text (the status line when empty).
+    CString m_strRefusal;
 
 private:
     BOOL m_bAwaitingReply;   // a command was given and its reply has not been handed on
     BOOL m_bCommandSent;
+    BOOL m_bDraining;        // dropping the lines of a refused 2xx reply
+    CString m_strDrainText;
+    CString m_strWaiting;    // a command given while draining, sent once the reply is over
 
     void AttachDataLines();
     void SendPending();
@@ -113,4 +124,5 @@ private:
     // The reply or end handler of that kind, as ReportError chooses it.
     void Deliver(int kind, int code, const CString& line);
     void LoseConnection(const char* text);
+    void SendWaiting(const CString& waiting);
 };

@@ -51,18 +51,29 @@ def tcp_accepts_on(host):
     return ready
 
 
-def dns_answers(host):
-    # A query for the root's NS records; any answer with our id will do.
+def udp_answers(host, query, same):
+    # Ready once a reply to the query comes back that same(query, reply) accepts.
     def ready(port, state):
-        query = b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01"
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
             s.settimeout(0.5)
             try:
                 s.sendto(query, (host, port))
-                return s.recv(512)[:2] == query[:2]
+                return same(query, s.recv(2048))
             except OSError:
                 return False
     return ready
+
+
+def dns_answers(host):
+    # A query for the root's NS records; any answer with our id will do.
+    return udp_answers(host, b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01",
+                       lambda q, r: r[:2] == q[:2])
+
+
+# One ARDP request datagram (a 9-octet header, packet 1 of 1); any packet with its
+# connection identifier is an answer.
+ardp_answers = udp_answers(HOST, b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n",
+                           lambda q, r: r[1:3] == q[1:3])
 
 
 @dataclass(frozen=True)
@@ -105,6 +116,12 @@ KINDS = {
     "pyftpdlib": Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
     ),
+    # pyftpdlib sending no faster than --rate bytes a second (64 KiB by default); ARGS add
+    # its user (-u NAME -P PASSWORD) or --anonymous.
+    "pyftpdlib-throttled": Kind(
+        command=("/usr/bin/python3", str(Path(__file__).resolve().parent / "pyftpdlib_throttled.py"), "{port}",
+                 "{root}"),
+    ),
     # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
     **{"pyftpdlib-" + host: Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", host, "-p", "{port}", "-w", "-d", "{root}"),
@@ -126,12 +143,14 @@ KINDS = {
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
     ),
-    # INN's reader server over a spool, history and overview built in the state dir from
-    # the articles in {root} (see inn2_launcher.py).
+    # A private INN over a spool built from the articles in {root}: innd files posts,
+    # nnrpd reads on the port (see inn2_launcher.py; ARGS "--probe GROUP" checks that
+    # posts are filed and says so in {state}/posting).
     "inn2": Kind(
         command=(sys.executable, str(Path(__file__).resolve().parent / "inn2_launcher.py"), "{state}", "{root}",
-                 "{config}", "{port}"),
+                 "{config}", "{fixtures}/servers/inn2", "{port}"),
         config="inn.conf",
+        ready=marker_then_tcp("ready"),
     ),
     # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
     # itself; it answers from the test tree's hosts file and the template's lines.
@@ -146,12 +165,14 @@ KINDS = {
         ports=(53, 53),
         host="127.0.0.2",
     ),
-    # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
-    # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
-    "inn2-innd": Kind(
-        command=(sys.executable, str(Path(__file__).resolve().parent.parent / "news" / "inn_server.py"),
-                 "{state}", "{port}", "{fixtures}"),
-        ready=marker_then_tcp("filled"),
+    # The scripted Prospero server answering every request by its DIRECTORY name from the
+    # table (the kind's template names replies under {fixtures}); each request is logged.
+    "prospero": Kind(
+        command=(sys.executable, str(FIXTURES.parent / "archie" / "lib" / "pfs" / "prospero_server.py"),
+                 "--serve", "{config}", "--port", "{port}", "--log", "{state}/prospero.log"),
+        proto="udp",
+        config="serve.table",
+        ready=ardp_answers,
     ),
 }
 

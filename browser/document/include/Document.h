@@ -181,6 +181,9 @@ extern BuilderState gBuilder;
 BuilderHandle* Builder_BeginDocument(HTDocumentAnchor* anchor, HTDataStream* sink);
 void Builder_EndDocument(BuilderHandle* handle);
 void Builder_AbortDocument(BuilderHandle* handle);
+// 1 when the element array has room for one more element (doubled when it was full;
+// what lies beyond the count is not cleared); 0 when it cannot grow, the array as it was.
+int Document_MakeRoom(Document* document);
 // The index of the new element, -1 when memory ran out.
 int32_t Builder_NewElement(int type);
 void Builder_PutCharacter(BuilderHandle* handle, int character);

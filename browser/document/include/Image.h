@@ -38,6 +38,10 @@ typedef struct ImageInfo {
     int32_t transparent;            // -1 none
 } ImageInfo;
 
+// 1 when the image can be drawn as it is: no failed or not-loaded bit (a dithered
+// image and an X bitmap are ready).
+inline int Image_IsReady(const ImageInfo* image) { return image && (image->state & 7) == 0; }
+
 // The "GIF" and "XBM" streams.
 typedef struct ImageStream {
     const HTDataStreamClass* isa;

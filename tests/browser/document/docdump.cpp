@@ -1,12 +1,15 @@
 // docdump: what the document engine makes of a file, for people and scripts.
-//   docdump [--type html|text] [--chain] [--text] [--calls] [--html] FILE
+//   docdump [--type html|text] [--chain] [--text] [--calls] [--layout WIDTH] [--html] FILE
 //     loads FILE through the registered converters as a window would, without one:
 //     --chain  the title line and the element chain (see DocumentDump.h)
 //     --text   the plain-text export, as raw bytes
 //     --calls  the calls of the stand-in modules, each with the element count then
+//     --layout the document laid out in a client area of (0, 0, WIDTH, 600) of a
+//              window record of docdump's own: each element's rectangle, baseline,
+//              alignment and text, then the document's width and height
 //     --html   the file written back out through the HTML generator instead
-//     Without --chain, --text or --calls it prints the chain, then "text:" and the
-//     export. The type comes from the suffix (.htm, .html), else text.
+//     Without --chain, --text, --calls or --layout it prints the chain, then "text:"
+//     and the export. The type comes from the suffix (.htm, .html), else text.
 //     Exit: 0; 1 the file cannot be read; 2 no document (or a usage error).
 //   docdump --trace FILE   the parser's event trace (see TraceStream.h)
 //   docdump --dtd          each element of the DTD: its number, name and attributes
@@ -24,10 +27,12 @@
 #include <iterator>
 #include <string>
 
+#include "browser/document/include/Dither.h"
 #include "browser/document/include/DocumentDump.h"
 #include "browser/document/include/Find.h"
 #include "browser/document/include/HTML.h"
 #include "browser/document/include/HTMLGen.h"
+#include "browser/document/include/Layout.h"
 #include "browser/document/include/SGML.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/BrowserWindow.h"
@@ -44,7 +49,7 @@ namespace {
 
 int usage() {
     fprintf(stderr,
-            "usage: docdump [--type html|text] [--chain] [--text] [--calls] [--html] FILE\n"
+            "usage: docdump [--type html|text] [--chain] [--text] [--calls] [--layout WIDTH] [--html] FILE\n"
             "       docdump --trace FILE | --dtd\n");
     return 2;
 }
@@ -106,6 +111,8 @@ struct Options {
     bool chain = false;
     bool text = false;
     bool calls = false;
+    bool layout = false;
+    long width = 0;
     bool generate = false;
     const char* file = nullptr;
 };
@@ -128,6 +135,25 @@ std::string quoted(const char* text) {
     return out + "\"";
 }
 
+// The window record a page for --layout loads into: it has no screen window, but
+// its images are fetched (from the stand-in cache) as a window's are.
+BrowserWindow gWindow;
+
+// Lays the document out in that window, with the placeholders and the palette set
+// up as the program's start sets them up.
+void print_layout(Document* document, long width) {
+    Palette_Create();
+    Image_LoadPlaceholders();
+    gWindow.currentDocument = document;
+    RECT client = {0, 0, static_cast<LONG>(width), 600};
+    Layout_Reformat(&gWindow, &client);
+    ByteBuffer* dump = Document_DumpLayout(document);
+    if (dump) fwrite(ByteBuffer_Data(dump), 1, static_cast<size_t>(ByteBuffer_Length(dump)), stdout);
+    ByteBuffer_Delete(dump);
+    Image_FreePlaceholders();
+    Palette_Free();
+}
+
 int load(const Options& o, const std::string& source) {
     Prefs_SetDefaults(&gPrefs);
     ProfileStore defaults = {default_string, default_int, no_write, empty_section};
@@ -138,7 +164,8 @@ int load(const Options& o, const std::string& source) {
     HTLoad_setLoadingAddress(("file:///" + path).c_str());
     HTDocumentAnchor* anchor = HTAnchor_document(HTAnchor_forAddress(gLoadingAddress));
     gLoadingAnchor = anchor;
-    gLoadingWindow = nullptr;
+    gWindow.kind = BROWSER_DOCUMENT_WINDOW;
+    gLoadingWindow = o.layout ? &gWindow : nullptr;
     gSourceBuffer = ByteBuffer_New();
     gContentLength = static_cast<int32_t>(source.size());
     StyleSheet_Init();
@@ -171,7 +198,7 @@ int load(const Options& o, const std::string& source) {
     // The builder's source buffer is the document's now.
     gSourceBuffer = nullptr;
 
-    bool all = !o.chain && !o.text && !o.calls;
+    bool all = !o.chain && !o.text && !o.calls && !o.layout;
     if (o.chain || all) {
         printf("title %s\n", quoted(HTAnchor_title(anchor)).c_str());
         ByteBuffer* dump = Document_Dump(document);
@@ -184,6 +211,7 @@ int load(const Options& o, const std::string& source) {
         if (text) fwrite(ByteBuffer_Data(text), 1, static_cast<size_t>(ByteBuffer_Length(text)), stdout);
         ByteBuffer_Delete(text);
     }
+    if (o.layout) print_layout(document, o.width);
     if (o.calls) {
         printf("calls:\n");
         for (const std::string& call : Stub_Log()) printf("%s\n", call.c_str());
@@ -234,6 +262,11 @@ int main(int argc, char** argv) {
             o.text = true;
         } else if (strcmp(a, "--calls") == 0) {
             o.calls = true;
+        } else if (strcmp(a, "--layout") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            o.width = strtol(argv[++i], &end, 10);
+            if (!*argv[i] || *end) return usage();
+            o.layout = true;
         } else if (strcmp(a, "--html") == 0) {
             o.generate = true;
         } else if (a[0] == '-' || o.file) {

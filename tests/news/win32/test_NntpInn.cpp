@@ -1,13 +1,18 @@
-// The NNTP session base against a real server: the private INN of the inn2 fixture, with
-// test.a (250 articles; article 7 has dot-led lines) and test.empty.
+// The NNTP sessions against a real server: the private INN of the reader_inn fixture,
+// with test.a (250 articles; article 7 has dot-led lines), test.empty and test.post. The
+// InnPost cases post (run only where innd files posts).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
-#include "NntpTestSession.h"
+#include "news/win32/NntpArticleListSession.h"
+#include "news/win32/NntpArticleSession.h"
+#include "news/XhdrKinds.h"
+#include "ReadingTestSupport.h"
 
 namespace {
 
@@ -110,7 +115,60 @@ TEST(Inn, ArticleByNumberAndByMessageId)
     }
 }
 
-TEST(Inn, PostReadsBackByArticle)
+TEST(Inn, ArticleListInWindowsAndAnArticleByMessageId)
+{
+    SharedApp();
+    RecordingOwner owner;
+    NntpTestSession range;
+    range.SetServer("127.0.0.1");
+    ASSERT_EQ(Ask(range, "GROUP test.a\r\n").code, 211);
+    range.Disconnect();
+    CNewsgroup group("test.a");
+    group.m_nFirst = range.m_group.first;
+    group.m_nLast = range.m_group.last;
+    group.m_bChecked = TRUE;
+
+    // The windows, noted as each one's first listing ends.
+    struct Windows : CNntpArticleListSession {
+        std::string seen;
+        BOOL OnXhdrEnd(int code, const CString& line) override
+        {
+            if (m_nHeaderKind == kXhdrFirstKind)
+                seen += std::to_string(m_nWindowStart) + "-" + std::to_string(m_nWindowEnd) + " ";
+            return CNntpArticleListSession::OnXhdrEnd(code, line);
+        }
+    } list;
+    list.SetServer("127.0.0.1");
+    ASSERT_TRUE(list.LoadArticles(&group, &owner.wnd, 100));
+    ASSERT_TRUE(PumpUntil(*AfxGetNetApp(), [&] { return owner.Ends() == "loaded 0 "; }, 60000)) << owner.Ends();
+    EXPECT_EQ(list.seen, "1-101 102-202 203-250 ");
+    std::vector<CArticleInfo*> records = owner.Records();
+    ASSERT_EQ(records.size(), 250u);
+    std::set<long> numbers;
+    for (CArticleInfo* r : records) {
+        numbers.insert(r->m_nNumber);
+        const std::string n = std::to_string(r->m_nNumber);
+        EXPECT_EQ(S(r->m_strSubject), r->m_nNumber == 7 ? "Dot-led lines" : "Article " + n);
+        EXPECT_EQ(S(r->m_strFrom), "Fixture Poster <poster@tarnwell.test>");
+        EXPECT_EQ(S(r->m_strMessageId), "<" + n + ".test-a@tarnwell.test>");
+        EXPECT_EQ(S(r->m_strDate), "Mon, 1 Jan 1996 10:00:00 +0000");
+        EXPECT_EQ(r->m_nLines, r->m_nNumber == 7 ? -1 : 1);
+    }
+    EXPECT_EQ(numbers.size(), 250u);
+    list.Disconnect();
+
+    CNntpArticleSession article;
+    article.SetServer("127.0.0.1");
+    owner.reports.clear();
+    ASSERT_TRUE(article.LoadArticle("<7.test-a@tarnwell.test>", "inn_session_article.txt", &owner.wnd));
+    ASSERT_TRUE(PumpUntil(*AfxGetNetApp(), [&] { return !owner.reports.empty(); }, 20000));
+    EXPECT_EQ(owner.reports[0].wParam, 0u);
+    const std::string fixture = ReadAll(std::string(TARNWELL_FIXTURES) + "/news/inn/article7.txt");
+    EXPECT_EQ(Body(ReadAll("inn_session_article.txt")), Body(fixture));   // dots unstuffed, CR LF
+    article.Disconnect();
+}
+
+TEST(InnPost, PostReadsBackByArticle)
 {
     SharedApp();
     NntpTestSession s;
@@ -118,7 +176,7 @@ TEST(Inn, PostReadsBackByArticle)
     char id[80];
     std::snprintf(id, sizeof id, "<post-%lu-%lu@tarnwell.test>", GetCurrentProcessId(), GetTickCount());
     const std::string body = "Posted by the session test.\r\n..A dot-led line, stuffed.\r\n";
-    s.postText = CString(("From: Session Test <session@tarnwell.test>\r\nNewsgroups: test.a\r\nSubject: Posted\r\n"
+    s.postText = CString(("From: Session Test <session@tarnwell.test>\r\nNewsgroups: test.post\r\nSubject: Posted\r\n"
                           "Message-ID: " + std::string(id) + "\r\n\r\n" + body + ".\r\n").c_str());
     NntpEvent e = Ask(s, "POST\r\n");
     ASSERT_EQ(e.code, 340) << e.line;

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes scripted-peer scripts too long to keep as fixtures.
+
+  make_peer_script.py list OUT ARTICLES SIZE   a group "test.list" of ARTICLES articles
+      listed in windows of SIZE + 1 numbers: GROUP, then per window XHDR date, from,
+      lines, subject and message-id; article n has subject "Article n", from
+      "Poster n <pn@tarnwell.test>", lines n % 50 + 1, message-id <n.list@tarnwell.test>
+      and date "Mon, 1 Jan 1996 n".
+  make_peer_script.py article OUT BYTES         ARTICLE 1 answered by an article of
+      about BYTES bytes of 70-character lines (dot-led every tenth line)."""
+import sys
+
+
+def esc(text):
+    return text.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n")
+
+
+def value(kind, n):
+    return {
+        "date": "Mon, 1 Jan 1996 %d" % n,
+        "from": "Poster %d <p%d@tarnwell.test>" % (n, n),
+        "lines": str(n % 50 + 1),
+        "subject": "Article %d" % n,
+        "message-id": "<%d.list@tarnwell.test>" % n,
+    }[kind]
+
+
+def list_script(articles, size):
+    out = ["send 200 ready\\r\\n", "expect-line GROUP test.list", "send 211 %d 1 %d test.list\\r\\n" % (articles, articles)]
+    start = 1
+    while start <= articles:
+        end = min(start + size, articles)
+        for kind in ("date", "from", "lines", "subject", "message-id"):
+            out.append("expect-line XHDR %s %d-%d" % (kind, start, end))
+            body = "221 %s follows\r\n" % kind
+            body += "".join("%d %s\r\n" % (n, value(kind, n)) for n in range(start, end + 1))
+            out.append("send " + esc(body + ".\r\n"))
+        start = end + 1
+    return out
+
+
+def article_script(size):
+    lines, total, n = [], 0, 0
+    while total < size:
+        text = ("%06d " % n) + "x" * 63
+        if n % 10 == 9:
+            text = "." + text[1:]
+        lines.append(("." if text.startswith(".") else "") + text)
+        total += len(text) + 2
+        n += 1
+    body = "220 1 <big@tarnwell.test> article\r\n" + "".join(l + "\r\n" for l in lines) + ".\r\n"
+    return ["send 200 ready\\r\\n", "expect-line ARTICLE 1", "send " + esc(body)]
+
+
+def main(argv):
+    if len(argv) >= 4 and argv[1] == "list":
+        lines = list_script(int(argv[3]), int(argv[4]))
+    elif len(argv) >= 3 and argv[1] == "article":
+        lines = article_script(int(argv[3]))
+    else:
+        sys.exit(__doc__)
+    with open(argv[2], "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
