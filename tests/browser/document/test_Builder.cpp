@@ -522,4 +522,75 @@ TEST_F(BuilderTest, AMillionCharactersOfText) {
     EXPECT_EQ(document_->elementCount, 16);
 }
 
+TEST_F(BuilderTest, BlocksBuildWhatTheirCharactersBuild) {
+    const std::string long_word(70000, 'w');
+    const struct {
+        const char* name;
+        Calls before;
+        std::string text;
+    } rows[] = {
+        {"folding", [](BuilderHandle*) {}, "  a  b\tc\n\r d\f\xA0 e  "},
+        {"after a run and a font change", [](BuilderHandle* h) {
+             Put(h, "x ");
+             Builder_BoldOn(h);
+         },
+         " y  z"},
+        {"a pending name", [](BuilderHandle* h) { Builder_BeginAnchor(h, "http://h/", "n"); }, "named text"},
+        {"preformatted", [](BuilderHandle* h) { Builder_SetStyle(h, STYLE_PRE); }, "a\r\nb\rc\nd\fe\tf  g\r\r\n"},
+        {"option capture", [](BuilderHandle*) { gBuilder.optionCapture = 1; }, "\r\n  op\nt ion  "},
+        {"text-area capture", [](BuilderHandle*) {
+             gBuilder.textAreaCapture = 1;
+             gBuilder.textAreaBuffer = ByteBuffer_New();
+         },
+         "x\ry\nz\r\nw\n\r \t"},
+        {"runs longer than an element holds", [](BuilderHandle*) {}, long_word + " " + long_word},
+    };
+    auto build = [&](const auto& row, const std::function<void(BuilderHandle*)>& put) {
+        std::string result = Dump([&](BuilderHandle* h) {
+            row.before(h);
+            put(h);
+            Builder_EndAnchor(h);
+            Put(h, " after");
+        });
+        result += "pool " + std::to_string(document_->poolCapacity) + " " + std::string(document_->pool, document_->poolUsed);
+        result += " option " + std::string(gBuilder.optionText, gBuilder.optionTextLength);
+        if (ByteBuffer* b = gBuilder.textAreaBuffer) {
+            result += " text area " + std::string(ByteBuffer_Data(b), ByteBuffer_Length(b));
+            ByteBuffer_Delete(b);
+            gBuilder.textAreaBuffer = nullptr;
+        }
+        return result;
+    };
+    auto block = [](const std::string& text, size_t from, size_t to) {
+        return [&text, from, to](BuilderHandle* h) {
+            Builder_PutBlock(h, text.data(), static_cast<int32_t>(from));
+            Builder_PutBlock(h, text.data() + from, static_cast<int32_t>(to - from));
+            Builder_PutBlock(h, text.data() + to, static_cast<int32_t>(text.size() - to));
+        };
+    };
+    for (const auto& row : rows) {
+        std::string by_character = build(row, [&](BuilderHandle* h) { Put(h, row.text); });
+        EXPECT_EQ(build(row, block(row.text, 0, row.text.size())), by_character) << row.name;
+        bool short_text = row.text.size() < 100;
+        for (size_t cut = 0; short_text && cut <= row.text.size(); cut++)
+            EXPECT_EQ(build(row, block(row.text, cut, cut)), by_character) << row.name << " cut at " << cut;
+        // Blocks that run past the pool's first capacity, and ones whose growth fails
+        // (compared without printing, the texts are long).
+        for (size_t cut : {8190, 8191, 8192, 65535, 65536}) {
+            if (cut >= row.text.size()) continue;
+            EXPECT_TRUE(build(row, block(row.text, cut, cut)) == by_character) << row.name << " cut at " << cut;
+            auto starved = [](const std::function<void(BuilderHandle*)>& put) {
+                return [put](BuilderHandle* h) {
+                    FailingHeap heap(-1, 8192);   // the pool cannot grow
+                    put(h);
+                };
+            };
+            ReportRecorder reports;
+            EXPECT_TRUE(build(row, starved(block(row.text, cut, cut))) ==
+                        build(row, starved([&](BuilderHandle* h) { Put(h, row.text); })))
+                << row.name << " out of memory, cut at " << cut;
+        }
+    }
+}
+
 }  // namespace
