@@ -219,6 +219,7 @@ int load(const Options& o, const std::string& source) {
     Document_Free(nullptr, document);
     HT_Free(document);
     Stub_FreeRecords();
+    Image_FreeCache();
     StyleSheet_FreeAll();
     HTAnchor_freeAll();
     return 0;
