@@ -420,8 +420,10 @@ TEST_F(ImageTest, GrabWritesEachImageAndOneLineEach) {
     Fetch("http://x/a.gif");
     Fetch("http://x/b.gif");
     Fetch("http://x/c.xbm");
+    // The list is a text file: CR LF on Windows.
     auto read = [&](const char* name) {
-        std::ifstream file(folder / name, std::ios::binary);
+        bool list = strcmp(name, "images.txt") == 0;
+        std::ifstream file(folder / name, list ? std::ios::in : std::ios::in | std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     };
     EXPECT_EQ(read("img0.gif"), kGif);
