@@ -108,7 +108,7 @@ void fetch(BrowserWindow* window, const char* address, HTDocumentAnchor* referer
         gLoadingWindow = window;
         gReferer = referer_of(window, referer);
         gSourceBuffer = nullptr;
-        loaded = request ? HTLoad_address(address, request) : 0;
+        loaded = HTLoad_address(address, request);
         Progress_Pop(previous);
     }
     if (loaded && image->width && image->height && image->pixels) {
@@ -129,7 +129,7 @@ ImageInfo* Image_Fetch(BrowserWindow* window, const char* address, HTDocumentAnc
     HashData data = 0;
     ImageInfo* cached = Hash_Find(gImageCache, address, nullptr, &data) >= 0 ? reinterpret_cast<ImageInfo*>(data)
                                                                              : nullptr;
-    bool network = window && (!withoutNetwork || strncmp(address, kFileScheme, strlen(kFileScheme)) == 0);
+    bool network = window && request && (!withoutNetwork || strncmp(address, kFileScheme, strlen(kFileScheme)) == 0);
     bool fits = strlen(address) < IMAGE_ADDRESS_SIZE;
     if (cached) {
         if (!(cached->state & IMAGE_NOT_LOADED) || gInterrupted || !network || !fits) return cached;

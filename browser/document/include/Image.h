@@ -71,7 +71,7 @@ HTDataStream* XBM_new(struct HTLoadRequest* request, const char* command, HTAtom
 void Image_SetCurrent(uint8_t* pixels, int32_t width, int32_t height, HPALETTE palette, int32_t transparent,
                       int32_t state);
 // The cached record for the address (fetched when allowed); none for no or an empty
-// address, or when memory runs out. Without a window nothing is fetched.
+// address, or when memory runs out. Without a window or a request nothing is fetched.
 ImageInfo* Image_Fetch(struct BrowserWindow* window, const char* address, HTDocumentAnchor* referer,
                        HTLoadRequest* request, int withoutNetwork);
 void Image_CacheAdd(const char* address, ImageInfo* image);
