@@ -1,0 +1,74 @@
+// Fuzz target of the GIF decoder: the input in a heap block of its exact size; the
+// result is none or a picture within the caps whose every byte is read, with the
+// colour entries past the image's count black and a transparent index of -1 to 255.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <memory>
+
+#include "browser/document/include/GIF.h"
+#include "generic/shared/HTAlloc.h"
+
+namespace {
+
+[[noreturn]] void broken(const char* what, long value) {
+    fprintf(stderr, "broken promise: %s (%ld)\n", what, value);
+    abort();
+}
+
+// The colour count of the first image, found the way the decoder walks the file;
+// -1 when there is no image to find.
+int colour_count(const uint8_t* d, size_t n) {
+    if (n < 13) return -1;
+    int count = 2 << (d[10] & 7);
+    size_t at = 13 + ((d[10] & 0x80) ? static_cast<size_t>(count) * 3 : 0);
+    while (at < n) {
+        uint8_t c = d[at++];
+        if (c == '!') {
+            // The label, then blocks up to the empty one.
+            at++;
+            while (at < n) {
+                uint8_t length = d[at++];
+                at += length;
+                if (length == 0) break;
+            }
+            continue;
+        }
+        if (c != ',' || n - at < 9) return -1;
+        uint8_t flags = d[at + 8];
+        return (flags & 0x80) ? 1 << ((flags & 7) + 1) : count;
+    }
+    return -1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > INT32_MAX) return 0;
+    std::unique_ptr<uint8_t[]> input(new uint8_t[size ? size : 1]);
+    if (size) memcpy(input.get(), data, size);
+    int32_t width = -1, height = -1, transparent = -2;
+    RGBQUAD colors[256];
+    uint8_t* pixels = GIF_Decode(input.get(), static_cast<int32_t>(size), &width, &height, colors, &transparent);
+    if (transparent < -1 || transparent > 255) broken("transparent index", transparent);
+    if (!pixels) {
+        if (width != 0 || height != 0) broken("a size without pixels", width);
+        return 0;
+    }
+    if (width < 1 || height < 1 || width > 65535 || height > 65535 ||
+        static_cast<int64_t>(width) * height > IMAGE_PIXELS_MAX)
+        broken("size", static_cast<long>(width) * height);
+    size_t stride = (static_cast<size_t>(width) + 3) & ~static_cast<size_t>(3);
+    unsigned sum = 0;
+    for (size_t i = 0; i < stride * static_cast<size_t>(height); i++) sum += pixels[i];
+    HT_Free(pixels);
+    int count = colour_count(data, size);
+    if (count < 0) broken("an image the walk does not find", sum);
+    for (int i = count; i < 256; i++) {
+        if (colors[i].rgbRed | colors[i].rgbGreen | colors[i].rgbBlue | colors[i].rgbReserved)
+            broken("a colour past the count", i);
+    }
+    return 0;
+}
