@@ -10,37 +10,13 @@
 
 #include "browser/document/include/GIF.h"
 #include "generic/shared/HTAlloc.h"
+#include "GifWalk.h"
 
 namespace {
 
 [[noreturn]] void broken(const char* what, long value) {
     fprintf(stderr, "broken promise: %s (%ld)\n", what, value);
     abort();
-}
-
-// The colour count of the first image, found the way the decoder walks the file;
-// -1 when there is no image to find.
-int colour_count(const uint8_t* d, size_t n) {
-    if (n < 13) return -1;
-    int count = 2 << (d[10] & 7);
-    size_t at = 13 + ((d[10] & 0x80) ? static_cast<size_t>(count) * 3 : 0);
-    while (at < n) {
-        uint8_t c = d[at++];
-        if (c == '!') {
-            // The label, then blocks up to the empty one.
-            at++;
-            while (at < n) {
-                uint8_t length = d[at++];
-                at += length;
-                if (length == 0) break;
-            }
-            continue;
-        }
-        if (c != ',' || n - at < 9) return -1;
-        uint8_t flags = d[at + 8];
-        return (flags & 0x80) ? 1 << ((flags & 7) + 1) : count;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -64,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned sum = 0;
     for (size_t i = 0; i < stride * static_cast<size_t>(height); i++) sum += pixels[i];
     HT_Free(pixels);
-    int count = colour_count(data, size);
-    if (count < 0) broken("an image the walk does not find", sum);
-    for (int i = count; i < 256; i++) {
+    GifFirstImage first;
+    if (!Gif_FindFirstImage(data, size, &first)) broken("an image the walk does not find", sum);
+    for (int i = first.colours; i < 256; i++) {
         if (colors[i].rgbRed | colors[i].rgbGreen | colors[i].rgbBlue | colors[i].rgbReserved)
             broken("a colour past the count", i);
     }
