@@ -112,13 +112,17 @@ HPALETTE palette_of(const RGBQUAD* colors) {
     return palette;
 }
 
+// A body that did not fit fails the image and frees the stream; false then.
+bool has_body(ImageStream* s) {
+    if (!s->outOfMemory) return true;
+    Image_SetCurrent(nullptr, 0, 0, nullptr, -1, IMAGE_FAILED);
+    release(s);
+    return false;
+}
+
 void gif_finish(HTDataStream* stream) {
     ImageStream* s = self(stream);
-    if (s->outOfMemory) {
-        Image_SetCurrent(nullptr, 0, 0, nullptr, -1, IMAGE_FAILED);
-        release(s);
-        return;
-    }
+    if (!has_body(s)) return;
     grab(s, "gif", &gGrabbedGifs);
     int32_t width = 0, height = 0, transparent = -1;
     RGBQUAD colors[kColours];
@@ -137,11 +141,7 @@ void gif_finish(HTDataStream* stream) {
 
 void xbm_finish(HTDataStream* stream) {
     ImageStream* s = self(stream);
-    if (s->outOfMemory) {
-        Image_SetCurrent(nullptr, 0, 0, nullptr, -1, IMAGE_FAILED);
-        release(s);
-        return;
-    }
+    if (!has_body(s)) return;
     grab(s, "xbm", &gGrabbedXbms);
     int32_t width = 0, height = 0;
     uint8_t* pixels = XBM_Parse(reinterpret_cast<const char*>(s->buffer), s->received, &width, &height);

@@ -153,8 +153,9 @@ std::string quoted(const char* text) {
     return out + "\"";
 }
 
-// The window record a page for --layout loads into: it has no screen window, but
-// its images are fetched (from the stand-in cache) as a window's are.
+// The window record pages load into for --layout and --images: it has no screen
+// window, and its images are asked for as a window's are; under --layout it has no
+// image request, so they stay not loaded.
 BrowserWindow gWindow;
 
 // Lays the document out in that window, with the placeholders and the palette set
