@@ -52,8 +52,12 @@ struct Decoder {
     int sp;
 };
 
+// A read past the end ends the data: nothing after it is read as the file's own.
 bool GIF_Read(Decoder& d, uint8_t* out, size_t count) {
-    if (d.length - d.at < count) return false;
+    if (d.length - d.at < count) {
+        d.at = d.length;
+        return false;
+    }
     memcpy(out, d.data + d.at, count);
     d.at += count;
     return true;

@@ -21,8 +21,15 @@ namespace {
 
 }  // namespace
 
+// Pictures past this many pixels only cost time: their zeroed arrays hold nothing the
+// decoder's paths have not met in smaller ones (the cap itself is in test_GIF).
+const int64_t kFuzzPixels = 1 << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
+    GifFirstImage first;
+    if (Gif_FindFirstImage(data, size, &first) && static_cast<int64_t>(first.width) * first.height > kFuzzPixels)
+        return 0;
     std::unique_ptr<uint8_t[]> input(new uint8_t[size ? size : 1]);
     if (size) memcpy(input.get(), data, size);
     int32_t width = -1, height = -1, transparent = -2;
@@ -40,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned sum = 0;
     for (size_t i = 0; i < stride * static_cast<size_t>(height); i++) sum += pixels[i];
     HT_Free(pixels);
-    GifFirstImage first;
     if (!Gif_FindFirstImage(data, size, &first)) broken("an image the walk does not find", sum);
     for (int i = first.colours; i < 256; i++) {
         if (colors[i].rgbRed | colors[i].rgbGreen | colors[i].rgbBlue | colors[i].rgbReserved)

@@ -287,6 +287,10 @@ TEST(GIFTest, BadInputGivesNoImageOrAPartOfOne) {
     trailerFirst.push_back(';');
     Bytes otherVersion = valid;
     otherVersion[4] = '8';
+    // An extension block that runs past the end: what follows is not read as an image.
+    Bytes extensionPastEnd = header;
+    extensionPastEnd.insert(extensionPastEnd.end(), {'!', 0xF9, 4, 0, 0, 0, 0, 0xC5});
+    extensionPastEnd.insert(extensionPastEnd.end(), valid.begin() + 25, valid.end());
     const int kEither = -1;
     struct Case {
         const char* name;
@@ -301,6 +305,7 @@ TEST(GIFTest, BadInputGivesNoImageOrAPartOfOne) {
         {"65535 x 65535", Build(huge), false},
         {"width 0", Build(zeroWide), false},
         {"a block length past the end", pastEnd, true},
+        {"an extension's block length past the end", extensionPastEnd, false},
         {"10 MB of noise after a valid header", noise, kEither},
         {"nothing", Bytes(), false},
     };
