@@ -32,6 +32,9 @@ def main(argv):
     env = dict(line.strip().split("=", 1) for line in open(os.path.join(state, "server.env")) if "=" in line)
     base = "http://127.0.0.1:%s" % env["PORT"]
     pages = [base + "/images/page1.html", base + "/images/page2.html"]
+    # The log outlives a run of the server; only what this run adds counts.
+    log_path = os.path.join(state, "access.log")
+    start = os.path.getsize(log_path) if os.path.exists(log_path) else 0
     result = subprocess.run(command + ["--images", "--net"] + pages, capture_output=True, timeout=120)
     out = result.stdout.decode(errors="replace").replace("\r\n", "\n")
     print(out)
@@ -52,10 +55,12 @@ def main(argv):
     if not sources or sources[0] != (pages[0], str(want)):
         failures.append("page 1's source: %s, not %d bytes" % (sources[:1], want))
     # lighttpd writes its log about once a second.
-    log_path = os.path.join(state, "access.log")
     lines = []
     for _ in range(50):
-        lines = open(log_path, errors="replace").read().splitlines() if os.path.exists(log_path) else []
+        if os.path.exists(log_path):
+            with open(log_path, "rb") as log:
+                log.seek(start)
+                lines = log.read().decode(errors="replace").splitlines()
         if all(any('"GET %s HTTP' % p in line for line in lines) for p in ASKED):
             break
         time.sleep(0.2)
