@@ -13,6 +13,7 @@
 #include "generic/shared/HTString.h"
 #include "generic/shared/HTURL.h"
 #include "HTMLGen.h"
+#include "Image.h"
 #include "ImageMap.h"
 #include "StyleSheet.h"
 
@@ -416,4 +417,6 @@ void HTML_InstallConverters(void) {
     HTConvert_install("HTML_toPlain", HTML_toPlain);
     HTConvert_install("PlainToHTML", PlainToHTML);
     HTConvert_install("HTPlain_new", HTPlain_new);
+    HTConvert_install("GIF_new", GIF_new);
+    HTConvert_install("XBM_new", XBM_new);
 }

@@ -119,6 +119,7 @@ int main() {
     }
     Busy_SetPumpPass(nullptr);
     Stub_FreeRecords();
+    Image_FreeCache();
     Image_FreePlaceholders();
     Palette_Free();
     StyleSheet_FreeAll();

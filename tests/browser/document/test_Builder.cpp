@@ -56,6 +56,7 @@ protected:
     void TearDown() override {
         Free();
         Stub_FreeRecords();
+        Image_FreeCache();
         StyleSheet_FreeAll();
         WebLib_ResetForTests();
     }
@@ -334,9 +335,18 @@ TEST_F(BuilderTest, ImagesAlignmentAndMaps) {
     EXPECT_EQ(e[0].image->references, 2);
     EXPECT_EQ(e[2].image->references, 1);
     EXPECT_EQ(e[0].map->references, 1);
-    EXPECT_EQ(Stub_Calls("Image_Fetch"), (std::vector<std::string>{"Image_Fetch(ptr,\"a.gif\",null,null,1)",
-                                                                    "Image_Fetch(ptr,\"a.gif\",null,null,1)",
-                                                                    "Image_Fetch(ptr,\"b.gif\",null,null,1)"}));
+    // One record per address in the cache, not loaded: the builder fetches without network.
+    ASSERT_NE(gImageCache, nullptr);
+    ASSERT_EQ(Hash_Count(gImageCache), 2);
+    const char* key = nullptr;
+    HashData data = 0;
+    const char* const addresses[] = {"a.gif", "b.gif"};
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(Hash_GetAt(gImageCache, i, &key, nullptr, &data), 0);
+        EXPECT_STREQ(key, addresses[i]);
+        EXPECT_EQ(reinterpret_cast<ImageInfo*>(data), i == 0 ? e[0].image : e[2].image);
+        EXPECT_EQ(reinterpret_cast<ImageInfo*>(data)->state, IMAGE_NOT_LOADED);
+    }
     EXPECT_EQ(Stub_Calls("ImageMap_Get"), std::vector<std::string>{"ImageMap_Get(\"#map\")"});
     ImageInfo* a = e[0].image;
     ImageInfo* b = e[2].image;
@@ -348,12 +358,13 @@ TEST_F(BuilderTest, ImagesAlignmentAndMaps) {
 }
 
 TEST_F(BuilderTest, NoImageOrMapGivesNoReference) {
-    gStubControl.nullImages = true;
     gStubControl.nullMaps = true;
-    EXPECT_EQ(Dump([](BuilderHandle* h) { Builder_AddImage(h, "a.gif", nullptr, 1, "#m", "x"); }),
+    // An empty address is no image.
+    EXPECT_EQ(Dump([](BuilderHandle* h) { Builder_AddImage(h, "", nullptr, 1, "#m", "x"); }),
               Lines({"0 IMAGE s0 f0 I v0 a3 \"x\""}));
     EXPECT_EQ(document_->elements[0].image, nullptr);
     EXPECT_EQ(document_->elements[0].map, nullptr);
+    EXPECT_EQ(Hash_Count(gImageCache), 0);
 }
 
 TEST_F(BuilderTest, ElementArrayGrowsAndIndexesStay) {

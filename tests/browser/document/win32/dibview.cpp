@@ -1,32 +1,48 @@
 // dibview: the display forms of images in a real window, for people and screenshots.
-//   dibview.exe [--depth 8] DONE-FILE
+//   dibview.exe [--depth 8] [FILE-OR-ADDRESS...] DONE-FILE
 // Draws, on the document background, a colour ramp in its own colours (its last
 // entry transparent) and dithered to the screen palette, an X bitmap in screen and
-// in printer colours, and the three placeholders. --depth 8 makes the program take
+// in printer colours, and the three placeholders. Images named by file or address
+// are fetched through the image cache (addresses over WinSock and HTTP) and drawn in
+// a row below, the window then 100 pixels taller. --depth 8 makes the program take
 // the screen for an 8-bit one, palette and all. The window stands in the lower right
 // quarter of the screen; it prints "READY x y width height depth" of its client area
-// and the screen, then the document's background and text colours as RRGGBB, and
-// stays up until DONE-FILE exists (30 s at most).
+// and the screen, then the document's background and text colours as RRGGBB, then
+// "IMAGE state x y width height address" for each image, and stays up until
+// DONE-FILE exists (30 s at most).
 #include <windows.h>
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "browser/document/include/Dither.h"
+#include "browser/document/include/HTML.h"
+#include "browser/document/include/Image.h"
 #include "browser/document/include/PaletteProvider.h"
 #include "browser/shell/Preferences.h"
+#include "browser/shell/include/BrowserWindow.h"
 #include "browser/shell/PrefsPaths.h"
 #include "generic/shared/HTAlloc.h"
+#include "generic/shared/HTFile.h"
+#include "generic/shared/HTFormat.h"
+#include "generic/shared/HTLoad.h"
+#include "generic/shared/HTMIME.h"
+#include "generic/shared/HTProgress.h"
+#include "generic/shared/HTTP.h"
+#include "generic/shared/WSApi.h"
 #include "tests/browser/document/ScreenDepth.h"
 
 namespace {
 
 const int kRampWidth = 256, kRampHeight = 24;
 const int kBitmapWidth = 64, kBitmapHeight = 32;
+const int kImagesTop = 190, kImagesRow = 100;
 
 struct Picture {
     int32_t width = 0, height = 0;
@@ -38,6 +54,41 @@ struct Picture {
 Picture gRamp, gDithered, gBitmapScreen;
 ImageInfo gBitmap;                 // the X bitmap as the image cache holds one
 std::vector<uint8_t> gBitmapBits;
+std::vector<ImageInfo*> gImages;   // from the command line, through the cache
+BrowserWindow gWindow;             // the record their fetches are made for
+
+// Each image through the cache as a document window's are: files as file: addresses.
+void fetch_images(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    HTML_InstallConverters();
+    HTLoad_installProtocol("HTLoadFile", HTLoadFile);
+    HTLoad_installProtocol("HTLoadHTTP", HTLoadHTTP);
+    HTConvert_install("MIMEParser_new", MIMEParser_new);
+    WS_load(1);
+    gWindow.kind = BROWSER_DOCUMENT_WINDOW;
+    gWindow.imageRequest = HTLoadRequest_new();
+    if (!gWindow.imageRequest) return;
+    HTConversions_setup(gWindow.imageRequest->conversions);
+    gWindow.imageRequest->outputFormat = HTAtom_intern("www/inline_image");
+    for (const std::string& name : names) {
+        std::string address = name;
+        if (name.find("://") == std::string::npos) {
+            std::error_code error;
+            address = "file:///" + std::filesystem::absolute(name, error).generic_string();
+            while (address.compare(0, 9, "file:////") == 0) address.erase(8, 1);
+        }
+        gInterrupted = 0;
+        ImageInfo* image = Image_Fetch(&gWindow, address.c_str(), nullptr, gWindow.imageRequest, 0);
+        if (image) gImages.push_back(image);
+    }
+}
+
+// Left to right from (10, kImagesTop), each at most 90 pixels high.
+void image_place(size_t i, int* x, int* y) {
+    *x = 10;
+    for (size_t j = 0; j < i; j++) *x += (gImages[j]->width > 0 ? gImages[j]->width : 44) + 10;
+    *y = kImagesTop;
+}
 
 // Entry i runs from red through green to blue; entry 255 is transparent.
 HPALETTE ramp_palette() {
@@ -117,6 +168,14 @@ void paint(HWND window, HDC dc) {
         const ImageInfo& p = gPlaceholders[i];
         draw(dc, 10 + 54 * i, 120, p.width, p.height, p.pixels, p.display, DIB_RGB_COLORS);
     }
+    for (size_t i = 0; i < gImages.size(); i++) {
+        const ImageInfo* image = gImages[i];
+        int x, y;
+        image_place(i, &x, &y);
+        const ImageInfo* shown = Image_IsReady(image) ? image : &gPlaceholders[PLACEHOLDER_FAILED];
+        draw(dc, x, y, shown->width, shown->height, shown->pixels, shown->display,
+             (shown->state & IMAGE_DITHERED) ? DIB_PAL_COLORS : DIB_RGB_COLORS);
+    }
 }
 
 LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -143,11 +202,12 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool forceEight = argc == 4 && strcmp(argv[1], "--depth") == 0 && strcmp(argv[2], "8") == 0;
-    if (argc != 2 && !forceEight) {
-        fprintf(stderr, "usage: dibview [--depth 8] DONE-FILE\n");
+    bool forceEight = argc >= 4 && strcmp(argv[1], "--depth") == 0 && strcmp(argv[2], "8") == 0;
+    if (argc < 2 || (argc >= 3 && strcmp(argv[1], "--depth") == 0 && !forceEight)) {
+        fprintf(stderr, "usage: dibview [--depth 8] [FILE-OR-ADDRESS...] DONE-FILE\n");
         return 2;
     }
+    std::vector<std::string> names(argv + (forceEight ? 3 : 1), argv + argc - 1);
     Prefs_SetDefaults(&gPrefs);
     // The dithered ramp needs the cube on any screen: it is made as on 8 bits, and
     // the screen's own depth goes back unless 8 is asked for.
@@ -159,6 +219,7 @@ int main(int argc, char** argv) {
     }
     Image_LoadPlaceholders();
     make_pictures();
+    fetch_images(names);
 
     HINSTANCE program = GetModuleHandleA(nullptr);
     WNDCLASSA type = {};
@@ -168,7 +229,7 @@ int main(int argc, char** argv) {
     type.lpszClassName = "TarnwellDibView";
     if (!RegisterClassA(&type)) return 1;
     HWND window = CreateWindowExA(WS_EX_TOPMOST, type.lpszClassName, "dibview", WS_POPUP | WS_VISIBLE, 680, 640, 300,
-                                  200, nullptr, nullptr, program, nullptr);
+                                  names.empty() ? 200 : 200 + kImagesRow, nullptr, nullptr, program, nullptr);
     if (!window) return 1;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(argv[argc - 1]));
     UpdateWindow(window);
@@ -181,6 +242,12 @@ int main(int argc, char** argv) {
     printf("READY %ld %ld %ld %ld %d %02X%02X%02X %02X%02X%02X\n", origin.x, origin.y, client.right, client.bottom,
            gDisplayBits, GetRValue(back), GetGValue(back), GetBValue(back), GetRValue(text), GetGValue(text),
            GetBValue(text));
+    for (size_t i = 0; i < gImages.size(); i++) {
+        int x, y;
+        image_place(i, &x, &y);
+        printf("IMAGE %d %d %d %d %d %s\n", gImages[i]->state, x, y, gImages[i]->width, gImages[i]->height,
+               gImages[i]->address);
+    }
     fflush(stdout);
 
     SetTimer(window, 1, 50, nullptr);
@@ -190,6 +257,11 @@ int main(int argc, char** argv) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
         if (GetTickCount() - start > 30000 && IsWindow(window)) DestroyWindow(window);
+    }
+    Image_FreeCache();
+    if (gWindow.imageRequest) {
+        HTLoadRequest_free(gWindow.imageRequest);
+        WS_unload();
     }
     Image_FreePlaceholders();
     Palette_Free();
