@@ -3,6 +3,7 @@
 // directory in TARNWELL_SERVER_ARCHIE_PROSPERO); the Stop case under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -156,6 +157,10 @@ LRESULT CALLBACK progress_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     if (msg == WM_TIMER) {
+        // Stop as a person does who has seen the server's queue position; a loaded
+        // machine may not have read the status packet at the first tick.
+        if (std::find(g_progress.begin(), g_progress.end(), MAKELPARAM(3, 1)) == g_progress.end())
+            return 0;
         KillTimer(wnd, wp);
         archreq_cancel(g_running);  // the Stop button's part
         return 0;
