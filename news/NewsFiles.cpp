@@ -94,6 +94,26 @@ BOOL FileAppend(const char* source, const char* destination)
     return ok;
 }
 
+BOOL ReplaceWithNewFile(const char* fresh, const char* path, BOOL complete)
+{
+    BOOL ok = complete;
+    TRY {
+        if (complete) {
+            if (Exists(path))
+                CFile::Remove(path);
+            CFile::Rename(fresh, path);
+        } else {
+            CFile::Remove(fresh);
+        }
+    }
+    CATCH(CFileException, e) {
+        (void)e;
+        ok = FALSE;
+    }
+    END_CATCH
+    return ok;
+}
+
 BOOL ReadArticleHeaders(const char* path, CArticleInfo& article)
 {
     CStdioFile file;

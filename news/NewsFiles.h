@@ -10,6 +10,9 @@
 BOOL FileCopy(const char* source, const char* destination, BOOL overwrite);
 // FALSE when the source is missing or on an error (the destination is cut back).
 BOOL FileAppend(const char* source, const char* destination);
+// A new file written beside path takes its place once complete; an incomplete one goes.
+// FALSE when the new file was incomplete or could not take the old one's place.
+BOOL ReplaceWithNewFile(const char* fresh, const char* path, BOOL complete);
 // Header lines up to the first empty line; FALSE when the file cannot be opened.
 BOOL ReadArticleHeaders(const char* path, CArticleInfo& article);
 // directory + the first 8 digits of the tick count + "." + the first 3 letters of kind,

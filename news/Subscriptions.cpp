@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "NewsBox.h"
+#include "NewsFiles.h"
 #include "NewsProfile.h"
 #include "NewsrcFile.h"
 #include "platform/classlib/core/CList.h"
@@ -76,22 +77,7 @@ BOOL WriteServerGroups(const char* path, const CNewsgroupList& list)
         file.Abort();
     }
     END_CATCH
-    TRY {
-        if (ok) {
-            CFileStatus status;
-            if (CFile::GetStatus(path, status))
-                CFile::Remove(path);
-            CFile::Rename(fresh, path);
-        } else {
-            CFile::Remove(fresh);
-        }
-    }
-    CATCH(CFileException, e) {
-        (void)e;
-        ok = FALSE;
-    }
-    END_CATCH
-    return ok;
+    return ReplaceWithNewFile(fresh, path, ok);
 }
 
 void RemoveFile(const char* path)
