@@ -19,7 +19,7 @@ const char kDownloaded[] = "Downloaded Groups";
 
 CNntpDownloadSession::CNntpDownloadSession()
     : m_groupPos(nullptr), m_articlePos(nullptr), m_pCurrent(nullptr), m_pGroups(nullptr), m_pProgress(nullptr),
-      m_pSettings(nullptr), m_markPos(nullptr), m_bFileRefused(FALSE)
+      m_pSettings(nullptr), m_markPos(nullptr), m_bFileRefused(FALSE), m_bRunning(FALSE)
 {
 }
 
@@ -34,6 +34,7 @@ BOOL CNntpDownloadSession::Download(CNewsgroupList* groups, CWnd* owner, const N
     m_pCurrent = nullptr;
     m_pGroup = nullptr;
     m_bBusy = TRUE;
+    m_bRunning = TRUE;
     EndProgress(m_pProgress);
     m_pProgress = CNewsApp::CreateProgress(this, owner);
     m_pProgress->SetCaption("Downloading groups");
@@ -57,6 +58,7 @@ void CNntpDownloadSession::NextGroup()
         m_skipped.clear();
         if (m_pProgress)
             m_pProgress->SetText("Initializing " + group->m_strName);
+        m_bBusy = TRUE;   // again, after a lost connection
         Start(group, m_pOwner, kXhdrSubject);
         return;
     }
@@ -66,7 +68,7 @@ void CNntpDownloadSession::NextGroup()
 NntpGroupReply* CNntpDownloadSession::OnGroupReply(int code, const CString& line)
 {
     NntpGroupReply* reply = CNntpSession::OnGroupReply(code, line);
-    if (!m_bBusy)
+    if (!m_bRunning)
         return reply;
     if (!reply) {
         Finish(TRUE);
@@ -82,7 +84,7 @@ NntpGroupReply* CNntpDownloadSession::OnGroupReply(int code, const CString& line
 
 BOOL CNntpDownloadSession::OnXhdrEnd(int code, const CString& line)
 {
-    if (!m_bBusy)
+    if (!m_bRunning)
         return FALSE;
     if (code != 0) {
         if (code == 501) {
@@ -138,6 +140,7 @@ void CNntpDownloadSession::NextArticle()
     std::snprintf(text, sizeof text, "Retrieving article %ld", m_pCurrent->m_nNumber);
     if (m_pProgress)
         m_pProgress->SetText(text);
+    m_bBusy = TRUE;
     std::snprintf(text, sizeof text, "ARTICLE %ld\r\n", m_pCurrent->m_nNumber);
     Send(text);
 }
@@ -159,7 +162,7 @@ const CString* CNntpDownloadSession::OnArticleEnd(int code, const CString& line)
 {
     const BOOL writeFailed = m_bArticleWriteFailed;
     const CString* name = CNntpSession::OnArticleEnd(code, line);
-    if (!m_bBusy || !m_pCurrent)
+    if (!m_bRunning || !m_pCurrent)
         return name;
     CArticleInfo* article = m_pCurrent;
     if (name) {
@@ -199,6 +202,7 @@ void CNntpDownloadSession::Finish(BOOL failed)
 {
     EndProgress(m_pProgress);
     m_bBusy = FALSE;
+    m_bRunning = FALSE;
     m_pCurrent = nullptr;
     PostToOwner(m_pOwner, WM_NEWS_GROUPS, failed ? 1 : 0, 0);
 }
@@ -206,6 +210,7 @@ void CNntpDownloadSession::Finish(BOOL failed)
 BOOL CNntpDownloadSession::Cancel()
 {
     CArticleInfo* fetching = m_pCurrent;
+    m_bRunning = FALSE;
     Disconnect();
     m_pCurrent = fetching;
     DropArticleFile();

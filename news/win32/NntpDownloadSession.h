@@ -44,6 +44,8 @@ private:
     POSITION m_markPos;        // the first record the high-water mark has not passed
     std::set<long> m_skipped;  // the group's 423 and 430 records: done, without a file
     BOOL m_bFileRefused;       // the last download file would not open
+    // From Download to the end report; a lost connection clears busy, not this.
+    BOOL m_bRunning;
 
     void NextGroup();
     void NextArticle();

@@ -34,7 +34,8 @@ void CNntpGroupCheckSession::CheckNext()
         return;
     }
     CNewsgroup* asked = m_pCurrent;
-    if (!SendCommand("GROUP " + asked->m_strName + "\r\n") && m_pCurrent == asked && m_bBusy)
+    m_bBusy = TRUE;   // again, after a lost connection
+    if (!SendCommand("GROUP " + asked->m_strName + "\r\n") && m_pCurrent == asked)
         Finish(TRUE);   // not even started, nothing reported (no server)
 }
 
@@ -42,8 +43,8 @@ NntpGroupReply* CNntpGroupCheckSession::OnGroupReply(int code, const CString& li
 {
     NntpGroupReply* reply = CNntpSession::OnGroupReply(code, line);
     CNewsgroup* group = m_pCurrent;
-    if (!m_bBusy || !group)
-        return reply;
+    if (!group)
+        return reply;   // nothing was asked
     if (reply) {
         group->m_nFirst = reply->first;
         group->m_nLast = reply->last;

@@ -18,7 +18,7 @@ public:
     virtual void Finish(BOOL failed);
 
     CNewsgroupList* m_pGroups;   // the document's; not owned
-    CNewsgroup* m_pCurrent;
+    CNewsgroup* m_pCurrent;      // the group asked for; null once the check ended
     POSITION m_listPos;          // after the current group
     CWnd* m_pOwner;
 

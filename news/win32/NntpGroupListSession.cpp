@@ -8,7 +8,7 @@
 
 IMPLEMENT_DYNAMIC(CNntpGroupListSession, CNntpSession)
 
-CNntpGroupListSession::CNntpGroupListSession() : m_pOwner(nullptr), m_pProgress(nullptr) {}
+CNntpGroupListSession::CNntpGroupListSession() : m_pOwner(nullptr), m_pProgress(nullptr), m_bRunning(FALSE) {}
 
 CNntpGroupListSession::~CNntpGroupListSession() { EndProgress(m_pProgress); }
 
@@ -22,7 +22,8 @@ BOOL CNntpGroupListSession::Retrieve(const char* fileName, CWnd* owner)
     m_pProgress->SetCaption("Retrieving group list");
     m_pProgress->SetText("0 Groups retrieved");
     m_bBusy = TRUE;
-    if (SendCommand("LIST\r\n") || !m_bBusy)
+    m_bRunning = TRUE;
+    if (SendCommand("LIST\r\n") || !m_bRunning)
         return TRUE;
     // Not even started, nothing reported (no server).
     CString text;
@@ -49,8 +50,9 @@ NntpGroupReply* CNntpGroupListSession::OnListLine(const CString& line)
 
 BOOL CNntpGroupListSession::OnListEnd(int code, const CString& line)
 {
-    if (!m_bBusy)
+    if (!m_bRunning)
         return FALSE;
+    m_bRunning = FALSE;
     if (code == 0) {
         CWinApp* app = AfxGetApp();
         if (app)
@@ -78,6 +80,7 @@ BOOL CNntpGroupListSession::OnListEnd(int code, const CString& line)
 
 BOOL CNntpGroupListSession::Cancel()
 {
+    m_bRunning = FALSE;
     Disconnect();
     m_names.Clear();
     PostToOwner(m_pOwner, WM_NEWS_GROUPLIST, 1, 0);

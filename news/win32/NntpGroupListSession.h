@@ -25,4 +25,6 @@ public:
     CString m_strFileName;
     CWnd* m_pOwner;
     CNewsProgress* m_pProgress;   // owned; null when none is shown
+    // From Retrieve to the end of the reply; a lost connection clears busy, not this.
+    BOOL m_bRunning;
 };

@@ -5,7 +5,7 @@
 
 IMPLEMENT_DYNAMIC(CNntpPostSession, CNntpSession)
 
-CNntpPostSession::CNntpPostSession() : m_nIndex(0), m_pOwner(nullptr) {}
+CNntpPostSession::CNntpPostSession() : m_nIndex(0), m_pOwner(nullptr), m_bRunning(FALSE) {}
 
 BOOL CNntpPostSession::PostFiles(const CStringArray& fileNames, CWnd* owner)
 {
@@ -14,7 +14,7 @@ BOOL CNntpPostSession::PostFiles(const CStringArray& fileNames, CWnd* owner)
         m_fileNames.Add(fileNames[i]);
     m_pOwner = owner;
     m_nIndex = 0;
-    m_bBusy = TRUE;
+    m_bRunning = TRUE;
     if (m_fileNames.GetSize() == 0) {
         Finish();
         return TRUE;
@@ -33,7 +33,8 @@ BOOL CNntpPostSession::PostOne(const char* fileName, CWnd* owner)
 void CNntpPostSession::SendPost(const char* command)
 {
     const int index = m_nIndex;
-    if (SendCommand(command) || m_nIndex != index || !m_bBusy)
+    m_bBusy = TRUE;
+    if (SendCommand(command) || m_nIndex != index || !m_bRunning)
         return;
     // Not even started, and nothing reported (no server): that file fails all the same.
     CString text;
@@ -48,7 +49,7 @@ int CNntpPostSession::OnPostReply(int code, const CString& line)
         PostFile(m_fileNames[m_nIndex]);
         return result;
     }
-    if (!m_bBusy || m_nIndex >= m_fileNames.GetSize())
+    if (!m_bRunning || m_nIndex >= m_fileNames.GetSize())
         return result;   // a reply nobody asked for
     // The posting file is closed before anyone hears of the result.
     delete m_pPostingSource;
@@ -71,5 +72,6 @@ int CNntpPostSession::OnPostReply(int code, const CString& line)
 void CNntpPostSession::Finish()
 {
     m_bBusy = FALSE;
+    m_bRunning = FALSE;
     PostToOwner(m_pOwner, WM_NEWS_POSTED, 0, 0);
 }

@@ -23,6 +23,8 @@ public:
     CStringArray m_fileNames;
     int m_nIndex;   // the file being posted
     CWnd* m_pOwner;
+    // From the start of a batch to its end; a lost connection clears busy, not this.
+    BOOL m_bRunning;
 
 private:
     void SendPost(const char* command);
