@@ -121,7 +121,13 @@ BOOL CPostingDlg::OnInitDialog()
     if (body.size() > static_cast<size_t>(kBodyMax))
         body.resize(kBodyMax);
     SetDlgItemText(IDC_POST_BODY, body.c_str());
-    GotoDlgCtrl(m_strSubject.IsEmpty() ? static_cast<CWnd*>(&m_subjectEdit) : static_cast<CWnd*>(&m_bodyEdit));
+    if (m_strSubject.IsEmpty()) {
+        GotoDlgCtrl(&m_subjectEdit);
+    } else {
+        // Focus selects the whole body; the first key typed would replace the quote.
+        GotoDlgCtrl(&m_bodyEdit);
+        m_bodyEdit.SetSel(0, 0);
+    }
     return FALSE;
 }
 

@@ -122,6 +122,7 @@ TEST(Compose, FollowUpQuotesAndPosts)
         HelpRecorder help;
         std::string newsgroups, subject, body;
         bool bodyFocused = false, subjectFocused = false;
+        DWORD selection = 1;
         RECT place = {};
         presenter.driveDialog([&](HWND d) {
             GetWindowRect(d, &place);
@@ -130,6 +131,7 @@ TEST(Compose, FollowUpQuotesAndPosts)
             body = Text(d, IDC_POST_BODY);
             bodyFocused = GetFocus() == GetDlgItem(d, IDC_POST_BODY);
             HWND edit = GetDlgItem(d, IDC_POST_BODY);
+            selection = static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0));
             SendMessageA(edit, EM_SETSEL, 0, 0);
             for (WPARAM key : {WPARAM(VK_TAB), WPARAM(VK_RETURN)}) {
                 SendMessageA(edit, WM_KEYDOWN, key, 0);
@@ -150,6 +152,7 @@ TEST(Compose, FollowUpQuotesAndPosts)
                                                                            : ">Subject: Article 7\r\n>From: Poster <p@x>\r\n>\r\n") +
                             c.quoted + "\r\n-- \r\nJohn\r\n");
         EXPECT_TRUE(bodyFocused);
+        EXPECT_EQ(selection, 0u);   // the caret at the start, nothing selected
         EXPECT_TRUE(subjectFocused);
         // Over the screen's middle, with no main window to centre on.
         EXPECT_NEAR((place.left + place.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
