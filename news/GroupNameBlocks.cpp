@@ -65,20 +65,6 @@ void GroupNameBlocks::Write(CStdioFile& file)
 
 bool WriteGroupListFile(const char* path, GroupNameBlocks& names)
 {
-    CString fresh = CString(path) + ".new";
     CStdioFile file;
-    if (!file.Open(fresh, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return false;
-    bool ok = true;
-    TRY {
-        names.Write(file);
-        file.Close();
-    }
-    CATCH(CFileException, e) {
-        (void)e;
-        file.Abort();
-        ok = false;
-    }
-    END_CATCH
-    return ReplaceWithNewFile(fresh, path, ok) != FALSE;
+    return ReplaceStdioFile(file, path, CFile::typeText, [&] { names.Write(file); }) != FALSE;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "NewsFiles.h"
 #include "platform/clock/TickSource.h"
 #include "suite/framework/WordString.h"
 
@@ -61,20 +62,8 @@ CString FormatPostingHeaders(const PostingFields& fields, const PostingIdentity&
 BOOL WritePostingHeaders(const char* path, const PostingFields& fields, const PostingIdentity& identity)
 {
     CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return FALSE;
-    BOOL ok = TRUE;
-    TRY {
-        file.WriteString(FormatPostingHeaders(fields, identity));
-        file.Close();
-    }
-    CATCH(CFileException, e) {
-        (void)e;
-        file.Abort();
-        ok = FALSE;
-    }
-    END_CATCH
-    return ok;
+    return WriteStdioFile(file, path, CFile::typeText,
+                          [&] { file.WriteString(FormatPostingHeaders(fields, identity)); });
 }
 
 CString FollowUpSubject(const char* subject)

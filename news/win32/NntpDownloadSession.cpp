@@ -65,22 +65,7 @@ void CNntpDownloadSession::NextGroup()
     Finish(FALSE);
 }
 
-NntpGroupReply* CNntpDownloadSession::OnGroupReply(int code, const CString& line)
-{
-    NntpGroupReply* reply = CNntpSession::OnGroupReply(code, line);
-    if (!m_bRunning)
-        return reply;
-    if (!reply) {
-        Finish(TRUE);
-        ServerErrorBox(m_pOwner, line);
-        return nullptr;
-    }
-    if (reply->count > 0)
-        SendXhdr(m_nHeaderKind, reply->first, reply->last);
-    else
-        NextGroup();
-    return reply;
-}
+void CNntpDownloadSession::OnEmptyGroup() { NextGroup(); }
 
 BOOL CNntpDownloadSession::OnXhdrEnd(int code, const CString& line)
 {

@@ -22,8 +22,9 @@ public:
     // Closes the display, clears busy and posts WM_NEWS_GROUPS (failed, 0).
     void Finish(BOOL failed) override;
 
-    // A refused GROUP ends the download; an empty group goes on with the next one.
-    NntpGroupReply* OnGroupReply(int code, const CString& line) override;
+    // A refused GROUP ends the download (the header session's rule); an empty group goes
+    // on with the next one.
+    void OnEmptyGroup() override;
     // 501 ends the download; another refusal goes on with the next group. After "subject"
     // comes "from", after "from" the articles.
     BOOL OnXhdrEnd(int code, const CString& line) override;

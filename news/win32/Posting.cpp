@@ -23,22 +23,12 @@ HWND MainWindow()
 BOOL StartPostingFile(const CComposeDlg& dialog, const CPelmoDoc& doc, BOOL quote)
 {
     CStdioFile file;
-    if (!file.Open(dialog.m_strPostingFile, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return FALSE;
-    BOOL ok = TRUE;
-    TRY {
+    BOOL ok = WriteStdioFile(file, dialog.m_strPostingFile, CFile::typeText, [&] {
         if (quote && dialog.m_pArticle)
             QuoteArticle(file, doc.GetAttribution(*dialog.m_pArticle),
                          dialog.m_bArticleDownloaded ? dialog.m_pArticle->m_strFileName : doc.m_strArticleTextFile);
         file.WriteString("\n");
-        file.Close();
-    }
-    CATCH(CFileException, e) {
-        (void)e;
-        file.Abort();
-        ok = FALSE;
-    }
-    END_CATCH
+    });
     if (ok && doc.m_bUseSignature && !doc.m_strSignatureFile.IsEmpty())
         FileAppend(doc.m_strSignatureFile, dialog.m_strPostingFile);   // a missing one adds nothing
     return ok;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "FakeShell.h"
+#include "InnDriver.h"
 #include "news/NewsFiles.h"
 #include "news/NewsProfile.h"
 #include "news/win32/NntpArticleSession.h"
@@ -89,33 +90,13 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path work = fs::absolute(argv[2]);
     const std::string signal = argv[3];
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const auto& entry : fs::directory_iterator(argv[1]))
-        fs::copy_file(entry.path(), work / entry.path().filename());
-    const std::string etc = work.string();
-    SetEnvironmentVariableA("ETC", etc.c_str());
-    _putenv(("ETC=" + etc).c_str());
+    const std::string etc = UseFixtureEtc(argv[1], work);
     std::ofstream(work / "Home.SG2", std::ios::binary) << "-- \r\nJ. Doe, the compose driver\r\n";
 
-    const char* state = std::getenv("TARNWELL_SERVER_COMPOSE_INN");
-    std::string port;
-    std::ifstream env(std::string(state ? state : "") + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0)
-            port = line.substr(5);
-    if (port.empty())
+    if (!UseInnAsNntp("TARNWELL_SERVER_COMPOSE_INN", work))
         return Fail("no server.env");
-    const std::string services = (work / "services").string();
-    std::ofstream(services) << "nntp " << port << "/tcp\n";
-    SetEnvironmentVariableA("TARNWELL_SERVICES", services.c_str());
-
     TestNetApp app;
-    AfxWinInit(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
-    {
-        EventWindowPlace place;
-        app.InitInstance();
-    }
+    StartDriverApp(app);
     app.m_strProductTitle = "ORV Scrivane ";
     app.m_strFullVersion = "3.0";
     SetNewsIniFile((etc + "\\Pelmo.INI").c_str());
