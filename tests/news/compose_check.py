@@ -9,8 +9,6 @@ strip's magenta background is left.
 Usage: compose_check.py EMULATOR... COMPOSE_DRIVER FIXTURE-ETC"""
 
 import os
-import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -22,15 +20,7 @@ YELLOW = (255, 255, 0)
 
 def colours(path, rect):
     left, top, right, bottom = rect
-    out = subprocess.run(["convert", path, "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "-depth", "8",
-                          "txt:-"], check=True, capture_output=True, text=True, timeout=60).stdout
-    found = set()
-    for line in out.splitlines():
-        m = re.match(r"\d+,\d+:.*#([0-9A-Fa-f]{6})", line)
-        if m:
-            v = int(m.group(1), 16)
-            found.add((v >> 16, (v >> 8) & 0xFF, v & 0xFF))
-    return found
+    return {p for row in screen.pixels(path, left, top, right - left, bottom - top) for p in row}
 
 
 def rect_of(program, word):

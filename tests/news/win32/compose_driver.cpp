@@ -28,6 +28,7 @@
 #include "news/win32/Posting.h"
 #include "news/win32/SubscribeDlg.h"
 #include "ReadingTestSupport.h"
+#include "tests/news/NewsTestSupport.h"
 #include "tests/support/ScriptedPresenter.h"
 
 namespace {
@@ -45,15 +46,6 @@ void Say(const char* word, HWND window)
     GetWindowRect(window, &r);
     std::printf("%s %ld %ld %ld %ld\n", word, r.left, r.top, r.right, r.bottom);
     std::fflush(stdout);
-}
-
-// What the boxes shown said.
-std::string Boxes(const ScriptedPresenter& presenter)
-{
-    std::string text;
-    for (const ShownBox& b : presenter.boxes)
-        text += "; " + b.caption + ": " + b.text;
-    return text;
 }
 
 // Keeps the dialog up and painted until the signal file's step exists.
@@ -115,7 +107,7 @@ int main(int argc, char** argv)
         doc.AcquireConnection(&article);
         article.LoadArticle("<7.test-a@tarnwell.test>", doc.m_strArticleTextFile, &owner.wnd);
         if (!PumpUntil(app, [&] { return !owner.reports.empty(); }, 20000) || owner.reports[0].wParam != 0)
-            return Fail("article 7" + Boxes(presenter));
+            return Fail("article 7\n" + BoxLines(presenter.boxes));
         CNewsgroup* group = new CNewsgroup("test.a");
         group->m_bSelected = TRUE;
         group->m_bChecked = TRUE;
@@ -145,7 +137,7 @@ int main(int argc, char** argv)
         doc.AcquireConnection(&article);
         article.LoadArticle(id.c_str(), served.c_str(), &owner.wnd);
         if (!PumpUntil(app, [&] { return !owner.reports.empty(); }, 20000) || owner.reports[0].wParam != 0)
-            return Fail("reading back " + id + Boxes(presenter));
+            return Fail("reading back " + id + "\n" + BoxLines(presenter.boxes));
         const std::string text = ReadAll(served);
         for (const char* part : {"Subject: Re: Dot-led lines\r\n", "References: <7.test-a@tarnwell.test>\r\n",
                                  "\r\n\r\nFixture Poster <poster@tarnwell.test> writes:\r\n",

@@ -92,14 +92,6 @@ struct Compose {
 
 std::string Golden(const char* name) { return ReadFile(std::string(TARNWELL_FIXTURES) + "/news/posting/" + name); }
 
-std::string Boxes(const ScriptedPresenter& presenter)
-{
-    std::string text;
-    for (const ShownBox& b : presenter.boxes)
-        text += b.caption + ": " + b.text + "\n";
-    return text;
-}
-
 }  // namespace
 
 TEST(Compose, FollowUpQuotesAndPosts)
@@ -160,7 +152,7 @@ TEST(Compose, FollowUpQuotesAndPosts)
         ASSERT_EQ(help.calls.size(), 1u);
         EXPECT_EQ(help.calls[0].command, static_cast<UINT>(HELP_CONTEXT));
         EXPECT_EQ(help.calls[0].data, static_cast<ULONG_PTR>(49184));
-        EXPECT_EQ(Boxes(presenter), "");
+        EXPECT_EQ(BoxLines(presenter.boxes), "");
         const std::string posted = compose.Posted();
         if (c.golden)
             EXPECT_EQ(posted, Golden(c.golden));
@@ -267,7 +259,7 @@ TEST(Compose, NoGroupOrABusyPostSession)
             compose.shell.selected.clear();
         ScriptedPresenter presenter;
         EXPECT_EQ(PostArticle(compose.shell, TRUE, TRUE), IDCANCEL);
-        EXPECT_EQ(Boxes(presenter), c.boxes);
+        EXPECT_EQ(BoxLines(presenter.boxes), c.boxes);
         EXPECT_TRUE(presenter.dialogs.empty());
         EXPECT_FALSE(compose.Has("PSTARTCL.TXT"));
         EXPECT_TRUE(compose.shell.started.empty());

@@ -68,11 +68,10 @@ std::string DownloadOnce(CNntpDownloadSession& s, CNewsgroupList& list, Recordin
     return owner.Of(WM_NEWS_GROUPS);
 }
 
+// The boxes shown since the last look.
 std::string Boxes(BoxRecorder& boxes)
 {
-    std::string text;
-    for (const auto& b : boxes.boxes)
-        text += b.caption + ": " + b.text + "\n";
+    std::string text = BoxLines(boxes.boxes);
     boxes.boxes.clear();
     return text;
 }
