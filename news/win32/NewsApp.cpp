@@ -4,8 +4,10 @@
 #include "GroupView.h"
 #include "NewsProfile.h"
 #include "PelmoDoc.h"
+#include "Posting.h"
 #include "resource.h"
 #include "ScrivaneFrame.h"
+#include "SubscribeDlg.h"
 #include "suite/framework/win32/SuiteAboutDlg.h"
 
 IMPLEMENT_DYNAMIC(CNewsApp, CNetApp)
@@ -32,6 +34,7 @@ CNewsProgress* MakeSilentProgress(CNntpSession* session, CWnd* parent)
 }
 
 NewsProgressFactory g_progressFactory = nullptr;
+CNewsShell* g_shell = nullptr;
 
 }  // namespace
 
@@ -93,3 +96,21 @@ void CNewsApp::OnAppAbout()
     CSuiteAboutDlg about(name, "", IDR_PELMO, m_pMainWnd);
     about.DoModal();
 }
+
+CNewsShell* CNewsApp::SetShell(CNewsShell* shell)
+{
+    CNewsShell* previous = g_shell;
+    g_shell = shell;
+    return previous;
+}
+
+CNewsShell* CNewsApp::GetShell() { return g_shell; }
+
+INT_PTR CNewsApp::PostArticle(BOOL followUp, BOOL quote)
+{
+    return g_shell ? ::PostArticle(*g_shell, followUp, quote) : IDCANCEL;
+}
+
+CComposeDlg* CNewsApp::PreparePost(BOOL followUp) { return g_shell ? ::PreparePost(*g_shell, followUp) : nullptr; }
+
+INT_PTR CNewsApp::EditSubscriptions() { return g_shell ? ::EditSubscriptions(*g_shell) : IDCANCEL; }

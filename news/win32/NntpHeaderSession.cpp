@@ -47,7 +47,7 @@ NntpGroupReply* CNntpHeaderSession::OnGroupReply(int code, const CString& line)
     if (reply->count > 0)
         SendXhdr(m_nHeaderKind, reply->first, reply->last);
     else
-        Finish(FALSE);
+        OnEmptyGroup();
     return reply;
 }
 

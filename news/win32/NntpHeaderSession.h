@@ -11,9 +11,11 @@ public:
 
     // Stores the three and selects the group (GROUP).
     BOOL Start(CNewsgroup* group, CWnd* owner, int kind);
-    // 211 with articles lists the kind over the reply's range; no articles finishes; a
-    // refusal finishes as failed and shows the server's line.
+    // 211 with articles lists the kind over the reply's range; no articles goes to
+    // OnEmptyGroup; a refusal finishes as failed and shows the server's line.
     NntpGroupReply* OnGroupReply(int code, const CString& line) override;
+    // A group without articles: finishes.
+    virtual void OnEmptyGroup() { Finish(FALSE); }
     // Stores the line in the group's records (XhdrKinds.h); the number, or -1 when the line
     // was left out.
     long OnXhdrLine(const CString& line) override;

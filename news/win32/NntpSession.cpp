@@ -17,6 +17,7 @@ const char kNntpConnectFailed[] = "Connection attempt to news server failed.";
 const char kNntpConnectionLost[] = "Remote host closed the connection";
 const char kNntpUnsafeCommand[] = "Command not sent: invalid characters";
 const char kNntpLineTooLong[] = "Reply line too long";
+const char kNntpPostUnreadable[] = "The posting file could not be read.";
 
 namespace {
 CClosePending* g_closePending = nullptr;
@@ -273,7 +274,13 @@ void CNntpSession::OnDataSent(CString& output)
 {
     (void)output;
     if (m_pPostingSource && m_pPostingSource->m_bMoreData) {
-        SendData(m_pPostingSource->ReadChunk(m_nMaxOutput));
+        CString piece = m_pPostingSource->ReadChunk(m_nMaxOutput);
+        if (m_pPostingSource->m_bFailed) {
+            // Without its end line the article is dropped by the server.
+            LoseConnection(kNntpPostUnreadable);
+            return;
+        }
+        SendData(piece);
         return;
     }
     if (PendingKind() == kNntpPost)
@@ -294,10 +301,11 @@ void CNntpSession::PostSource(CPostingSource* source)
 
 void CNntpSession::PostFile(const char* fileName)
 {
-    (void)fileName;
     delete m_pPostingSource;
     m_pPostingSource = nullptr;
-    ReportError(kNntpPost, 400, "The posting file cannot be sent");
+    CPostingFileSource* source = new CPostingFileSource;
+    source->Open(fileName);   // one that fails says so at its first piece
+    PostSource(source);
 }
 
 NntpGroupReply* CNntpSession::OnGroupReply(int code, const CString& line)

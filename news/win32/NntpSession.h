@@ -27,6 +27,7 @@ extern const char kNntpConnectFailed[];    // "Connection attempt to news server
 extern const char kNntpConnectionLost[];   // "Remote host closed the connection"
 extern const char kNntpUnsafeCommand[];    // "Command not sent: invalid characters"
 extern const char kNntpLineTooLong[];      // "Reply line too long"
+extern const char kNntpPostUnreadable[];   // "The posting file could not be read."
 
 class CNntpSession : public CWinClient {
     DECLARE_DYNAMIC(CNntpSession)
@@ -64,8 +65,9 @@ public:
     virtual const CString* OnArticleEnd(int code, const CString& line);
     virtual BOOL Cancel() { return TRUE; }
     virtual void SetServer(const char* name);
-    // The posting file's source comes with the posting file itself; until then a file
-    // that cannot be sent fails the POST.
+    // Sends the posting file as the article (CPostingFileSource). A file that cannot be
+    // read closes the connection before the end line, so the server drops what it got,
+    // and fails the POST with 400.
     virtual void PostFile(const char* fileName);
     virtual void OnDataLine(CString& line);
     virtual void OnDataEnd();

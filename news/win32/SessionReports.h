@@ -20,12 +20,23 @@ inline void SendToOwner(CWnd* owner, UINT message, WPARAM wParam, LPARAM lParam)
         ::SendMessageA(wnd, message, wParam, lParam);
 }
 
-// The server's refusal (or another text) in a box owned by owner (null: none), without
-// the line end a status line arrives with.
-inline void ServerErrorBox(CWnd* owner, const char* text, unsigned icon = 0)
+// A status line as a box shows it: without the line end it arrives with.
+inline CString WithoutLineEnd(const char* text)
 {
     CString shown = text ? text : "";
     while (!shown.IsEmpty() && (shown[shown.GetLength() - 1] == '\n' || shown[shown.GetLength() - 1] == '\r'))
         shown = shown.Left(shown.GetLength() - 1);
-    NewsBox_Show(OwnerHandle(owner), shown, "Error received from server", kBoxOk | icon);
+    return shown;
+}
+
+// A server's reply (or another text) in a box owned by owner (null: none).
+inline void ReplyBox(CWnd* owner, const char* text, const char* caption, unsigned type)
+{
+    NewsBox_Show(OwnerHandle(owner), WithoutLineEnd(text), caption, type);
+}
+
+// The server's refusal (or another text) in a box owned by owner (null: none).
+inline void ServerErrorBox(CWnd* owner, const char* text, unsigned icon = 0)
+{
+    ReplyBox(owner, text, "Error received from server", kBoxOk | icon);
 }

@@ -10,8 +10,9 @@
 #include "news/win32/NewsMessages.h"
 #include "NntpTestSession.h"
 
-// A hidden window as the sessions' owner. lParam is kept raw: a record or a file name,
-// both of which outlive the test's look at them.
+// A hidden window as the sessions' owner: every news message it gets. lParam is kept raw
+// (a record, a group or a file name, which outlive the test's look at them), but the path
+// copy WM_NEWS_POSTED hands over is taken into `posted` and freed, as the frame does.
 class RecordingOwner {
 public:
     struct Report {
@@ -68,15 +69,39 @@ public:
         return records;
     }
 
+    // The reports of one message as "wParam:lParam-or-0" words ("1:a.pst 0:0" for posts,
+    // with the posted file's name).
+    std::string Of(UINT message) const
+    {
+        std::string text;
+        size_t named = 0;
+        for (const Report& r : reports) {
+            if (r.message != message)
+                continue;
+            std::string what = r.lParam == 0 ? "0" : message == WM_NEWS_POSTED ? posted[named++] : "x";
+            text += std::to_string(r.wParam) + ":" + what + " ";
+        }
+        return text;
+    }
+
     CWnd wnd;
     std::vector<Report> reports;
+    std::vector<std::string> posted;   // the paths WM_NEWS_POSTED named, in order
     std::function<void(const Report&)> after;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == WM_NEWS_LOADED || message == WM_NEWS_XHDRFAILED) {
+        if (message >= WM_NEWS_LOADED && message <= WM_NEWS_XHDRFAILED) {
             auto* self = reinterpret_cast<RecordingOwner*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+            if (message == WM_NEWS_POSTED && lParam) {
+                CString* path = reinterpret_cast<CString*>(lParam);
+                if (self) {
+                    std::string name(*path, static_cast<size_t>(path->GetLength()));
+                    self->posted.push_back(name.substr(name.find_last_of("\\/") + 1));
+                }
+                delete path;
+            }
             if (self) {
                 self->reports.push_back({message, wParam, lParam});
                 if (self->after)

@@ -16,6 +16,7 @@
 #include "news/XhdrKinds.h"
 #include "news/win32/PelmoDoc.h"
 #include "news/NewsProfile.h"
+#include "InnDriver.h"
 #include "ReadingTestSupport.h"
 
 namespace {
@@ -55,32 +56,11 @@ int main(int argc, char** argv)
         return Fail("usage: news_driver FIXTURE-ETC WORK-DIR MESSAGE-ID");
     namespace fs = std::filesystem;
     const fs::path work = fs::absolute(argv[2]);
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const auto& entry : fs::directory_iterator(argv[1]))
-        fs::copy_file(entry.path(), work / entry.path().filename());
-    std::string etc = work.string();
-    SetEnvironmentVariableA("ETC", etc.c_str());
-    _putenv(("ETC=" + etc).c_str());
-
-    const char* state = std::getenv("TARNWELL_SERVER_DRIVER_INN");
-    std::string port;
-    std::ifstream env(std::string(state ? state : "") + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0)
-            port = line.substr(5);
-    if (port.empty())
+    const std::string etc = UseFixtureEtc(argv[1], work);
+    if (!UseInnAsNntp("TARNWELL_SERVER_DRIVER_INN", work))
         return Fail("no server.env");
-    const std::string services = (work / "services").string();
-    std::ofstream(services) << "nntp " << port << "/tcp\n";
-    SetEnvironmentVariableA("TARNWELL_SERVICES", services.c_str());
-
     TestNetApp app;
-    AfxWinInit(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_HIDE);
-    {
-        EventWindowPlace place;
-        app.InitInstance();
-    }
+    StartDriverApp(app);
     SetNewsIniFile((etc + "\\Pelmo.INI").c_str());
     int result = 0;
     {
