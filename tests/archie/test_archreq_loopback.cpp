@@ -81,13 +81,19 @@ TEST_F(Loopback, ServerWaitGivesThePosts) {
         EXPECT_EQ(p.message, WM_QUERYPROGRESS);
         posts.push_back(std::to_string(p.lparam >> 16) + ":" + std::to_string(p.lparam & 0xffff));
     }
-    ASSERT_GE(posts.size(), 6u);
-    EXPECT_EQ(posts[1], "1:0");
-    EXPECT_EQ(posts[2], "2:0");
-    EXPECT_EQ(posts[4], "1:3");
-    EXPECT_EQ(posts[5], "2:45");
+    // The status packet may already be read before the first pass of the wait (then
+    // that pass shows it); else the first pass shows no queue and the next one does.
+    size_t at = 0;
+    if (posts.size() >= 6 && posts[1] == "1:0") {
+        EXPECT_EQ(posts[2], "2:0");
+        at = 3;
+    }
+    ASSERT_GE(posts.size(), at + 3) << ::testing::PrintToString(posts);
+    EXPECT_EQ(posts[at + 1], "1:3");
+    EXPECT_EQ(posts[at + 2], "2:45");
     // Seconds left: the server's 30, counted down by the clock.
-    int left = std::atoi(posts[3].c_str() + 2);
+    ASSERT_EQ(posts[at].rfind("3:", 0), 0u) << posts[at];
+    int left = std::atoi(posts[at].c_str() + 2);
     EXPECT_GE(left, 28);
     EXPECT_LE(left, 30);
     EXPECT_EQ(lines(d->results), fixture("abc.sorted"));
@@ -194,12 +200,17 @@ TEST_F(Loopback, StopFromATimer) {
     EXPECT_LT(took, 3500u);
     MSG msg;
     while (PeekMessageA(&msg, wnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    ASSERT_GE(g_progress.size(), 6u);
-    EXPECT_EQ(HIWORD(g_progress[0]), 3);
-    EXPECT_EQ(HIWORD(g_progress[1]), 1);
-    EXPECT_EQ(HIWORD(g_progress[2]), 2);
-    EXPECT_EQ(g_progress[4], MAKELPARAM(3, 1));
-    EXPECT_EQ(g_progress[5], MAKELPARAM(45, 2));
+    // As in ServerWaitGivesThePosts: the first pass shows the status when it was read
+    // before it, else no queue, and the next pass shows the status.
+    size_t at = 0;
+    if (g_progress.size() >= 6 && g_progress[1] == MAKELPARAM(0, 1)) {
+        EXPECT_EQ(g_progress[2], MAKELPARAM(0, 2));
+        at = 3;
+    }
+    ASSERT_GE(g_progress.size(), at + 3);
+    EXPECT_EQ(HIWORD(g_progress[at]), 3);
+    EXPECT_EQ(g_progress[at + 1], MAKELPARAM(3, 1));
+    EXPECT_EQ(g_progress[at + 2], MAKELPARAM(45, 2));
     DestroyWindow(wnd);
 }
 #endif
