@@ -392,7 +392,9 @@ void RunSteps() {
             if (done)
                 gMark = at + s.text.size();
         } else if (s.kind == "send") {
-            EmulatorSend(0, s.text.data(), static_cast<int>(s.text.size()), 1);
+            // Echoed only into a character-mode screen: a block-mode one would read it as a record.
+            const bool echo = r.Emulator == nullptr || CharacterRow(static_cast<int>(r.Emulator - EmulatorTable));
+            EmulatorSend(0, s.text.data(), static_cast<int>(s.text.size()), echo ? 1 : 0);
         } else if (s.kind == "command") {
             int c = Number(s.text);
             if (c == 101) TelnetSendAreYouThere(0);
