@@ -19,9 +19,7 @@ import tn3270_host as host  # noqa: E402
 
 CHOICES = ["--choice2", "VT100", "--choice3", "TTY"]
 
-# A first screen: a protected title, an input field, text on the last position.
-SCREEN = (b"\xf5\xc3" + host.sf(0x60) + host.ebcdic("Tarnwell 3270 host") + host.sba(80) + host.sf(0xC1) +
-          host.ebcdic("input") + host.sba(160) + host.sf(0xF0) + host.sba(1919) + host.ebcdic("Z") + b"\x13")
+SCREEN = host.sample_screen()
 
 
 def screen_host(cuts=(), delay=0):

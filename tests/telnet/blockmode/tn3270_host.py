@@ -16,7 +16,14 @@ As a module:
 
 As a program:
   tn3270_host.py decode RAW    the records a client sent, one a line, decoded
+  tn3270_host.py peer MODEL [--log F] [--raw F] -- COMMAND...
+                               four_digit_peer.py around COMMAND ({port} in it), playing a
+                               host for a client whose first choice is MODEL: the
+                               negotiation, the sample screen by Erase/Write Alternate, then
+                               the client's close
 """
+import os
+import subprocess
 import sys
 
 IAC, DONT, DO, WONT, WILL, SB, SE, EOR = 255, 254, 253, 252, 251, 250, 240, 239
@@ -114,6 +121,23 @@ def inbound(aid, cursor=None, fields=(), size=1920):
     for at, text in fields:
         body += sba(at, size) + ebcdic(text)
     return record(body)
+
+
+# Sizes of the models: (columns, 3270 rows).
+MODEL_SIZES = {2: (80, 24), 3: (80, 32), 4: (80, 43), 5: (132, 27)}
+
+
+def model_size(name):
+    columns, rows = MODEL_SIZES[int(name.split("-")[2][0])]
+    return columns, rows
+
+
+def sample_screen(columns=80, rows=24, command=0xF5):
+    """A first screen: a protected title, an input field on the next row, an autoskip
+    field after it, "Z" on the last position and the cursor after it (at 0)."""
+    size = columns * rows
+    return (bytes([command, 0xC3]) + sf(0x60) + ebcdic("Tarnwell 3270 host") + sba(columns, size) + sf(0xC1) +
+            ebcdic("input") + sba(2 * columns, size) + sf(0xF0) + sba(size - 1, size) + ebcdic("Z") + b"\x13")
 
 
 def escape(data):
@@ -260,11 +284,27 @@ def decode_raw(raw):
     return lines
 
 
+def run_peer(model, argv):
+    cut = argv.index("--")
+    options, command = argv[:cut], argv[cut + 1:]
+    columns, rows = model_size(model)
+    h = Host([model], size=columns * rows).negotiate()
+    h.record(sample_screen(columns, rows, 0x7E))
+    script = os.path.abspath(f"{model}.script")
+    with open(script, "w") as f:
+        f.write(h.script())
+    peer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell", "four_digit_peer.py")
+    return subprocess.run([sys.executable, peer, "--script", script, "--timeout", "150"] + options + ["--"] +
+                          command).returncode
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "decode":
         with open(argv[2], "rb") as f:
             print("\n".join(decode_raw(f.read())))
         return 0
+    if len(argv) > 3 and argv[1] == "peer" and "--" in argv:
+        return run_peer(argv[2], argv[3:])
     print(__doc__, file=sys.stderr)
     return 2
 
