@@ -119,9 +119,11 @@ TEST(Tn3270Emulator, EachFailingOpenAllocationLeavesNoBlock) {
     }
 }
 
+// The host closes in the middle of a record: the window's Close frees every block.
 TEST(Tn3270Emulator, CloseFreesItsBlocks) {
     Tn3270Session s("ORV-3278-2-E");
     s.feed(Record(Bytes({0xF5, 0xC3}) + Sf(0x60) + Sba(40) + Sf(0x40)));
+    s.feed(Bytes({0xF1, 0xC3}) + Sba(80) + Ebcdic("half a rec"));
     std::set<BlockHandle> owned;
     {
         Locked state(s);
@@ -136,6 +138,26 @@ TEST(Tn3270Emulator, CloseFreesItsBlocks) {
     EXPECT_EQ(s.record().BlockModeOpen, 0);
     EXPECT_EQ(EmulatorSlots[0].StateHandle, 0u);
     s.record().Emulator = nullptr;
+}
+
+// Data before the negotiation goes to the provisional VT220; the 3270 emulator opens at
+// the first byte after it. A record that never ends keeps being written.
+TEST(Tn3270Emulator, HostsThatMisbehave) {
+    Tn3270Session s("ORV-3278-2-E");
+    s.open(1, "ORV-3278-2-E", nullptr, false);
+    s.parse("early text\r\n", 1);
+    EXPECT_EQ(s.record(1).Emulator, &EmulatorTable[EM_VT220]);
+    EXPECT_EQ(s.record(1).NegotiationPhase, 2);
+    s.negotiate(1);
+    std::string endless = Bytes({0xF5, 0xC3});
+    for (int i = 0; i < 200; ++i)
+        endless += Ebcdic("0123456789");
+    s.feed(endless, {}, 1);
+    Tn3270FactMap facts = s.facts(1);
+    EXPECT_EQ(facts["index"], "2 3270");
+    EXPECT_EQ(facts["parser"], "2") << "still in the record";
+    EXPECT_EQ(facts["row0"], "01234567890123456789012345678901234567890123456789012345678901234567890123456789");
+    EXPECT_EQ(facts["address"], "80") << "2,000 characters wrapped once";
 }
 
 // The translation: DEF3270.XLT is read; empty, NO_TRANS.XLT and 850DEC.XLT (any case)

@@ -187,6 +187,24 @@ int ReceiveInOrder(TnWindow, int s) {
     return 1;
 }
 
+// Session 0 running a block-mode row on a state block; a record of "ab", IAC EOR, "cd".
+// Gives the stand-ins' calls; the receives are in order.
+std::vector<std::string> RecordEndOnRow(int index, BlockHandle state) {
+    SessionRecord& r = LiveSessions[0];
+    r.EmulatorIndex = static_cast<int16_t>(index);
+    r.Emulator = &EmulatorTable[index];
+    r.NegotiationPhase = 1;
+    EmulatorTable[index].Receive = ReceiveInOrder;
+    EmulatorSlots[0].StateHandle = state;
+    order.clear();
+    BlockModeStubsRecording = true;
+    BlockModeStubCalls.clear();
+    Parse("ab" + B({IAC, 239}) + "cd");
+    BlockModeStubsRecording = false;
+    EmulatorSlots[0].StateHandle = 0;
+    return BlockModeStubCalls;
+}
+
 // The 3270 record end is the emulator's own: the parser state goes back to 0, and the
 // keyboard comes back only when the record asked for it.
 TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
@@ -197,11 +215,6 @@ TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.restore);
         EngineFixture f;
-        SessionRecord& r = LiveSessions[0];
-        r.EmulatorIndex = EM_3278;
-        r.Emulator = &EmulatorTable[EM_3278];
-        r.NegotiationPhase = 1;
-        EmulatorTable[EM_3278].Receive = ReceiveInOrder;
         const BlockHandle state = f.memory.localAlloc(sizeof(Tn3270State));
         Tn3270State* s = static_cast<Tn3270State*>(f.memory.localLock(state));
         s->ParserState = 37;
@@ -209,15 +222,9 @@ TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
         s->KeyboardLocked = 1;
         s->RestoreKeyboard = row.restore;
         f.memory.localUnlock(state);
-        EmulatorSlots[0].StateHandle = state;
-        order.clear();
-        BlockModeStubsRecording = true;
-        BlockModeStubCalls.clear();
         SetCurrentSession(FakeWindow(5), 5);
-        Parse("ab" + B({IAC, 239}) + "cd");
-        BlockModeStubsRecording = false;
+        EXPECT_EQ(RecordEndOnRow(EM_3278, state), std::vector<std::string>{"Tn3270ReplayKeys"});
         EXPECT_EQ(order, (std::vector<std::string>{"receive ab", "receive cd"}));
-        EXPECT_EQ(BlockModeStubCalls, std::vector<std::string>{"Tn3270ReplayKeys"});
         EXPECT_EQ(s->ParserState, 0);
         EXPECT_EQ(s->FieldCount, 0);
         EXPECT_EQ(s->KeyboardLocked, row.lockedAfter);
@@ -226,28 +233,15 @@ TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
         EXPECT_EQ(Current3270State, nullptr);
         EXPECT_EQ(CurrentSessionIndex, 5) << "the outer current session is given back";
         EXPECT_EQ(CurrentSessionWindow, FakeWindow(5));
-        EmulatorSlots[0].StateHandle = 0;
     }
 }
 
 TEST(TelnetParse, RecordEndReachesThe5250EmulatorUnderItsLock) {
     EngineFixture f;
-    SessionRecord& r = LiveSessions[0];
-    r.EmulatorIndex = EM_5250;
-    r.Emulator = &EmulatorTable[EM_5250];
-    r.NegotiationPhase = 1;
-    EmulatorTable[EM_5250].Receive = ReceiveInOrder;
     const BlockHandle state = f.memory.globalAlloc(64);
-    EmulatorSlots[0].StateHandle = state;
-    order.clear();
-    BlockModeStubsRecording = true;
-    BlockModeStubCalls.clear();
-    Parse("ab" + B({IAC, 239}) + "cd");
-    BlockModeStubsRecording = false;
-    EXPECT_EQ(BlockModeStubCalls, std::vector<std::string>{"Tn5250EndOfRecord block=1 session=0"});
+    EXPECT_EQ(RecordEndOnRow(EM_5250, state), std::vector<std::string>{"Tn5250EndOfRecord block=1 session=0"});
     EXPECT_EQ(order, (std::vector<std::string>{"receive ab", "receive cd"}));
     EXPECT_EQ(f.memory.blocks[state].locks, 0u) << "unlocked after the call";
-    EmulatorSlots[0].StateHandle = 0;
 }
 
 TEST(TelnetParse, RecordEndBeforeBlockModeRunsTouchesNoState) {

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "FakeEngine.h"
+#include "SplitInvariance.h"
 #include "telnet/blockmode/BlockModeStubs.h"
 #include "telnet/blockmode/Tn3270State.h"
 #include "telnet/engine/EmulatorTable.h"
@@ -50,8 +50,8 @@ public:
         BlockModeStubCalls.clear();
     }
 
-    // Another session of the same program, negotiated the same way.
-    void open(int session, const char* model, const Setup& before = nullptr) {
+    // Another session of the same program, negotiated the same way unless told not to.
+    void open(int session, const char* model, const Setup& before = nullptr, bool negotiated = true) {
         SessionRecord& r = f.prepare(session, model);
         r.CellWidth = 8;
         r.CellHeight = 12;
@@ -63,7 +63,8 @@ public:
             before(r);
         opened_.push_back(session);
         SelectEmulator(FakeWindow(session), session);
-        negotiate(session);
+        if (negotiated)
+            negotiate(session);
     }
     SessionRecord& record(int session = 0) { return LiveSessions[session]; }
 
@@ -178,31 +179,10 @@ private:
 // empty string or what differed.
 template <typename Make>
 std::string Tn3270SplitInvariance(const std::string& stream, Make make, unsigned seed = 1) {
-    std::string whole;
-    {
-        auto first = make();
-        first->feed(stream);
-        whole = first->dump();
-    }
-    std::mt19937 random(seed);
-    const size_t n = stream.size();
-    for (size_t run = 1; run < n + 8; ++run) {
-        std::vector<size_t> cuts;
-        if (run < n) {
-            cuts.push_back(run);
-        } else {
-            for (size_t at = 1 + random() % 3; at < n; at += 1 + random() % 7)
-                cuts.push_back(at);
-        }
-        auto s = make();
-        s->feed(stream, cuts);
-        const std::string dump = s->dump();
-        if (dump != whole) {
-            std::string where;
-            for (size_t c : cuts)
-                where += " " + std::to_string(c);
-            return "cut at" + where + ":\n" + dump + "whole:\n" + whole;
-        }
-    }
-    return "";
+    return SplitRunsAgree(
+        stream, make, [](Tn3270Session& s) { return s.dump(); },
+        [](const std::string& run, const std::string& whole) {
+            return run == whole ? std::string() : "the dump\n" + run + "(whole:\n" + whole + ")";
+        },
+        seed);
 }
