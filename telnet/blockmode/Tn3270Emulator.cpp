@@ -254,9 +254,10 @@ int Tn3270Open(TnWindow window, int session) {
         Tn3270Entry entry(window, session);
         Tn3270State* s = entry.State();
         RecordOutInit();
-        for (int i = 0; i < cellCount; ++i)
+        for (int i = 0; s != nullptr && s->Cells != nullptr && i < cellCount; ++i)
             s->Cells[i] = Cell{' ', 0x70, 1};
-        if (Tn3270ResetScreen(model.Columns, model.Rows - 1, model.Extended) == 1) {
+        if (s != nullptr && s->Cells != nullptr &&
+            Tn3270ResetScreen(model.Columns, model.Rows - 1, model.Extended) == 1) {
             EmulatorLoadTranslation(session, EbcdicDefaultTable, kBuiltInNames);
             EmulatorLoadKeyMap(session, window, "[ORV-3278 KEY MAP]\n");
             if (record.ConfigurationFile[0] != '\0') {
