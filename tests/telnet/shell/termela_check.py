@@ -33,8 +33,9 @@ MAIN = ["TNCLASS", "ORV Telnet"]
 class Run:
     def __init__(self, args):
         self.args = args
+        choice1 = getattr(args, "choice1", None)   # other drivers build their own arguments
         name = f"termela_{args.case}" + (f"_{args.recvbuff}" if args.case == "burst" else "") + (
-            f"_{args.choice1}" if args.choice1 else "")
+            f"_{choice1}" if choice1 else "")
         self.work = os.path.abspath(name)
         shutil.rmtree(self.work, ignore_errors=True)
         self.etc = os.path.join(self.work, "etc")
@@ -42,9 +43,8 @@ class Run:
         shutil.copy(args.vkp, self.etc)
         ini = os.path.join(self.etc, "netrig.ini")
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
-        if args.choice1:
-            text = text.replace("Choice1Emulator=VT220",
-                                f"Choice1Emulator={args.choice1}\nTranslationFile1=DEF3270.XLT")
+        if choice1:
+            text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT")
         if args.case not in ("session", "commands", "burst", "bench", "tn3270"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         open(ini, "w").write(text)
