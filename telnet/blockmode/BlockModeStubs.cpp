@@ -1,27 +1,23 @@
-// Recording stand-ins for the 3270 and 5250 record-end calls and their locks.
+// Recording stand-ins for the 5250 record end and its lock, and for the 3270 read
+// replies, query reply, key replay, Key and Paste.
 #include "BlockModeStubs.h"
 
 #include "telnet/engine/BlockModeCalls.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/TelnetSeams.h"
+#include "telnet/shell/include/SessionRecord.h"
+#include "Tn3270DataStream.h"
 
-uint8_t Tn3270ModelCode = 0;
-Tn3270State* Current3270State = nullptr;
 Tn5250Block* Current5250Block = nullptr;
+bool BlockModeStubsRecording = false;
 std::vector<std::string> BlockModeStubCalls;
 
 namespace {
-bool buffersLocked = false;
+void Note(const std::string& call) {
+    if (BlockModeStubsRecording)
+        BlockModeStubCalls.push_back(call);
 }
-
-void Tn3270LockBuffers() { buffersLocked = true; }
-void Tn3270UnlockBuffers() { buffersLocked = false; }
-
-void Tn3270EndOfRecord() {
-    BlockModeStubCalls.push_back(std::string("Tn3270EndOfRecord state=") + (Current3270State ? "1" : "0") +
-                                 " buffers=" + (buffersLocked ? "1" : "0") +
-                                 " session=" + std::to_string(CurrentSessionIndex));
-}
+}  // namespace
 
 void Tn5250LockBlock() {
     BlockHandle block = EmulatorSlots[CurrentSessionIndex].StateHandle;
@@ -29,8 +25,8 @@ void Tn5250LockBlock() {
 }
 
 void Tn5250EndOfRecord() {
-    BlockModeStubCalls.push_back(std::string("Tn5250EndOfRecord block=") + (Current5250Block ? "1" : "0") +
-                                 " session=" + std::to_string(CurrentSessionIndex));
+    Note(std::string("Tn5250EndOfRecord block=") + (Current5250Block ? "1" : "0") +
+         " session=" + std::to_string(CurrentSessionIndex));
 }
 
 void Tn5250UnlockBlock() {
@@ -38,4 +34,20 @@ void Tn5250UnlockBlock() {
     if (block && Current5250Block)
         EngineMemory().globalUnlock(block);
     Current5250Block = nullptr;
+}
+
+void Tn3270ReadBuffer() { Note("Tn3270ReadBuffer"); }
+void Tn3270ReadModified(int all) { Note("Tn3270ReadModified all=" + std::to_string(all)); }
+void Tn3270QueryReply() { Note("Tn3270QueryReply"); }
+void Tn3270ReplayKeys() { Note("Tn3270ReplayKeys"); }
+
+int Tn3270Key(TnWindow, int session, int code, int isCharacter, int, int, int) {
+    Note("Tn3270Key " + std::to_string(code) + " " + std::to_string(isCharacter) + " session=" +
+         std::to_string(session));
+    return 1;
+}
+
+int Tn3270Paste(TnWindow, int session, const char*) {
+    Note("Tn3270Paste session=" + std::to_string(session));
+    return LiveSessions[session].BlockModeOpen ? 1 : 0;
 }

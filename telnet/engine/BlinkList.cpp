@@ -2,6 +2,7 @@
 #include "BlinkList.h"
 
 #include "ErrorBoxes.h"
+#include "RecordOutput.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 
@@ -43,21 +44,16 @@ void OutOfMemory(int session) {
 }  // namespace
 
 BlinkRange* BlinkNodeNew(int first, int last) {
-    BlockMemory& memory = EngineMemory();
-    BlockHandle handle = memory.localAlloc(sizeof(BlinkRange));
-    if (handle == 0)
+    BlinkRange* node = LocalBlockNew<BlinkRange>();
+    if (node == nullptr)
         return nullptr;
-    BlinkRange* node = static_cast<BlinkRange*>(memory.localLock(handle));
     node->First = static_cast<int16_t>(first);
     node->Last = static_cast<int16_t>(last);
-    node->Next = node->Previous = nullptr;
-    node->Handle = handle;
     return node;
 }
 
 void BlinkNodeFree(BlinkRange* node) {
-    if (node != nullptr)
-        FreeLocalBlock(node->Handle);
+    LocalBlockDelete(node);
 }
 
 BlinkRange* BlinkListFind(BlinkRange* head, int first) {

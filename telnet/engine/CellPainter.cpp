@@ -174,6 +174,14 @@ void ScreenCaretPosition(const SessionRecord& record, int* x, int* y) {
     *y = (record.CursorRow - record.ViewRow) * record.CellHeight;
 }
 
+void ScreenPlaceCaret(SessionRecord* record) {
+    if (!record->HasFocus)
+        return;
+    int x, y;
+    ScreenCaretPosition(*record, &x, &y);
+    EngineTerminal().setCaretPos(x, y);
+}
+
 CellArea PaintRectToCells(const SessionRecord& record, const TnRect& rect) {
     const int cw = record.CellWidth, ch = record.CellHeight;
     if (cw <= 0 || ch <= 0)

@@ -59,6 +59,8 @@ int ScreenMarginRects(const SessionRecord& record, int clientWidth, int clientHe
 // The caret's pixel position for the cursor cell: (200, 200) cells when the cursor is
 // right of or below the view.
 void ScreenCaretPosition(const SessionRecord& record, int* x, int* y);
+// Moves the caret to the cursor cell while the session window has the focus.
+void ScreenPlaceCaret(SessionRecord* record);
 
 // The cells a paint rectangle (pixels) touches, held to the grid.
 CellArea PaintRectToCells(const SessionRecord& record, const TnRect& rect);

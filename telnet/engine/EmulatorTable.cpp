@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "AnsiState.h"
+#include "BlockModeCalls.h"
 #include "CharMaps.h"
 #include "ErrorBoxes.h"
 #include "HftState.h"
@@ -22,7 +23,7 @@
 EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
     {"vt100", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
     {"vt220", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
-    {"orv-3278", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"orv-3278", Tn3270Open, Tn3270Close, Tn3270Receive, Tn3270Key, Tn3270Paste},
     {"ansi", AnsiOpen, AnsiClose, AnsiReceive, AnsiKey, AnsiPaste},
     {"ORV-5250", nullptr, nullptr, nullptr, nullptr, nullptr},
     {"hft", HftOpen, HftClose, HftReceive, HftKey, HftPaste},
@@ -308,14 +309,18 @@ void EmulatorTakeSavedScreen(int session, Cell* cells, int count) {
     record.SavedScreenHandle = 0;
 }
 
-void EmulatorLoadTranslation(int session, const uint8_t* builtIn) {
+void EmulatorLoadTranslation(int session, const uint8_t* builtIn, const char* const* builtInNames) {
+    static const char* const kCharacterModeNames[] = {"DEF3270.XLT", nullptr};
     SessionRecord& record = LiveSessions[session];
     const char* field = record.ChoiceInUse == 1   ? record.TranslationFile2
                         : record.ChoiceInUse == 2 ? record.TranslationFile3
                                                   : record.TranslationFile1;
     char name[sizeof record.TranslationFile1 + 1] = {};
     memcpy(name, field, sizeof record.TranslationFile1);   // the field need not end in a zero
-    if (name[0] == '\0' || NameEquals(name, "DEF3270.XLT") || LoadTranslationFile(session) != 0)
+    bool useBuiltIn = name[0] == '\0';
+    for (const char* const* n = builtInNames ? builtInNames : kCharacterModeNames; *n != nullptr && !useBuiltIn; ++n)
+        useBuiltIn = NameEquals(name, *n);
+    if (useBuiltIn || LoadTranslationFile(session) != 0)
         SetDefaultTranslation(&record, builtIn);
 }
 

@@ -48,8 +48,9 @@ int EmulatorCloseBlocks(TnWindow window, int session);
 // far as its block reaches) into cells; then the saved screen goes.
 void EmulatorTakeSavedScreen(int session, Cell* cells, int count);
 // The translation table from the file of the choice in use; the built-in table when the
-// name is empty or "DEF3270.XLT" or the file cannot be read.
-void EmulatorLoadTranslation(int session, const uint8_t* builtIn);
+// name is empty or one of builtInNames (a null-ended list; none given: "DEF3270.XLT", the
+// block-mode file the character emulators do not read) or the file cannot be read.
+void EmulatorLoadTranslation(int session, const uint8_t* builtIn, const char* const* builtInNames = nullptr);
 // The key map of the section that header starts; none without a configuration file.
 void EmulatorLoadKeyMap(int session, TnWindow window, const char* header);
 // The receive count of the session, held to its buffer.

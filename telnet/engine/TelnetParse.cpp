@@ -24,9 +24,13 @@ int FlushReceived(TnWindow window, int session) {
     return result;
 }
 
-// IAC EOR: the block-mode emulators take the record, under their locks.
+// IAC EOR: the block-mode emulators take the record, under their locks. The current
+// session and state are given back afterwards: a record end may run inside another
+// entry's message loop.
 void RecordEnd(TnWindow window, int session) {
     SessionRecord& record = LiveSessions[session];
+    const int16_t outerSession = CurrentSessionIndex;
+    const TnWindow outerWindow = CurrentSessionWindow;
     // Only the running block-mode emulator has a state to lock; the provisional VT220
     // of a block-mode choice keeps the index but not the state.
     if (record.EmulatorIndex == EM_3278 && record.Emulator == &EmulatorTable[EM_3278]) {
@@ -34,21 +38,21 @@ void RecordEnd(TnWindow window, int session) {
         if (state == 0)
             return;
         BlockMemory& memory = EngineMemory();
+        Tn3270State* outerState = Current3270State;
+        SetCurrentSession(window, session);
         Current3270State = static_cast<Tn3270State*>(memory.localLock(state));
         Tn3270LockBuffers();
-        CurrentSessionIndex = static_cast<int16_t>(session);
-        CurrentSessionWindow = window;
         Tn3270EndOfRecord();
         Tn3270UnlockBuffers();
         memory.localUnlock(state);
-        Current3270State = nullptr;
+        Current3270State = outerState;
     } else if (record.EmulatorIndex == EM_5250 && record.Emulator == &EmulatorTable[EM_5250]) {
-        CurrentSessionIndex = static_cast<int16_t>(session);
-        CurrentSessionWindow = window;
+        SetCurrentSession(window, session);
         Tn5250LockBlock();
         Tn5250EndOfRecord();
         Tn5250UnlockBlock();
     }
+    SetCurrentSession(outerWindow, outerSession);
 }
 
 void AnswerOnce(uint8_t& field, uint8_t value, uint8_t verb, uint8_t option, int session) {
@@ -282,7 +286,7 @@ void SetModelFromTerminalType(int session, int choice) {
     int code = model - '1';
     if (strlen(name) >= 11)
         code += 4;
-    Tn3270ModelCode = static_cast<uint8_t>(code);
+    Tn3270ModelCode[session & 7] = static_cast<uint8_t>(code);
 }
 
 int TelnetSendAbortOutput(int session) { return SendCommand(TN_AO, session); }

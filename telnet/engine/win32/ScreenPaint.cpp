@@ -79,14 +79,6 @@ void ScreenPaintView(HDC dc, const SessionRecord& record, const PaintView& view,
         PaintColumnSeparators(view, separatorStyle, sink);
 }
 
-void ScreenPlaceCaret(SessionRecord* record) {
-    if (!record->HasFocus)
-        return;
-    int x, y;
-    ScreenCaretPosition(*record, &x, &y);
-    SetCaretPos(x, y);
-}
-
 void ScreenFillMargins(int session, HWND window, HDC dc) {
     const SessionRecord& record = LiveSessions[session];
     RECT client;

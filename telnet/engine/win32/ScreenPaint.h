@@ -19,7 +19,6 @@ void ScreenPaintCells(HWND window, int firstColumn, int firstRow, int lastColumn
 void ScreenPaintView(HDC dc, const SessionRecord& record, const PaintView& view, int separatorStyle);
 void SessionPaint(HWND window, int session);
 void ScreenFillMargins(int session, HWND window, HDC dc);
-void ScreenPlaceCaret(SessionRecord* record);
 void ScreenDrawColumnSeparators(int firstColumn, int lastColumn, int firstRow, int lastRow, HDC dc, int session,
                                 Cell* cells);
 void BlinkToggle(HWND window, Cell* cells, BlinkRange* listHead, int session);

@@ -32,7 +32,7 @@ void RunTable(const std::vector<Case>& table) {
             c.check(s.snapshot());
         }
         std::string split =
-            EmulatorSplitInvariance(c.stream, [&c] { return std::make_unique<AnsiSession>("ansi", c.before); });
+            SplitInvariance(c.stream, [&c] { return std::make_unique<AnsiSession>("ansi", c.before); });
         EXPECT_EQ(split, "") << c.name;
     }
 }
@@ -237,7 +237,7 @@ TEST(AnsiReceive, CorpusSplitInvariance) {
         const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(seed.size(), 2u);
         ++seeds;
-        EXPECT_EQ(EmulatorSplitInvariance(seed.substr(2), [] { return std::make_unique<AnsiSession>("ansi"); }), "")
+        EXPECT_EQ(SplitInvariance(seed.substr(2), [] { return std::make_unique<AnsiSession>("ansi"); }), "")
             << entry.path().filename().string();
     }
     EXPECT_GT(seeds, 0);

@@ -31,7 +31,7 @@ void RunTable(const std::vector<Case>& table) {
             s.feed(c.stream);
             c.check(s.snapshot());
         }
-        EXPECT_EQ(EmulatorSplitInvariance(c.stream, [] { return std::make_unique<HftSession>("hft"); }), "") << c.name;
+        EXPECT_EQ(SplitInvariance(c.stream, [] { return std::make_unique<HftSession>("hft"); }), "") << c.name;
     }
 }
 
@@ -237,7 +237,7 @@ TEST(HftReceive, CorpusSplitInvariance) {
         const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(seed.size(), 2u);
         ++seeds;
-        EXPECT_EQ(EmulatorSplitInvariance(seed.substr(2), [] { return std::make_unique<HftSession>("hft"); }), "")
+        EXPECT_EQ(SplitInvariance(seed.substr(2), [] { return std::make_unique<HftSession>("hft"); }), "")
             << entry.path().filename().string();
     }
     EXPECT_GT(seeds, 0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "telnet/blockmode/BlockModeStubs.h"
+#include "telnet/blockmode/Tn3270State.h"
 #include "telnet/engine/BlockModeCalls.h"
 #include "telnet/engine/TelnetParse.h"
 #include "tests/telnet/support/FakeEngine.h"
@@ -186,33 +187,61 @@ int ReceiveInOrder(TnWindow, int s) {
     return 1;
 }
 
-TEST(TelnetParse, RecordEndReachesTheBlockModeEmulatorUnderItsLock) {
-    struct {
-        int index;
-        bool local;
-        const char* call;
-    } rows[] = {{EM_3278, true, "Tn3270EndOfRecord state=1 buffers=1 session=0"},
-                {EM_5250, false, "Tn5250EndOfRecord block=1 session=0"}};
+// Session 0 running a block-mode row on a state block; a record of "ab", IAC EOR, "cd".
+// Gives the stand-ins' calls; the receives are in order.
+std::vector<std::string> RecordEndOnRow(int index, BlockHandle state) {
+    SessionRecord& r = LiveSessions[0];
+    r.EmulatorIndex = static_cast<int16_t>(index);
+    r.Emulator = &EmulatorTable[index];
+    r.NegotiationPhase = 1;
+    EmulatorTable[index].Receive = ReceiveInOrder;
+    EmulatorSlots[0].StateHandle = state;
+    order.clear();
+    BlockModeStubsRecording = true;
+    BlockModeStubCalls.clear();
+    Parse("ab" + B({IAC, 239}) + "cd");
+    BlockModeStubsRecording = false;
+    EmulatorSlots[0].StateHandle = 0;
+    return BlockModeStubCalls;
+}
+
+// The 3270 record end is the emulator's own: the parser state goes back to 0, and the
+// keyboard comes back only when the record asked for it.
+TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
+    const struct {
+        uint8_t restore;
+        uint8_t lockedAfter;
+    } rows[] = {{1, 0}, {0, 1}};
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.restore);
         EngineFixture f;
-        SessionRecord& r = LiveSessions[0];
-        r.EmulatorIndex = static_cast<int16_t>(row.index);
-        r.Emulator = &EmulatorTable[row.index];
-        r.NegotiationPhase = 1;
-        EmulatorTable[row.index].Receive = ReceiveInOrder;
-        BlockHandle state = row.local ? f.memory.localAlloc(64) : f.memory.globalAlloc(64);
-        EmulatorSlots[0].StateHandle = state;
-        order.clear();
-        BlockModeStubCalls.clear();
-        Parse("ab" + B({IAC, 239}) + "cd");
-        std::vector<std::string> seen = order;
-        ASSERT_EQ(BlockModeStubCalls.size(), 1u);
-        EXPECT_EQ(BlockModeStubCalls[0], row.call);
-        EXPECT_EQ(seen, (std::vector<std::string>{"receive ab", "receive cd"}));
+        const BlockHandle state = f.memory.localAlloc(sizeof(Tn3270State));
+        Tn3270State* s = static_cast<Tn3270State*>(f.memory.localLock(state));
+        s->ParserState = 37;
+        s->FieldCount = 9;
+        s->KeyboardLocked = 1;
+        s->RestoreKeyboard = row.restore;
+        f.memory.localUnlock(state);
+        SetCurrentSession(FakeWindow(5), 5);
+        EXPECT_EQ(RecordEndOnRow(EM_3278, state), std::vector<std::string>{"Tn3270ReplayKeys"});
+        EXPECT_EQ(order, (std::vector<std::string>{"receive ab", "receive cd"}));
+        EXPECT_EQ(s->ParserState, 0);
+        EXPECT_EQ(s->FieldCount, 0);
+        EXPECT_EQ(s->KeyboardLocked, row.lockedAfter);
+        EXPECT_EQ(s->RestoreKeyboard, 0);
         EXPECT_EQ(f.memory.blocks[state].locks, 0u) << "unlocked after the call";
         EXPECT_EQ(Current3270State, nullptr);
-        EmulatorSlots[0].StateHandle = 0;
+        EXPECT_EQ(CurrentSessionIndex, 5) << "the outer current session is given back";
+        EXPECT_EQ(CurrentSessionWindow, FakeWindow(5));
     }
+}
+
+TEST(TelnetParse, RecordEndReachesThe5250EmulatorUnderItsLock) {
+    EngineFixture f;
+    const BlockHandle state = f.memory.globalAlloc(64);
+    EXPECT_EQ(RecordEndOnRow(EM_5250, state), std::vector<std::string>{"Tn5250EndOfRecord block=1 session=0"});
+    EXPECT_EQ(order, (std::vector<std::string>{"receive ab", "receive cd"}));
+    EXPECT_EQ(f.memory.blocks[state].locks, 0u) << "unlocked after the call";
 }
 
 TEST(TelnetParse, RecordEndBeforeBlockModeRunsTouchesNoState) {
@@ -220,8 +249,10 @@ TEST(TelnetParse, RecordEndBeforeBlockModeRunsTouchesNoState) {
     f.prepare(0, "ORV-3278-2-E");
     ASSERT_EQ(SelectEmulator(FakeWindow(0), 0), 1);   // provisional VT220, index 2
     EmulatorSlots[0].StateHandle = f.memory.globalAlloc(64);   // the VT220's state
+    BlockModeStubsRecording = true;
     BlockModeStubCalls.clear();
     Parse(B({IAC, 239}));
+    BlockModeStubsRecording = false;
     EXPECT_TRUE(BlockModeStubCalls.empty());
     EmulatorSlots[0].StateHandle = 0;
 }
@@ -259,6 +290,7 @@ TEST(TelnetParse, NegotiationNameFromTheConfigurationFile) {
     }
 }
 
+// Each session keeps the code of the terminal type it sent; another session's is untouched.
 TEST(TelnetParse, ModelCodeFromTheTerminalType) {
     const struct {
         const char* name;
@@ -269,10 +301,12 @@ TEST(TelnetParse, ModelCodeFromTheTerminalType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EngineFixture f;
-        SetRecordText(LiveSessions[0].Choice1Emulator, c.name);
-        Tn3270ModelCode = 99;
-        SetModelFromTerminalType(0, 0);
-        EXPECT_EQ(Tn3270ModelCode, c.code);
+        f.prepare(3, c.name);
+        Tn3270ModelCode[3] = 99;
+        Tn3270ModelCode[0] = 77;
+        SetModelFromTerminalType(3, 0);
+        EXPECT_EQ(Tn3270ModelCode[3], c.code);
+        EXPECT_EQ(Tn3270ModelCode[0], 77);
     }
 }
 

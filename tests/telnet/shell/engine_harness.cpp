@@ -8,11 +8,14 @@
 //       [--recvbuff N] [--dump FILE] [--timeout S] STEP...
 //   steps: --wait TEXT, --send TEXT, --command 101..104, --index N, --phase N,
 //          --eor N, --sleep MS, --closed.  TEXT takes \r \n \\ \xHH.
-// With --emulator the vt100, vt220, ansi, hft and tty rows are the real emulators (the
-// block-mode rows still record), placed with --at X,Y; then also:
+// The 3270 row is always the real emulator (its record end is); --eor N waits until the
+// host's Nth IAC EOR has been read and parsed. With --emulator the vt100, vt220, ansi, hft
+// and tty rows are the real emulators too (the 5250 row still records), placed with
+// --at X,Y; then also:
 //          --screen TEXT  wait until data came after the last key, the session is idle
 //                         and the grid shows TEXT;
-//          --grid FILE    dump the grid (characters, attributes, erase words, cursor);
+//          --grid FILE    dump the grid (characters, attributes, erase words, cursor), and
+//                         while the 3270 emulator runs its state (Tn3270Dump);
 //          --type TEXT    each character as a typed character through EmulatorKey;
 //          --key VK[,MODIFIERS[,KEYNUMBER]]  one key message through EmulatorKey;
 //          --shot NAME    print "SHOT NAME" and wait (10 s at most) for the file NAME.done;
@@ -33,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "telnet/blockmode/BlockModeStubs.h"
+#include "telnet/blockmode/Tn3270State.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/RecvPool.h"
 #include "telnet/engine/SessionConnection.h"
@@ -44,6 +47,7 @@
 #include "telnet/engine/win32/Win32Seams.h"
 #include "telnet/shell/SessionShell.h"
 #include "telnet/shell/win32/TerminalStart.h"
+#include "tests/telnet/support/Tn3270Dump.h"
 
 namespace {
 HWND gMain, gSession;
@@ -66,22 +70,48 @@ struct HarnessShell : Win32Shell {
 HarnessShell gShell;
 Win32TerminalWindow gTerminal;
 
-// Recording rows: each keeps what it receives; the block-mode rows hold a state block so
-// that the record ends reach them.
+// The sockets as installed, counting the host's record ends (IAC EOR) as they are read.
+struct RecordEndCounter : TelnetSockets {
+    TelnetSockets* inner = nullptr;
+    long recordEnds = 0;
+    int state = 0;   // 0 data, 1 after IAC, 2 the option byte after a verb
+    int recv(TnSocket s, void* buffer, int length, int flags) override {
+        const int n = inner->recv(s, buffer, length, flags);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t b = static_cast<const uint8_t*>(buffer)[i];
+            if (state == 1 && b == 239)
+                ++recordEnds;
+            state = state == 1 && b >= 251 && b <= 254 ? 2 : state == 0 && b == 255 ? 1 : 0;
+        }
+        return n;
+    }
+    int send(TnSocket s, const void* data, int length, int flags) override { return inner->send(s, data, length, flags); }
+    int lastError() override { return inner->lastError(); }
+    void setLastError(int error) override { inner->setLastError(error); }
+    int setNonBlocking(TnSocket s, unsigned long on) override { return inner->setNonBlocking(s, on); }
+    int bytesWaiting(TnSocket s, unsigned long* count) override { return inner->bytesWaiting(s, count); }
+    int asyncSelect(TnSocket s, TnWindow w, unsigned message, long events) override {
+        return inner->asyncSelect(s, w, message, events);
+    }
+    int close(TnSocket s) override { return inner->close(s); }
+    bool socketMessageQueued(TnWindow w) override { return inner->socketMessageQueued(w); }
+    bool post(TnWindow w, unsigned message, uintptr_t wParam, intptr_t lParam) override {
+        return inner->post(w, message, wParam, lParam);
+    }
+    int connect(TnWindow w) override { return inner->connect(w); }
+};
+RecordEndCounter gSockets;
+
+// Recording rows: each keeps what it receives; the 5250 row holds a state block so that
+// its record ends reach it.
 int RowOpen(TnWindow, int session) {
-    if (LiveSessions[session].Emulator == &EmulatorTable[EM_3278])
-        EmulatorSlots[session].StateHandle = EngineMemory().localAlloc(64);
-    else if (LiveSessions[session].Emulator == &EmulatorTable[EM_5250])
+    if (LiveSessions[session].Emulator == &EmulatorTable[EM_5250])
         EmulatorSlots[session].StateHandle = EngineMemory().globalAlloc(64);
     return 1;
 }
 
 int RowClose(TnWindow, int session) {
-    BlockHandle state = EmulatorSlots[session].StateHandle;
-    if (state != 0 && LiveSessions[session].Emulator == &EmulatorTable[EM_3278])
-        FreeLocalBlock(state);
-    else if (state != 0)
-        FreeGlobalBlock(state);
+    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
     EmulatorSlots[session].StateHandle = 0;
     return 1;
 }
@@ -234,6 +264,11 @@ void DumpGrid(const std::string& path) {
     if (vt)
         fprintf(f, "protected:%s\n", protectedCells.c_str());
     UnlockCells();
+    if (r.Emulator == &EmulatorTable[EM_3278] && EmulatorSlots[0].StateHandle != 0) {
+        Tn3270Entry entry(ToTnWindow(gSession), 0);
+        if (entry.State() != nullptr)
+            fprintf(f, "3270:\n%s", Tn3270Dump(*entry.State(), r.Translation).c_str());
+    }
     fclose(f);
 }
 
@@ -357,7 +392,9 @@ void RunSteps() {
             if (done)
                 gMark = at + s.text.size();
         } else if (s.kind == "send") {
-            EmulatorSend(0, s.text.data(), static_cast<int>(s.text.size()), 1);
+            // Echoed only into a character-mode screen: a block-mode one would read it as a record.
+            const bool echo = r.Emulator == nullptr || CharacterRow(static_cast<int>(r.Emulator - EmulatorTable));
+            EmulatorSend(0, s.text.data(), static_cast<int>(s.text.size()), echo ? 1 : 0);
         } else if (s.kind == "command") {
             int c = Number(s.text);
             if (c == 101) TelnetSendAreYouThere(0);
@@ -369,7 +406,7 @@ void RunSteps() {
         } else if (s.kind == "phase") {
             done = r.NegotiationPhase == Number(s.text);
         } else if (s.kind == "eor") {
-            done = static_cast<int>(BlockModeStubCalls.size()) >= Number(s.text);
+            done = gSockets.recordEnds >= Number(s.text) && RecvReadyQueue.Head == nullptr;
         } else if (s.kind == "closed") {
             done = gClosed;
         } else if (s.kind == "screen") {
@@ -539,13 +576,15 @@ int main(int argc, char** argv) {
     if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
         return 2;
     Engine_InstallWin32(&gTerminal, &gShell);
+    gSockets.inner = &EngineSockets();
+    Engine_Install({&gSockets, &EngineMemory(), &EngineTerminal(), &EngineShell(), &EngineSystem()});
     if (!LiveSessionsAllocate() || !RecvPoolAllocate(recvBuff)) {
         fprintf(stderr, "engine_harness: out of memory\n");
         return 2;
     }
     for (int i = 0; i < EMULATOR_COUNT; ++i) {
         EmulatorEntry& row = EmulatorTable[i];
-        if (gEmulator && CharacterRow(i)) {
+        if ((gEmulator && CharacterRow(i)) || i == EM_3278) {
             gRealReceive[i] = row.Receive;
             row.Receive = RealRowReceive;
             continue;
@@ -624,8 +663,8 @@ int main(int argc, char** argv) {
 
     FILE* f = fopen(dump.c_str(), "w");
     if (f) {
-        fprintf(f, "received: %s\nindex: %d\nphase: %d\nrecord ends: %zu\nstatus: %s\n", EscapeText(gReceived).c_str(),
-                r.EmulatorIndex, r.NegotiationPhase, BlockModeStubCalls.size(), gStatus.c_str());
+        fprintf(f, "received: %s\nindex: %d\nphase: %d\nrecord ends: %ld\nstatus: %s\n", EscapeText(gReceived).c_str(),
+                r.EmulatorIndex, r.NegotiationPhase, gSockets.recordEnds, gStatus.c_str());
         fprintf(f, "font: %dx%d cell: %dx%d\n", r.FontWidth, r.FontHeight, r.CellWidth, r.CellHeight);
         fprintf(f, "grid:\n");
         for (const std::string& line : gGrid)

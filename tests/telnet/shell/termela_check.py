@@ -7,7 +7,8 @@
 Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), second
 (a second start ends at once), nofont (no TCPTRML.FON beside the program), commands
 (under the scripted peer: 123, 602, F1 in the menus, 101-104), burst (a host of our own
-sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff).
+sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), tn3270 (inside the
+scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot).
 The ETC directory is a copy of DIR in the working directory, with the port filled in.
 """
 import argparse
@@ -32,7 +33,9 @@ MAIN = ["TNCLASS", "ORV Telnet"]
 class Run:
     def __init__(self, args):
         self.args = args
-        name = f"termela_{args.case}" + (f"_{args.recvbuff}" if args.case == "burst" else "")
+        choice1 = getattr(args, "choice1", None)   # other drivers build their own arguments
+        name = f"termela_{args.case}" + (f"_{args.recvbuff}" if args.case == "burst" else "") + (
+            f"_{choice1}" if choice1 else "")
         self.work = os.path.abspath(name)
         shutil.rmtree(self.work, ignore_errors=True)
         self.etc = os.path.join(self.work, "etc")
@@ -40,7 +43,9 @@ class Run:
         shutil.copy(args.vkp, self.etc)
         ini = os.path.join(self.etc, "netrig.ini")
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
-        if args.case not in ("session", "commands", "burst", "bench"):
+        if choice1:
+            text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT")
+        if args.case not in ("session", "commands", "burst", "bench", "tn3270"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         open(ini, "w").write(text)
         self.ini = ini
@@ -219,6 +224,41 @@ def case_commands(run):
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
 
+def case_tn3270(run):
+    """The session opens on the model, the host's screen comes in: the dump is that
+    screen, and the screenshot shows its title in white on black."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "blockmode"))
+    import tn3270_host
+    columns, rows = tn3270_host.model_size(run.args.choice1)
+    expected = [""] * (rows + 1)
+    expected[0], expected[1] = " Tarnwell 3270 host", " input"
+    expected[rows - 1] = " " * (columns - 1) + "Z"
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    text = run.wait_grid(r"Tarnwell 3270 host")
+    dump = text[text.index("grid "):]
+    want = "\n".join([f"grid {columns}x{rows + 1}"] + ["|" + row for row in expected] + ["end grid"])
+    expect(dump.strip() == want, f"the dump is not the host's screen:\n{dump}\nexpected:\n{want}")
+    left, top, right, bottom = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
+
+    def problems(shot):
+        found = []
+        # Rows 0 and 1 (title and input field), below the caption and the menu bar.
+        band = screen.pixels(shot, left + 8, top + 48, min(right - left - 16, 200), 22)
+        colours = {p for row in band for p in row}
+        if (0, 0, 0) not in colours:
+            found.append("no black background")
+        if not any(min(p) > 160 for p in colours):
+            found.append(f"no white text among {sorted(colours)[:8]}")
+        return found
+    _, found = screen.grab_until(os.path.abspath(f"tn3270-{run.args.choice1}.png"), problems)
+    expect(not found, f"screenshot: {found}")
+    run.probe("command", *SESSION, 105, "box", "Confirm Close of Telnet Session", 20)
+    run.probe("press", "Confirm Close of Telnet Session", 6, "gone", *SESSION, 20)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def four_digit_listener():
     while True:
         s = socket.socket()
@@ -283,6 +323,7 @@ def main():
     parser.add_argument("--server-env")
     parser.add_argument("--recvbuff", default="0")
     parser.add_argument("--burst", type=float, default=10)
+    parser.add_argument("--choice1")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])
@@ -300,7 +341,7 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst}[args.case](run)
+         "burst": case_burst, "tn3270": case_tn3270}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

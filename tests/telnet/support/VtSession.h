@@ -8,12 +8,12 @@
 
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ConfigDir.h"
 #include "FakeEngine.h"
+#include "SplitInvariance.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/ScreenGrid.h"
 #include "telnet/engine/VtState.h"
@@ -198,37 +198,3 @@ public:
         return s;
     }
 };
-
-// Runs a stream whole, split in two at every byte and in seeded random chunks, each in a
-// fresh session made by `make`; every run must give the snapshot of the whole run.
-// Returns an empty string or what differed.
-template <typename Make>
-std::string SplitInvariance(const std::string& stream, Make make, unsigned seed = 1) {
-    VtSnapshot whole;
-    {
-        auto s = make();
-        s->feed(stream);
-        whole = s->snapshot();
-    }
-    std::mt19937 random(seed);
-    const size_t n = stream.size();
-    for (size_t run = 1; run < n + 8; ++run) {
-        std::vector<size_t> cuts;
-        if (run < n) {
-            cuts.push_back(run);
-        } else {
-            for (size_t at = 1 + random() % 3; at < n; at += 1 + random() % 5)
-                cuts.push_back(at);
-        }
-        auto s = make();
-        s->feed(stream, cuts);
-        std::string why;
-        if (!s->snapshot().sameAs(whole, &why)) {
-            std::string where;
-            for (size_t c : cuts)
-                where += " " + std::to_string(c);
-            return why + " differs when cut at" + where;
-        }
-    }
-    return "";
-}

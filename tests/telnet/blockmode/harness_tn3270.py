@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Runs the engine harness (real emulators) against the scripted tn3270 host, one case
+of the table below, and holds what the harness dumped to the case's expectations.
+
+    harness_tn3270.py CASE --peer four_digit_peer.py -- HARNESS-COMMAND...
+
+Each case writes its host script and runs the harness inside four_digit_peer.py; the
+grid dumps, the peer's log and its raw file stay in CASE/ of the working directory, and
+a failure prints the client's records decoded.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tn3270_host as host  # noqa: E402
+
+CHOICES = ["--choice2", "VT100", "--choice3", "TTY"]
+
+SCREEN = host.sample_screen()
+
+
+def screen_host(cuts=(), delay=0):
+    return host.Host(["ORV-3278-2-E"]).negotiate().record(SCREEN, cuts=cuts, delay=delay).expect_line("dumped")
+
+
+SCREEN_STEPS = ["--eor", "1", "--index", "2", "--phase", "1", "--grid", "screen.grid", "--send", "dumped\\r\\n"]
+SCREEN_FACTS = {"grid": "80x25", "geometry": "80x24", "extended": "1", "row0": " Tarnwell 3270 host",
+                "row1": " input", "row23": " " * 79 + "Z", "cursor": "0", "locked": "0",
+                "fields": "0+80 f04 a60 c60 x00|80+80 f06 ac1 cc1 x00|160+1760 f14 af0 cf0 x00"}
+
+
+def model5_host():
+    h = host.Host(["ORV-3278-5"], size=3564).negotiate()
+    h.record(b"\x7e\xc3" + host.sba(3563, 3564) + host.ebcdic("A")).expect_line("next")
+    return h.record(b"\xf5\xc3" + host.sba(1919) + host.ebcdic("D")).expect_line("done")
+
+
+def wont_binary_host():
+    h = host.Host(["ORV-3278-2-E"]).negotiate().record(SCREEN).expect_line("3270")
+    return h.wont_binary().send(b"plain text after 3270\r\n").expect_line("done")
+
+
+def no_binary_host():
+    return host.Host(["ORV-3278-2-E"]).negotiate(binary=False).send(b"hello without binary\r\n").expect_line("done")
+
+
+def do40_host():
+    return host.Host(["ORV-3278-2-E"]).negotiate(refuse=40).record(SCREEN).expect_line("dumped")
+
+
+CASES = {
+    "model2e": (screen_host, ["--choice1", "ORV-3278-2-E"], SCREEN_STEPS, {"screen.grid": SCREEN_FACTS}),
+    "split": (lambda: screen_host(cuts=range(3, 60, 7), delay=30), ["--choice1", "ORV-3278-2-E"], SCREEN_STEPS,
+              {"screen.grid": SCREEN_FACTS}),
+    "model5": (model5_host, ["--choice1", "ORV-3278-5"],
+               ["--eor", "1", "--index", "2", "--grid", "alternate.grid", "--send", "next\\r\\n",
+                "--eor", "2", "--grid", "default.grid", "--send", "done\\r\\n"],
+               {"alternate.grid": {"grid": "132x28", "geometry": "132x27", "default": "0", "extended": "0",
+                                   "row26": " " * 131 + "A"},
+                "default.grid": {"grid": "80x25", "geometry": "80x24", "default": "1", "row23": " " * 79 + "D"}}),
+    "do40": (do40_host, ["--choice1", "ORV-3278-2-E"], SCREEN_STEPS, {"screen.grid": SCREEN_FACTS}),
+    "wontbinary": (wont_binary_host, ["--choice1", "ORV-3278-2-E"],
+                   ["--eor", "1", "--index", "2", "--phase", "1", "--send", "3270\\r\\n", "--index", "1", "--phase",
+                    "2", "--screen", "plain text after 3270", "--grid", "vt220.grid", "--send", "done\\r\\n"],
+                   {"vt220.grid": {"grid": "80x24", "text": "plain text after 3270", "3270": None}}),
+    "nobinary": (no_binary_host, ["--choice1", "ORV-3278-2-E"],
+                 ["--index", "1", "--phase", "2", "--screen", "hello without binary", "--grid", "tty.grid",
+                  "--send", "done\\r\\n"],
+                 {"tty.grid": {"grid": "80x25", "text": "hello without binary", "3270": None}}),
+}
+
+
+def read_grid(path):
+    """The grid line's size, all row text, and the 3270 facts when dumped."""
+    facts, rows, in3270 = {}, [], False
+    with open(path, errors="replace") as f:
+        for line in f.read().split("\n"):
+            if line.startswith("grid "):
+                facts["grid"] = line.split()[1]
+            elif line == "3270:":
+                in3270 = True
+                facts["3270"] = "yes"
+            elif in3270 and ": " in line:
+                name, value = line.split(": ", 1)
+                facts[name] = value
+            elif len(line) > 3 and line[2] == "|" and line[:2].isdigit():
+                rows.append(line[3:])
+    facts["text"] = "\n".join(rows)
+    return facts
+
+
+def run_case(name, args, work):
+    make, choices, steps, expected = CASES[name]
+    os.makedirs(work, exist_ok=True)
+    script = os.path.join(work, "host.script")
+    with open(script, "w") as f:
+        f.write(make().script())
+    command = [sys.executable, args.peer, "--script", script, "--log", os.path.join(work, "host.log"),
+               "--raw", os.path.join(work, "host.raw"), "--timeout", "60", "--"] + args.harness + [
+        "--port", "{port}", "--dump", os.path.join(work, "harness.dump"), "--emulator", "--at", "640,660",
+        "--timeout", "50"] + choices + CHOICES + steps
+    run = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    problems = []
+    if run.returncode != 0:
+        problems.append(f"exit {run.returncode}:\n{run.stdout.decode(errors='replace')[-3000:]}")
+    for grid, facts in expected.items():
+        path = os.path.join(work, grid)
+        if not os.path.exists(path):
+            problems.append(f"no {grid}")
+            continue
+        found = read_grid(path)
+        for fact, value in facts.items():
+            if fact == "text":
+                if value not in found["text"]:
+                    problems.append(f"{grid}: the grid does not show {value!r}:\n{found['text']}")
+            elif found.get(fact) != value:
+                problems.append(f"{grid}: {fact} is {found.get(fact)!r}, not {value!r}")
+    return problems, os.path.join(work, "host.raw")
+
+
+def main():
+    argv = sys.argv[1:]
+    cut = argv.index("--")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--peer", required=True)
+    args = parser.parse_args(argv[:cut])
+    args.harness = argv[cut + 1:]
+    work = os.path.abspath(args.case)
+    shutil.rmtree(work, ignore_errors=True)
+    problems, raw = run_case(args.case, args, work)
+    if args.case == "split" and not problems:
+        # The same screen whole must give the same state as the pieces did.
+        whole, _ = run_case("model2e", args, work + "-whole")
+        problems += whole
+        pieces = read_grid(os.path.join(work, "screen.grid"))
+        at_once = read_grid(os.path.join(work + "-whole", "screen.grid"))
+        if pieces != at_once:
+            problems.append(f"the split screen's dump differs:\n{pieces}\nwhole:\n{at_once}")
+    if problems:
+        print("FAIL:", "\n".join(problems))
+        if os.path.exists(raw):
+            with open(raw, "rb") as f:
+                print("the client sent:\n" + "\n".join(host.decode_raw(f.read())))
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
