@@ -193,17 +193,22 @@ TEST(SessionSettings, LegacySection) {
         int target;          // the section it became; -1: the file stays as it is
         int defined;         // DefinedSessionCount after the start
         const char* nickname;
-        int fontSize;        // width x 100 + height of the moved definition
+        const char* configuration;   // ConfigurationFile, moved or the table's default
+        int model;                   // ModNumFlagEm3, moved or the table's 0
+        int fontSize;                // width x 100 + height of the moved definition
     } cases[] = {
-        {"all 25 keys, a 70-character host, FontNumber 186", Fixture("legacy-all-keys.ini"), 0, 1, "legacy", 714},
-        {"keys missing: the table's defaults, 7 x 12", Fixture("legacy-some-keys.ini"), 0, 1, "Unknown", 712},
-        {"Termela0 and Termela1 in use", Fixture("legacy-two-in-use.ini"), 2, 3, "legacy", 712},
-        {"all eight in use", Fixture("legacy-all-in-use.ini"), -1, 8, nullptr, 0},
-        {"Termela0 with an empty host", Fixture("legacy-empty-host.ini"), 0, 1, "Unknown", 712},
-        {"200 keys", ManyKeys(), 0, 1, "Unknown", 712},
+        {"all 25 keys, a 70-character host, FontNumber 186", Fixture("legacy-all-keys.ini"), 0, 1, "legacy",
+         "VT100.CFG", 4, 714},
+        {"keys missing: the table's defaults, 7 x 12", Fixture("legacy-some-keys.ini"), 0, 1, "Unknown", "TELNET.CFG", 0,
+         712},
+        {"Termela0 and Termela1 in use", Fixture("legacy-two-in-use.ini"), 2, 3, "legacy", "TELNET.CFG", 0, 712},
+        {"all eight in use", Fixture("legacy-all-in-use.ini"), -1, 8, nullptr, nullptr, 0, 0},
+        {"Termela0 with an empty host", Fixture("legacy-empty-host.ini"), 0, 1, "Unknown", "TELNET.CFG", 0, 712},
+        {"200 keys", ManyKeys(), 0, 1, "Unknown", "TELNET.CFG", 0, 712},
         {"a 1000-character value", "[Termela]\r\nHostname=long.example\r\nNote=" + std::string(1000, 'v') + "\r\n", 0,
-         1, "Unknown", 712},
-        {"FontNumber abc", "[Termela]\r\nHostname=abc.example\r\nFontNumber=abc\r\n", 0, 1, "Unknown", 712},
+         1, "Unknown", "TELNET.CFG", 0, 712},
+        {"FontNumber abc", "[Termela]\r\nHostname=abc.example\r\nFontNumber=abc\r\n", 0, 1, "Unknown", "TELNET.CFG",
+         0, 712},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -238,6 +243,8 @@ TEST(SessionSettings, LegacySection) {
         EXPECT_EQ(d.Defined, 1);
         EXPECT_EQ(d.Hostname, Value("Termela", "Hostname", before)) << "the host whole";
         EXPECT_STREQ(d.Nickname, c.nickname);
+        EXPECT_STREQ(d.ConfigurationFile, c.configuration);
+        EXPECT_EQ(d.ModNumFlagEm3, c.model);
         EXPECT_EQ(d.FontWidth * 100 + d.FontHeight, c.fontSize);
 
         SessionArraysReset();
@@ -312,21 +319,18 @@ struct Boxes {
         Engine_Install({&e.sockets, &e.memory, &e.shell, &e.shell, &system});
     }
     ~Boxes() { Engine_Install({&engine.sockets, &engine.memory, &engine.shell, &engine.shell, &engine.shell}); }
-    std::vector<std::string> numbers() const {
-        std::vector<std::string> shown;
-        for (const ShownBox& b : presenter.boxes)
-            shown.push_back(b.caption.substr(b.caption.size() - 3));
-        return shown;
-    }
+    const std::vector<ShownBox>& shownBoxes() const { return presenter.boxes; }
 #else
     explicit Boxes(EngineFixture& e) : engine(e) {}
+    const std::vector<FakeShell::Box>& shownBoxes() const { return engine.shell.boxes; }
+#endif
+    // The caption ends in the box's number.
     std::vector<std::string> numbers() const {
         std::vector<std::string> shown;
-        for (const FakeShell::Box& b : engine.shell.boxes)
+        for (const auto& b : shownBoxes())
             shown.push_back(b.caption.substr(b.caption.size() - 3));
         return shown;
     }
-#endif
 };
 
 const char kShared[] =
