@@ -260,8 +260,11 @@ void LoadConfiguration(const char* ini) {
 
 void SaveConfiguration(const char* ini) {
     Flush(ini);
-    if (Shell.HostListChanged)
+    if (Shell.HostListChanged) {
         RewriteHostList(ini);
+        // The profile functions let go of the file they knew: the definitions go into the new one.
+        Flush(ini);
+    }
     WriteDefinedSessions(ini);
     Flush(ini);
 }
