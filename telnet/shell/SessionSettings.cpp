@@ -1,14 +1,21 @@
-// Reading and writing the session definitions and the print-screen option.
+// Reading and writing the session definitions, the legacy section, the host history's
+// block and the print-screen option.
 #include "SessionSettings.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
+#include "HostList.h"
 #include "platform/profile/PrivateProfile.h"
 #include "SessionArrays.h"
 #include "SessionShell.h"
+#include "SettingsFile.h"
 #include "ShellState.h"
+#include "telnet/engine/ErrorBoxes.h"
 
 namespace {
 // Tells an absent value from an empty one.
@@ -59,7 +66,45 @@ void SetFontSize(SessionRecord& r, int value) {
     r.FontWidth = static_cast<int16_t>(value / 100);
     r.FontHeight = static_cast<int16_t>(value % 100);
 }
+
+void Flush(const char* ini) { Profile_WriteString(nullptr, nullptr, nullptr, ini); }
+
+// A numbered section holds a definition while its Hostname is there and not empty.
+bool HasHost(const char* section, const char* ini) {
+    char host[80];
+    Profile_GetString(section, "Hostname", kSentinel, host, sizeof host, ini);
+    return strcmp(host, kSentinel) != 0 && host[0] != '\0';
+}
+
+// A value, or with key null the section's key names each ended by a zero, read whole:
+// the buffer grows until the text fits.
+std::string ReadWhole(const char* section, const char* key, const char* ini) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const uint32_t size = static_cast<uint32_t>(buffer.size());
+        const uint32_t n = Profile_GetString(section, key, "", buffer.data(), size, ini);
+        if (n + 2 < size || size >= (1u << 24))
+            return std::string(buffer.data(), n < size ? n : size - 1);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+SettingsFileSteps* installedSteps = nullptr;
+
+// The temporary file lies beside netrig.ini: a rename stays on one file system.
+std::string TemporaryBeside(const std::string& ini) {
+    size_t cut = ini.find_last_of("\\/:");
+    return (cut == std::string::npos ? std::string() : ini.substr(0, cut + 1)) + "trmltmp";
+}
 }  // namespace
+
+SettingsFileSteps& SettingsFiles() { return installedSteps ? *installedSteps : SettingsFileSystem(); }
+
+SettingsFileSteps* SettingsFiles_Install(SettingsFileSteps* steps) {
+    SettingsFileSteps* previous = installedSteps;
+    installedSteps = steps;
+    return previous;
+}
 
 int FontSizeFromNumber(const char* fontNumber) {
     static const int table[][2] = {{161, 406}, {164, 509}, {165, 512}, {166, 608}, {167, 610},
@@ -75,13 +120,11 @@ int FontSizeFromNumber(const char* fontNumber) {
 }
 
 void ReadDefinedSessions(const char* ini) {
-    Profile_WriteString(nullptr, nullptr, nullptr, ini);
+    Flush(ini);
     for (int n = 0; n < SESSION_COUNT; ++n) {
         char section[16];
         SectionName(section, sizeof section, n);
-        char host[80];
-        Profile_GetString(section, "Hostname", kSentinel, host, sizeof host, ini);
-        if (strcmp(host, kSentinel) == 0 || host[0] == '\0')
+        if (!HasHost(section, ini))
             return;
         SessionRecord& r = DefinedSessions[n];
         for (const Key& k : kKeys) {
@@ -133,7 +176,97 @@ void WriteDefinedSessions(const char* ini) {
             Profile_WriteString(section, k.name, value, ini);
         }
     }
-    Profile_WriteString(nullptr, nullptr, nullptr, ini);
+    Flush(ini);
+}
+
+void MigrateOldSection(const char* ini) {
+    Flush(ini);
+    const std::string keys = ReadWhole("Termela", nullptr, ini);
+    if (keys.empty())
+        return;
+    char section[16] = "";
+    for (int n = 0; n < SESSION_COUNT && section[0] == '\0'; ++n) {
+        char name[16];
+        SectionName(name, sizeof name, n);
+        if (!HasHost(name, ini))
+            memcpy(section, name, sizeof section);
+    }
+    if (section[0] == '\0')
+        return;
+    // Every key goes over, FontNumber too: the reader derives the font size from it.
+    Profile_WriteString(section, nullptr, nullptr, ini);
+    for (size_t at = 0; at < keys.size(); at += strlen(keys.c_str() + at) + 1) {
+        const char* key = keys.c_str() + at;
+        if (*key != '\0')
+            Profile_WriteString(section, key, ReadWhole("Termela", key, ini).c_str(), ini);
+    }
+    Flush(ini);
+    Profile_WriteString("Termela", nullptr, nullptr, ini);
+    Flush(ini);
+}
+
+void ReadHostList(const char* ini) {
+    HostListReset();
+    SettingsFileSteps& files = SettingsFiles();
+    std::string bytes;
+    switch (files.read(ini, &bytes)) {
+    case SettingsFileSteps::READ_MISSING:
+        if (files.create(ini))
+            files.close();
+        return;
+    case SettingsFileSteps::READ_FAILED:
+        return;
+    case SettingsFileSteps::READ_OK:
+        break;
+    }
+    for (const std::string& name : ParseHostList(bytes))
+        HostListAdd(name.c_str());
+}
+
+void RewriteHostList(const char* ini) {
+    SettingsFileSteps& files = SettingsFiles();
+    ProgramShell& shell = EngineShell();
+    const std::string temp = TemporaryBeside(ini);
+    std::string old;
+    if (files.read(ini, &old) == SettingsFileSteps::READ_FAILED) {
+        ErrorBox(shell.mainWindow(), 316);
+        shell.setStatusText("Error Opening Telnet Configuration file.");
+        files.remove(temp.c_str());
+        return;
+    }
+    const std::string text = RewriteHostListText(old, HostListNames());
+    if (!files.create(temp.c_str())) {
+        shell.setStatusText("Error Opening Intermediate file, Save Configuration failed.");
+        ErrorBox(shell.mainWindow(), 323);
+        return;
+    }
+    const bool written = files.write(text.data(), text.size()) && files.flush();
+    if (!files.close() || !written) {
+        files.remove(temp.c_str());
+        ErrorBox(shell.mainWindow(), 324);
+        return;
+    }
+    if (!files.replace(temp.c_str(), ini)) {
+        files.remove(temp.c_str());
+        ErrorBox(shell.mainWindow(), 322);
+    }
+}
+
+void LoadConfiguration(const char* ini) {
+    MigrateOldSection(ini);
+    ReadDefinedSessions(ini);
+    ReadHostList(ini);
+}
+
+void SaveConfiguration(const char* ini) {
+    Flush(ini);
+    if (Shell.HostListChanged) {
+        RewriteHostList(ini);
+        // The profile functions let go of the file they knew: the definitions go into the new one.
+        Flush(ini);
+    }
+    WriteDefinedSessions(ini);
+    Flush(ini);
 }
 
 int ReadPrintScreenSettings(const char* file, int slot) {

@@ -21,6 +21,7 @@ struct ShellState {
     int16_t WinSockStarted = 1;
     int16_t ShuttingDown = 0;
     int16_t FocusClick = 0;
+    int16_t HostListChanged = 0;      // a name was added to the host history; never cleared
     // Paths: no fixed limit, ETC may be long.
     std::string EtcDir, IniPath, LayoutFilePath, XltPattern, CfgPattern, IcoPattern, HelpFilePath;
 };

@@ -132,7 +132,7 @@ void Save() {
         Profile_WriteString("TRMAIN", "MinMain", value, ini);
     }
     Profile_WriteString(nullptr, nullptr, nullptr, ini);
-    WriteDefinedSessions(ini);
+    SaveConfiguration(ini);
     Profile_WriteString(nullptr, nullptr, nullptr, ini);
 }
 
@@ -162,7 +162,7 @@ int MainCreate(HWND window) {
         CheckMenuItem(GetSubMenu(GetMenu(window), 1), 601, MF_BYCOMMAND | MF_CHECKED);
         Shell.MinimizeOnUseLoaded = 1;
     }
-    ReadDefinedSessions(ini);
+    LoadConfiguration(ini);
     bool anyDefined = false;
     for (int i = 0; i < SESSION_COUNT; ++i) {
         SessionRecord& d = DefinedSessions[i];

@@ -57,6 +57,8 @@ void CreateViewMenu(HWND main);
 bool RoutePanelKeys(const MSG& msg);
 bool PanelDialogMessage(MSG* msg);
 void RefreshIconBars();
+// The host history, oldest first, into a combo box of a session dialog.
+void FillHostCombo(HWND combo);
 
 // Stand-ins of the later dialogs and of the font, scroll and DDE pieces.
 INT_PTR RunSessionDialog(const char* name);   // SessionOpen, SessionDefine, Sess_Close, AboutBox: Cancel

@@ -8,7 +8,9 @@ Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), s
 (a second start ends at once), nofont (no TCPTRML.FON beside the program), commands
 (under the scripted peer: 123, 602, F1 in the menus, 101-104), burst (a host of our own
 sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), tn3270 (inside the
-scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot).
+scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot),
+legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
+side bar and opened).
 The ETC directory is a copy of DIR in the working directory, with the port filled in.
 """
 import argparse
@@ -45,8 +47,10 @@ class Run:
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
         if choice1:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT")
-        if args.case not in ("session", "commands", "burst", "bench", "tn3270"):
+        if args.case not in ("session", "commands", "burst", "bench", "tn3270", "legacy"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
+        if args.case == "legacy":
+            text = text.replace("[Termela0]", "[Termela]")
         open(ini, "w").write(text)
         self.ini = ini
         self.log = os.path.join(self.work, "termela.log")
@@ -158,6 +162,53 @@ def case_session(run):
     expect(ini_value(run.ini, "Termela0", "AutoFontResizing") == "0", "the font options are saved")
     expect(ini_value(run.ini, "Unrelated", "Keep") == "this" and ini_value(run.ini, "Unrelated", "Other") == "value",
            "the unrelated section keeps its keys")
+
+
+def sections(path):
+    return [line.strip()[1:line.strip().find("]")] for line in open(path, errors="replace")
+            if line.strip().startswith("[")]
+
+
+def case_legacy(run):
+    # Start 1: the [Termela] definition becomes Termela0, with its button in the side bar,
+    # and its automatic start opens it.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    run.wait_grid(r"TERM=vt220", seconds=60)
+    run.probe("front", *MAIN)
+    out = run.probe("button", 14)
+    expect(out.startswith("button: loop "), f"the side bar shows the moved definition: {out.strip()}")
+    left, top, right, bottom = [int(v) for v in out.split()[2:]]
+
+    def problems(shot):
+        # The button's face, not the session window or the desktop in front of it.
+        colour = screen.pixel(shot, left + 4, top + 4)
+        return [] if colour != (0, 0, 0) else [f"button at {left},{top} is {colour}"]
+    _, found = screen.grab_until(os.path.join(run.work, "termela-legacy.png"), problems)
+    expect(not found, f"screenshot: {found}")
+    expect(sections(run.ini).count("Termela0") == 1 and "Termela" not in sections(run.ini),
+           f"moved at start: {sections(run.ini)}")
+    run.probe("move", *SESSION, 700, 650, "sleep", 300)
+    run.probe("command", *MAIN, 54, "box", "Exit", 20)
+    run.probe("press", "Exit", 327)
+    code = run.proc.wait(timeout=30)
+    expect(code == 0, f"exit code {code}")
+    expect(ini_value(run.ini, "Termela0", "Hostname") == "127.0.0.1", "the definition is saved as Termela0")
+    expect(ini_value(run.ini, "Termela0", "SessionXCoord") == "700" and
+           ini_value(run.ini, "Termela0", "SessionYCoord") == "650", "with its placement")
+    expect(ini_value(run.ini, "Unrelated", "Keep") == "this" and ini_value(run.ini, "Unrelated", "Other") == "value",
+           "the unrelated section keeps its keys")
+    first = sections(run.ini)
+    expect("Termela" not in first and first.count("Termela0") == 1 and "Termela1" not in first,
+           f"one numbered definition, no legacy section: {first}")
+    # Start 2 finds the definition where the first left it and adds no copy.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    run.probe("command", *MAIN, 54, "box", "Exit", 20)
+    run.probe("press", "Exit", 327)
+    code = run.proc.wait(timeout=30)
+    expect(code == 0, f"exit code {code}")
+    expect(sections(run.ini) == first, f"the second run adds no copy: {sections(run.ini)}")
 
 
 def case_second(run):
@@ -341,7 +392,7 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst, "tn3270": case_tn3270}[args.case](run)
+         "burst": case_burst, "tn3270": case_tn3270, "legacy": case_legacy}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

@@ -1,14 +1,16 @@
 // The telnet program's windows over fake sockets and memory: command 390, a session
-// window's teardown, its socket events, its scroll bars, its font command and a start
-// without memory.
+// window's teardown, its socket events, its scroll bars, its font command, the host combo
+// box and a start without memory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "telnet/engine/RecvPool.h"
 #include "telnet/engine/SessionConnection.h"
+#include "telnet/shell/HostList.h"
 #include "telnet/shell/SessionArrays.h"
 #include "telnet/shell/ShellState.h"
 #include "telnet/shell/win32/TermelaWindows.h"
@@ -263,6 +265,26 @@ TEST(TermelaWindows, FontCommand) {
         Close();
     }
     FontChooser = nullptr;
+}
+
+// The session dialogs' host combo box gets the history oldest first, as it stands.
+TEST(TermelaWindows, HostCombo) {
+    App();
+    HostListReset();
+    for (const char* name : {"zeta.example", "Alpha.example", "mid.example"})
+        HostListAdd(name);
+    HWND combo = CreateWindowA("COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 200, 100, App().main, nullptr,
+                               Win.Instance, nullptr);
+    ASSERT_NE(combo, nullptr);
+    FillHostCombo(combo);
+    std::vector<std::string> items;
+    for (LRESULT i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
+        char text[HOST_NAME_SIZE] = "";
+        SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"zeta.example", "Alpha.example", "mid.example"}));
+    DestroyWindow(combo);
 }
 
 // Out of memory at the start: box 330, and no main window.

@@ -12,6 +12,8 @@
 //     type CLASS TITLE TEXT     brings the window up and types TEXT (\r Enter) by SendInput
 //     keys CLASS TITLE VK,...   brings the window up and taps each virtual key (hex)
 //     menuclick CLASS TITLE     clicks the window's first menu-bar item with the mouse
+//     button ID                 "button: TEXT L T R B" of the main window's shown control ID
+//     front CLASS TITLE         brings the window to the front
 //     roundtrip CLASS TITLE     sends WM_COMMAND 0 (no command) and prints "roundtrip: MS"
 #include <windows.h>
 
@@ -41,18 +43,19 @@ HWND WaitFor(const char* cls, const char* title, double seconds, bool present) {
 struct ChildSearch {
     int id;
     HWND found;
+    bool shownOnly;   // the side bars of four and eight buttons share their ids
 };
 BOOL CALLBACK FindChild(HWND w, LPARAM p) {
     ChildSearch* s = reinterpret_cast<ChildSearch*>(p);
-    if (GetDlgCtrlID(w) == s->id) {
+    if (GetDlgCtrlID(w) == s->id && (!s->shownOnly || IsWindowVisible(w))) {
         s->found = w;
         return FALSE;
     }
     return TRUE;
 }
-HWND MainControl(int id) {
+HWND MainControl(int id, bool shownOnly = false) {
     HWND main = FindWindowA("TNCLASS", nullptr);
-    ChildSearch s = {id, nullptr};
+    ChildSearch s = {id, nullptr, shownOnly};
     if (main)
         EnumChildWindows(main, FindChild, reinterpret_cast<LPARAM>(&s));
     return s.found;
@@ -168,6 +171,26 @@ int main(int argc, char** argv) {
             GetWindowTextA(status, text, sizeof text);
             printf("status: %s\n", text);
             i += 1;
+        } else if (step == "button") {
+            if (!need(1)) return Fail("usage");
+            HWND button = MainControl(atoi(argv[i + 1]), true);
+            if (!button) return Fail(std::string("no shown control ") + argv[i + 1]);
+            wchar_t wide[128] = L"";
+            char text[256] = "";
+            GetWindowTextW(button, wide, 128);
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+            RECT r = {};
+            GetWindowRect(button, &r);
+            printf("button: %s %ld %ld %ld %ld\n", text, r.left, r.top, r.right, r.bottom);
+            i += 2;
+        } else if (step == "front") {
+            if (!need(2)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window to bring to the front");
+            SetForegroundWindow(w);
+            SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            Sleep(300);
+            i += 3;
         } else if (step == "box") {
             if (!need(2)) return Fail("usage");
             HWND box = WaitFor("#32770", argv[i + 1], atof(argv[i + 2]), true);
