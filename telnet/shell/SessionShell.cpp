@@ -47,6 +47,7 @@ int SessionInitConnection(TnWindow window, int session) {
     record.PortValue = static_cast<int16_t>(port);
     record.ReceiveCount = 0;
     memset(record.ReceiveBuffer, 0, sizeof record.ReceiveBuffer);
+    record.KeyMapFailureShown = 0;
 
     BlockMemory& memory = EngineMemory();
     BlockHandle options = memory.globalAlloc(sizeof(TelnetOptionState));

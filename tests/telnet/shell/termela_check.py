@@ -7,7 +7,8 @@
 Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), second
 (a second start ends at once), nofont (no TCPTRML.FON beside the program), commands
 (under the scripted peer: 123, 602, F1 in the menus, 101-104), burst (a host of our own
-sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff).
+sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), newuser (telnetd: the
+four keys a new user writes, no TELNET.CFG: message 319, then the host's screen).
 The ETC directory is a copy of DIR in the working directory, with the port filled in.
 """
 import argparse
@@ -40,7 +41,7 @@ class Run:
         shutil.copy(args.vkp, self.etc)
         ini = os.path.join(self.etc, "netrig.ini")
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
-        if args.case not in ("session", "commands", "burst", "bench"):
+        if args.case not in ("session", "commands", "burst", "bench", "newuser"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         open(ini, "w").write(text)
         self.ini = ini
@@ -66,17 +67,17 @@ class Run:
             fail(f"probe {' '.join(map(str, steps))}: {text.strip()[-500:]}")
         return text
 
-    def grid(self):
+    def grid(self, session=SESSION):
         open(self.log, "a").close()
         before = len(open(self.log, errors="replace").read())
-        self.probe("dump", *SESSION)
+        self.probe("dump", *session)
         text = open(self.log, errors="replace").read()[before:]
         return text
 
-    def wait_grid(self, pattern, seconds=20):
+    def wait_grid(self, pattern, seconds=20, session=SESSION):
         until = time.time() + seconds
         while True:
-            text = self.grid()
+            text = self.grid(session)
             if re.search(pattern, text, re.I):
                 return text
             if time.time() > until:
@@ -272,6 +273,31 @@ def case_burst(run):
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
 
+def case_newuser(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    # The definition names no configuration file: the default one is missing.
+    out = run.probe("box", "Telnet error: TCPT019", 60)
+    expect("Error loading specified keyboard remapping file." in out, out)
+    run.probe("press", "Telnet error: TCPT019", 1)
+    session = ["TELNET_Session", "Unknown"]
+    run.probe("wait", *session, 30, "move", *session, 660, 620)
+    # The host's script shows the terminal type the negotiation gave it.
+    run.wait_grid(r"TERM=vt220", seconds=60, session=session)
+    expect(not run.probe("box", "Telnet error: TCPT019", 1, check=False).startswith("box:"), "message 319 shows once")
+    left, top, _, _ = [int(v) for v in run.probe("client", *session).split()[1:]]
+
+    def problems(shot):
+        # The host's first line in white on black: "ERM=vt220" right of the first cell.
+        rows = screen.pixels(shot, left + 10, top, 60, 10)
+        return [] if any(p == (255, 255, 255) for row in rows for p in row) else ["no text on the first row"]
+    _, found = screen.grab_until("termela_newuser.png", problems)
+    expect(not found, f"screenshot: {found}")
+    run.probe("type", *session, "exit\\r", "gone", *session, 20)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -300,7 +326,7 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst}[args.case](run)
+         "burst": case_burst, "newuser": case_newuser}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

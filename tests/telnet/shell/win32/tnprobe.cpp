@@ -5,6 +5,7 @@
 //   tnprobe STEP...   steps (a window is CLASS TITLE; "-" for either means any):
 //     wait CLASS TITLE SECS     until the window exists        gone CLASS TITLE SECS
 //     move CLASS TITLE X Y      places it                      rect CLASS TITLE
+//     client CLASS TITLE        its client area on the screen: "client: L T R B"
 //     command CLASS TITLE ID    posts WM_COMMAND ID            dump CLASS TITLE (test log)
 //     list                      "list: a|b" of list box 300    status  (control 301)
 //     box TITLE SECS            waits for a box, prints "box: <its texts>"
@@ -128,12 +129,14 @@ int main(int argc, char** argv) {
             if (!w) return Fail("no window to move");
             SetWindowPos(w, nullptr, atoi(argv[i + 3]), atoi(argv[i + 4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             i += 5;
-        } else if (step == "rect") {
+        } else if (step == "rect" || step == "client") {
             if (!need(2)) return Fail("usage");
             HWND w = Find(argv[i + 1], argv[i + 2]);
             RECT r = {};
-            if (!w || !GetWindowRect(w, &r)) return Fail("no window");
-            printf("rect: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+            if (!w || !(step == "rect" ? GetWindowRect(w, &r) : GetClientRect(w, &r))) return Fail("no window");
+            if (step == "client")
+                MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            printf("%s: %ld %ld %ld %ld\n", step.c_str(), r.left, r.top, r.right, r.bottom);
             i += 3;
         } else if (step == "command" || step == "dump") {
             int n = step == "command" ? 3 : 2;
