@@ -8,8 +8,11 @@ Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), s
 (a second start ends at once), nofont (no TCPTRML.FON beside the program), commands
 (under the scripted peer: 123, 602, F1 in the menus, 101-104), burst (a host of our own
 sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), newuser (telnetd: the
-four keys a new user writes, no TELNET.CFG: message 319, then the host's screen).
-The ETC directory is a copy of DIR in the working directory, with the port filled in.
+four keys a new user writes, no TELNET.CFG: message 319, then the host's screen), parallel
+(telnetd: four sessions start at once while other Wine programs run; each shows its
+first screen).
+The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
+when given), with the port filled in.
 """
 import argparse
 import os
@@ -40,8 +43,10 @@ class Run:
         shutil.copytree(args.etc, self.etc)
         shutil.copy(args.vkp, self.etc)
         ini = os.path.join(self.etc, "netrig.ini")
+        if getattr(args, "ini", None):
+            shutil.copy(args.ini, ini)
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
-        if args.case not in ("session", "commands", "burst", "bench", "newuser"):
+        if args.case not in ("session", "commands", "burst", "bench", "newuser", "parallel"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         open(ini, "w").write(text)
         self.ini = ini
@@ -298,6 +303,35 @@ def case_newuser(run):
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
 
+def case_parallel(run):
+    names = [f"p{i}" for i in range(4)]
+    # Other Wine programs at the same time: one busy loop, and one that moves the main
+    # window to and fro, so that its panels repaint while the sessions start.
+    moves = []
+    for i in range(40):
+        moves += ["move", *MAIN, 880 + (i % 2) * 40, 640, "sleep", 50]
+    others = [subprocess.Popen(run.args.emulator + ["cmd", "/c", "for /l %i in (1,1,400000) do @rem"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+    run.proc = run.start()
+    try:
+        run.probe("wait", *MAIN, 30)
+        others.append(subprocess.Popen(run.args.emulator + [run.args.probe] + [str(m) for m in moves],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        for name in names:
+            run.probe("wait", "TELNET_Session", name, 60)
+        for name in names:
+            run.wait_grid(r"TERM=vt220", seconds=60, session=["TELNET_Session", name])
+    finally:
+        for p in others:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+    for name in names:
+        run.probe("type", "TELNET_Session", name, "exit\\r", "gone", "TELNET_Session", name, 20)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -305,6 +339,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--vkp", required=True)
     parser.add_argument("--etc", required=True)
+    parser.add_argument("--ini")
     parser.add_argument("--port", type=int, default=9)
     parser.add_argument("--server-env")
     parser.add_argument("--recvbuff", default="0")
@@ -326,7 +361,7 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst, "newuser": case_newuser}[args.case](run)
+         "burst": case_burst, "newuser": case_newuser, "parallel": case_parallel}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
