@@ -9,6 +9,7 @@
 #include "telnet/engine/BlinkList.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/ErrorBoxes.h"
+#include "telnet/engine/HeldPainting.h"
 #include "telnet/engine/RecvPool.h"
 #include "telnet/engine/SessionConnection.h"
 #include "telnet/engine/TelnetParse.h"
@@ -20,6 +21,7 @@ namespace {
 BlockHandle liveBlock = 0;
 int drainCount = 0;   // nodes drained since the last dispatched message, while windows wait
 long drainedTotal = 0;
+int drainedUnshown = 0;   // nodes parsed since the held painting was last shown
 }  // namespace
 
 int LiveSessionsAllocate() {
@@ -85,6 +87,9 @@ int RecvPoolCreate(const char* configurationFile) {
 void IdleDrain(bool (*messageWaiting)()) {
     BlockMemory& memory = EngineMemory();
     while (RecvReadyQueue.Head != nullptr && !messageWaiting()) {
+        // What the pool holds is parsed before it is painted: one paint of the rows that
+        // changed, not one per line scrolled.
+        ScreenHoldPainting(true);
         RecvBufferNode* node = RecvQueueTake();
         node->Data = static_cast<uint8_t*>(memory.globalLock(node->DataHandle));
         SessionRecord& record = LiveSessions[node->Session];
@@ -95,6 +100,11 @@ void IdleDrain(bool (*messageWaiting)()) {
         ++drainedTotal;
         memory.globalUnlock(node->DataHandle);
         node->Data = nullptr;
+        // A host that never lets the queue run empty is shown once per pool's worth.
+        if (++drainedUnshown >= RecvPoolSize()) {
+            ScreenShowHeld();
+            drainedUnshown = 0;
+        }
         if (RecvWaitPending) {
             if (drainCount < 20) {
                 ++drainCount;
@@ -103,6 +113,10 @@ void IdleDrain(bool (*messageWaiting)()) {
                 drainCount = 0;
             }
         }
+    }
+    if (RecvReadyQueue.Head == nullptr) {
+        ScreenHoldPainting(false);
+        drainedUnshown = 0;
     }
     if (RecvWaitPending && RecvReadyQueue.Head == nullptr) {
         RecvWaitRepost();

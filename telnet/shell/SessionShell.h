@@ -32,7 +32,9 @@ int SessionInitConnection(TnWindow window, int session);
 int RecvPoolCreate(const char* configurationFile);
 
 // The idle drain: while no message waits, hands the ready buffers to the parser in
-// arrival order and re-posts the windows that waited for a node.
+// arrival order and re-posts the windows that waited for a node. Painting is held while
+// it parses (HeldPainting.h) and shown once the queue has run empty, or once as many
+// buffers as the pool holds were parsed since it was last shown.
 void IdleDrain(bool (*messageWaiting)());
 // The message loop dispatched a message.
 void IdleDrainDispatched();
