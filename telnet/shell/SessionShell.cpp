@@ -20,7 +20,7 @@ SessionRecord* LiveSessions = nullptr;
 namespace {
 BlockHandle liveBlock = 0;
 int drainCount = 0;   // nodes drained since the last dispatched message, while windows wait
-long drainedTotal = 0;
+long drainedTotal = 0, drainedBytes = 0;
 int drainedUnshown = 0;   // nodes parsed since the held painting was last shown
 }  // namespace
 
@@ -98,6 +98,7 @@ void IdleDrain(bool (*messageWaiting)()) {
             TelnetParse(node->Window, node->Session, node->Data);
         RecvPoolRelease(node);
         ++drainedTotal;
+        drainedBytes += node->Count;
         memory.globalUnlock(node->DataHandle);
         node->Data = nullptr;
         // A host that never lets the queue run empty is shown once per pool's worth.
@@ -125,6 +126,7 @@ void IdleDrain(bool (*messageWaiting)()) {
 }
 
 long IdleDrainTotal() { return drainedTotal; }
+long IdleDrainBytes() { return drainedBytes; }
 
 void IdleDrainDispatched() {
     drainCount = 0;

@@ -38,8 +38,10 @@ int RecvPoolCreate(const char* configurationFile);
 void IdleDrain(bool (*messageWaiting)());
 // The message loop dispatched a message.
 void IdleDrainDispatched();
-// Buffers the drain has handed to the parser since the program started (for the test log).
+// Buffers the drain has handed to the parser since the program started, and their bytes
+// (for the test log).
 long IdleDrainTotal();
+long IdleDrainBytes();
 
 // WM_CREATE of a session window (after its index is known): 0 when the session runs,
 // -1 when the window was destroyed.

@@ -59,7 +59,7 @@ void TestLogGrid(HWND window) {
     if (r.CellsHandle == 0)
         return;
     const Cell* cells = static_cast<const Cell*>(EngineMemory().globalLock(r.CellsHandle));
-    TestLog("drained %ld", IdleDrainTotal());
+    TestLog("drained %ld bytes %ld", IdleDrainTotal(), IdleDrainBytes());
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

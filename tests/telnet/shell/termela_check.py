@@ -10,7 +10,7 @@ Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), s
 sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), newuser (telnetd: the
 four keys a new user writes, no TELNET.CFG: message 319, then the host's screen), parallel
 (telnetd: four sessions start at once while other Wine programs run; each shows its
-first screen).
+first screen), flood (telnetd: 1 MiB of numbered lines; the last screen against --grid).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -46,7 +46,7 @@ class Run:
         if getattr(args, "ini", None):
             shutil.copy(args.ini, ini)
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
-        if args.case not in ("session", "commands", "burst", "bench", "newuser", "parallel"):
+        if args.case not in ("session", "commands", "burst", "bench", "newuser", "parallel", "flood"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         open(ini, "w").write(text)
         self.ini = ini
@@ -237,6 +237,26 @@ def four_digit_listener():
         return s
 
 
+def last_grid(text):
+    """The last grid dump in a stretch of the test log, without its "drained" line."""
+    start = text.rfind("grid ")
+    end = text.find("end grid", start)
+    return text[start:end + len("end grid")].splitlines() if start >= 0 and end >= 0 else []
+
+
+def case_flood(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    text = run.wait_grid(r"END-OF-FLOOD", seconds=120)
+    want = open(run.args.grid).read().splitlines()
+    got = last_grid(text)
+    expect(got == want, "the last screen differs from " + run.args.grid + ":\n" + "\n".join(got))
+    # A line ends the host's script, and the host closes.
+    run.probe("type", *SESSION, "\\r", "gone", *SESSION, 30)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def case_burst(run):
     # The host sends its burst at once, then resets the connection (no orderly close).
     listener = run.listener
@@ -266,8 +286,13 @@ def case_burst(run):
         expect(code == 1, f"exit code {code}")
         return
     started = time.monotonic()
-    run.wait_grid(r"END-OF-BURST", seconds=90)
+    # The program answers while the burst comes in.
+    run.probe("roundtrip", *MAIN)
+    text = run.wait_grid(r"END-OF-BURST", seconds=90)
     print(f"burst of {len(burst)} bytes shown after {time.monotonic() - started:.1f} s")
+    drained = re.search(r"drained \d+ bytes (\d+)", text)
+    expect(drained and int(drained.group(1)) == len(burst),
+           f"every byte before the reset was parsed: {drained and drained.group(0)}")
     thread.join(timeout=30)
     conn = result["conn"]
     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
@@ -344,6 +369,7 @@ def main():
     parser.add_argument("--server-env")
     parser.add_argument("--recvbuff", default="0")
     parser.add_argument("--burst", type=float, default=10)
+    parser.add_argument("--grid")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])
@@ -361,7 +387,8 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst, "newuser": case_newuser, "parallel": case_parallel}[args.case](run)
+         "burst": case_burst, "newuser": case_newuser, "parallel": case_parallel,
+         "flood": case_flood}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
