@@ -14,12 +14,17 @@
 //     keys CLASS TITLE VK,...   brings the window up and taps each virtual key (hex)
 //     menuclick CLASS TITLE     clicks the window's first menu-bar item with the mouse
 //     roundtrip CLASS TITLE     sends WM_COMMAND 0 (no command) and prints "roundtrip: MS"
+//     until CLASS TITLE LOG TEXT SECS   dumps the window every 50 ms until a dump written
+//                               to the test log LOG holds TEXT; prints "until: T", the
+//                               Unix time in seconds when it did
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -105,6 +110,20 @@ void TypeText(HWND w, const std::string& text) {
         }
         Sleep(30);
     }
+}
+
+// What the file holds from byte `from` on.
+std::string FileFrom(const char* path, long from) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(from);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double UnixNow() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;
 }
 
 int Fail(const std::string& why) {
@@ -242,6 +261,24 @@ int main(int argc, char** argv) {
             QueryPerformanceCounter(&b);
             printf("roundtrip: %.1f\n", 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart));
             i += 3;
+        } else if (step == "until") {
+            if (!need(5)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window for until");
+            const char* log = argv[i + 3];
+            DWORD limit = GetTickCount() + static_cast<DWORD>(atof(argv[i + 5]) * 1000);
+            for (;;) {
+                WIN32_FILE_ATTRIBUTE_DATA data = {};
+                long from = GetFileAttributesExA(log, GetFileExInfoStandard, &data) ? static_cast<long>(data.nFileSizeLow) : 0;
+                SendMessageA(w, 1200, 0, 0);
+                if (FileFrom(log, from).find(argv[i + 4]) != std::string::npos)
+                    break;
+                if (GetTickCount() > limit)
+                    return Fail(std::string("never showed ") + argv[i + 4]);
+                Sleep(50);
+            }
+            printf("until: %.3f\n", UnixNow());
+            i += 6;
         } else if (step == "sleep") {
             if (!need(1)) return Fail("usage");
             Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
