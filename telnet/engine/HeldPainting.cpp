@@ -31,7 +31,7 @@ public:
     void scrollView(TnWindow w, bool vertical, int position) override { real->scrollView(w, vertical, position); }
     void updateScrollBars(TnWindow w, int session) override { real->updateScrollBars(w, session); }
     void createCaret(TnWindow w, int width, int height) override {
-        // A new caret starts shown-less and at its own place: what was held for it goes.
+        // A new caret replaces the old one: what was held for that goes.
         Caret(w).Shows = 0;
         Caret(w).Placed = false;
         real->createCaret(w, width, height);
