@@ -156,8 +156,11 @@ bool SessionWindowSocket(TnWindow window, uintptr_t /*wParam*/, intptr_t lParam)
     ProgramShell& shell = EngineShell();
     int session = shell.windowSession(window);
     SessionRecord& record = LiveSessions[session];
-    if (record.ErrorShowing == 1)
+    if (record.ErrorShowing == 1) {
+        ++SessionSocketEvents().Dropped;
         return false;
+    }
+    ++SessionSocketEvents().Taken;
     unsigned event = static_cast<unsigned>(lParam) & 0xFFFF;
     unsigned error = (static_cast<unsigned>(lParam) >> 16) & 0xFFFF;
     if (error != 0) {

@@ -54,6 +54,7 @@ class Run:
         self.env = dict(os.environ, ETC="Z:" + self.etc.replace("/", "\\"),
                         TARNWELL_TERMELA_LOG="Z:" + self.log.replace("/", "\\"))
         self.proc = None
+        self.listener = None
 
     def start(self, exe=None):
         # In a directory of its own: the search path must not find a font file by chance.
@@ -91,6 +92,8 @@ class Run:
 
     def server_check(self):
         # Tells a silent host from a session that lost what the host sent.
+        if self.listener is not None:
+            return "(the burst host takes one connection: the dump's socket counts tell what the program did)"
         started = time.time()
         try:
             with socket.create_connection(("127.0.0.1", self.args.port), timeout=10) as s:
