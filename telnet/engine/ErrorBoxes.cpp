@@ -4,25 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "SessionConnection.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "TermelaStrings.h"
 
 namespace {
 const unsigned kErrorBoxType = TN_MB_OK | TN_MB_ICONHAND | TN_MB_TASKMODAL;
-
-// After a session's box: the socket events dropped meanwhile are asked for again.
-int RepostWaitingSocket(TnWindow window, int session) {
-    TnSocket s = LiveSessions[session].Socket;
-    if (s == -1)
-        return 0;
-    TelnetSockets& sockets = EngineSockets();
-    unsigned long waiting = 0;
-    if (sockets.bytesWaiting(s, &waiting) != 0 || waiting == 0)
-        return 0;
-    if (sockets.socketMessageQueued(window))
-        return 0;
-    return sockets.post(window, TNM_SOCKET, 0, 0) ? 1 : 0;
-}
 
 int WinsockBox(int message, int error) {
     char caption[128], operation[150], errorText[60], errnoText[60], text[300];
@@ -56,14 +43,16 @@ int SessionErrorBox(TnWindow window, int id, int session) {
     LiveSessions[session].ErrorShowing = 1;
     ErrorBox(window, id);
     LiveSessions[session].ErrorShowing = 0;
-    return RepostWaitingSocket(window, session);
+    // The socket events dropped meanwhile are asked for again.
+    return SessionAskForWaitingData(window, session);
 }
 
 int SessionErrorBoxText(TnWindow window, const char* text, const char* caption, int session) {
     LiveSessions[session].ErrorShowing = 1;
     EngineSystem().messageBox(nullptr, text, caption, kErrorBoxType);
     LiveSessions[session].ErrorShowing = 0;
-    return RepostWaitingSocket(window, session);
+    // The socket events dropped meanwhile are asked for again.
+    return SessionAskForWaitingData(window, session);
 }
 
 int SocketErrorBox(TnWindow /*owner*/, int message) {

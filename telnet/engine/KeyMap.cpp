@@ -173,7 +173,13 @@ int LoadFailed(int session, TnWindow window) {
     record.KeyMapHandle = 0;
     record.KeyMap = nullptr;
     record.KeyMapCount = 0;
-    SessionErrorBox(window, 319, session);
+    // Once for a connection: the emulator that the terminal-type negotiation opens in
+    // place of the first one finds the same file missing, and a second box in the middle
+    // of the host's first screen would hold the session up again.
+    if (!record.KeyMapFailureShown) {
+        record.KeyMapFailureShown = 1;
+        SessionErrorBox(window, 319, session);
+    }
     return -1;
 }
 }  // namespace

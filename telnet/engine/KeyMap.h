@@ -32,7 +32,8 @@ extern const KeyFunctionName KeyFunctionNames[];
 
 // Reads the section that starts with header (its line end included, e.g.
 // "[ANSI KEY MAP]\n") of the session's ConfigurationFile: 0 loaded, -1 failed after
-// message 319. The block stays locked while the session keeps the map.
+// message 319 (shown once for a connection). The block stays locked while the session
+// keeps the map.
 int LoadKeyMap(int session, TnWindow window, const char* header);
 // Adds the entry of one section line: 0, or -1 when the block could not grow (after the
 // warning; the loader then stops with the entries it has).

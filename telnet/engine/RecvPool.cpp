@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "HeldPainting.h"
+
 RecvBufferNode* RecvFreeList = nullptr;
 RecvQueue RecvReadyQueue = {nullptr, nullptr};
 TnWindow RecvWaitList[RECV_WAIT_SLOTS] = {};
@@ -105,7 +107,11 @@ void RecvPoolFree() {
     RecvReadyQueue.Head = RecvReadyQueue.Tail = nullptr;
     memset(RecvWaitList, 0, sizeof RecvWaitList);
     RecvWaitPending = 0;
+    // Nothing is left to parse: painting held for it goes too.
+    ScreenDropHeld();
 }
+
+int RecvPoolSize() { return allCount; }
 
 void RecvWaitAdd(TnWindow window) {
     RecvWaitPending = 1;

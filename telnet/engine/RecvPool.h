@@ -40,6 +40,8 @@ RecvBufferNode* RecvQueueTake();
 int RecvPoolAllocate(int count);
 // Frees every node of the pool, wherever it is, and empties the lists.
 void RecvPoolFree();
+// The number of nodes the pool holds, free or filled.
+int RecvPoolSize();
 
 // Puts the window on the wait list (once) and sets RecvWaitPending.
 void RecvWaitAdd(TnWindow window);

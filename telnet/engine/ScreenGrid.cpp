@@ -6,6 +6,7 @@
 
 #include "BlinkList.h"
 #include "EmulatorTable.h"
+#include "HeldPainting.h"
 #include "telnet/shell/include/SessionRecord.h"
 
 const uint32_t Palette[8] = {
@@ -164,13 +165,23 @@ unsigned DivMod(unsigned value, unsigned divisor, unsigned* remainder, unsigned*
 }
 
 int ScreenPaintRange(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow, Cell* cells) {
-    const SessionRecord& record = LiveSessions[EngineShell().windowSession(window)];
+    const int session = EngineShell().windowSession(window);
+    const SessionRecord& record = LiveSessions[session];
     firstColumn -= record.ViewColumn;
     lastColumn -= record.ViewColumn;
     firstRow -= record.ViewRow;
     lastRow -= record.ViewRow;
-    return EngineTerminal().paintCells(window, firstColumn < 0 ? 0 : firstColumn, firstRow < 0 ? 0 : firstRow,
-                                       lastColumn < 0 ? 0 : lastColumn, lastRow < 0 ? 0 : lastRow, cells);
+    if (firstColumn < 0) firstColumn = 0;
+    if (firstRow < 0) firstRow = 0;
+    if (lastColumn < 0) lastColumn = 0;
+    if (lastRow < 0) lastRow = 0;
+    if (ScreenPaintingHeld()) {
+        const int cw = record.CellWidth, ch = record.CellHeight;
+        const TnRect rect = {firstColumn * cw, firstRow * ch, (lastColumn + 1) * cw, (lastRow + 1) * ch};
+        ScreenHoldArea(session, window, rect, false);
+        return 1;
+    }
+    return EngineTerminal().paintCells(window, firstColumn, firstRow, lastColumn, lastRow, cells);
 }
 
 void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, int session) {
@@ -183,7 +194,10 @@ void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, i
         if (rect.right < 0) rect.right = 0;
         if (rect.bottom < 0) rect.bottom = 0;
     }
-    EngineTerminal().invalidateRect(window, &rect, erase);
+    if (ScreenPaintingHeld())
+        ScreenHoldArea(session, window, rect, erase);
+    else
+        EngineTerminal().invalidateRect(window, &rect, erase);
 }
 
 void ScreenInvalidateArea(TnWindow window, int session, Cell* /*cells*/, const CellArea* area, int /*lines*/) {
@@ -192,6 +206,11 @@ void ScreenInvalidateArea(TnWindow window, int session, Cell* /*cells*/, const C
     const int cw = record.CellWidth, ch = record.CellHeight;
     TnRect rect = area ? TnRect{area->FirstColumn * cw, area->FirstRow * ch, area->LastColumn * cw, area->LastRow * ch}
                        : TnRect{0, 0, record.Columns * cw, (record.Rows - 1) * ch};
+    if (ScreenPaintingHeld()) {
+        // The mark is taken off and put back by the paint that shows it.
+        InvalidateViewRect(window, rect, false, true, session);
+        return;
+    }
     record.Painting = 1;
     shell.invertMark(window, session);
     InvalidateViewRect(window, rect, false, true, session);
@@ -205,6 +224,10 @@ void ScreenInvalidateCells(SessionRecord* record, int firstColumn, int firstRow,
     const int cw = record->CellWidth, ch = record->CellHeight;
     int left = (firstColumn - record->ViewColumn) * cw, top = (firstRow - record->ViewRow) * ch;
     TnRect rect = {left, top, left + width * cw + 1, top + height * ch + 1};
+    if (ScreenPaintingHeld()) {
+        ScreenHoldArea(static_cast<int>(record - LiveSessions), record->Window, rect, false);
+        return;
+    }
     TerminalWindow& terminal = EngineTerminal();
     terminal.invalidateRect(record->Window, &rect, false);
     terminal.updateWindow(record->Window);
@@ -212,10 +235,18 @@ void ScreenInvalidateCells(SessionRecord* record, int firstColumn, int firstRow,
 
 void ScreenFillArea(TnWindow window, int kind, int row, int column, int colour) {
     TerminalWindow& terminal = EngineTerminal();
-    const SessionRecord& record = LiveSessions[EngineShell().windowSession(window)];
+    const int session = EngineShell().windowSession(window);
+    const SessionRecord& record = LiveSessions[session];
     const int cw = record.CellWidth, ch = record.CellHeight;
     const int right = record.Columns * cw, bottom = record.Rows * ch;
     const uint32_t rgb = PaletteColour(colour);
+    if (ScreenPaintingHeld()) {
+        // The cells filled are blanks of that colour: their paint shows the same.
+        const TnRect rect = {kind == 1 ? column * cw : 0, kind == 0 ? 0 : row * ch, right,
+                             kind == 1 ? (row + 1) * ch : bottom};
+        ScreenHoldArea(session, window, rect, false);
+        return;
+    }
     if (kind == 0) {
         terminal.fillRect(window, TnRect{0, 0, right, bottom}, rgb);
         return;

@@ -55,3 +55,5 @@ void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, i
 // Fills with a palette colour: kind 0 the whole grid, 1 to the end of the row, 2 to the end
 // of the row and every row below.
 void ScreenFillArea(TnWindow window, int kind, int row, int column, int colour);
+// While painting is held (HeldPainting.h) the invalidations, paints and fills above only
+// note the areas they touch.

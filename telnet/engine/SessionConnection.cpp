@@ -10,6 +10,12 @@
 #include "telnet/shell/include/SessionRecord.h"
 #include "TelnetSocket.h"
 
+namespace {
+SocketEventCounts socketEvents = {0, 0, 0, 0};
+}  // namespace
+
+SocketEventCounts& SessionSocketEvents() { return socketEvents; }
+
 int SessionReadSocket(TnWindow window) {
     int session = EngineShell().windowSession(window);
     SessionRecord& record = LiveSessions[session];
@@ -19,6 +25,7 @@ int SessionReadSocket(TnWindow window) {
     if (node == nullptr) {
         // The data stays in the socket until the drain has freed a node and re-posts.
         RecvWaitAdd(window);
+        ++socketEvents.NoNode;
         return 1;
     }
     BlockMemory& memory = EngineMemory();
@@ -27,6 +34,7 @@ int SessionReadSocket(TnWindow window) {
     node->Session = static_cast<int16_t>(session);
     int count = TelnetRecv(record.Socket, node->Data, RECV_NODE_SIZE, 0, session);
     if (count > 0) {
+        ++socketEvents.Reads;
         node->Count = static_cast<int16_t>(count);
         memory.globalUnlock(node->DataHandle);
         node->Data = nullptr;
@@ -46,6 +54,17 @@ int SessionReadSocket(TnWindow window) {
     memory.globalUnlock(node->DataHandle);
     node->Data = nullptr;
     return result;
+}
+
+int SessionAskForWaitingData(TnWindow window, int session) {
+    TnSocket s = LiveSessions[session].Socket;
+    if (s == -1)
+        return 0;
+    TelnetSockets& sockets = EngineSockets();
+    unsigned long waiting = 0;
+    if (sockets.bytesWaiting(s, &waiting) != 0 || waiting == 0 || sockets.socketMessageQueued(window))
+        return 0;
+    return sockets.post(window, TNM_SOCKET, 0, 0) ? 1 : 0;
 }
 
 uint16_t SessionStateFlags(int session, int operation, uint16_t bits) {

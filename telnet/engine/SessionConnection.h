@@ -9,6 +9,19 @@
 // no free node); 0 the host closed; -1 a socket error (after its box).
 int SessionReadSocket(TnWindow window);
 
+// Posts TNM_SOCKET to the window when its socket holds bytes and none is queued: for the
+// times its events went elsewhere or were dropped, since the stack tells of data once and
+// not again until a read. Returns 1 when it posted.
+int SessionAskForWaitingData(TnWindow window, int session);
+
+// Socket events the session windows took, those dropped behind a box, the reads that
+// brought data and those that found no free node (for the test log: a session that shows
+// nothing tells where it stopped).
+struct SocketEventCounts {
+    long Taken, Dropped, Reads, NoNode;
+};
+SocketEventCounts& SessionSocketEvents();
+
 enum { STATE_SET = 64, STATE_CLEAR = 0, STATE_TEST = 2 };
 // Operation 64 ORs the bits in (bits 0 clears the word), 0 clears them: both return the
 // word before. Operation 2 returns 1 when all the bits are set, else 0.

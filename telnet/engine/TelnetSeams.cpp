@@ -22,6 +22,12 @@ EngineSeams Engine_Install(const EngineSeams& seams) {
     return previous;
 }
 
+TerminalWindow* Engine_InstallTerminal(TerminalWindow* terminal) {
+    TerminalWindow* previous = installed.terminal;
+    installed.terminal = terminal;
+    return previous;
+}
+
 TelnetSockets& EngineSockets() {
     if (!installed.sockets)
         missing("socket seam");

@@ -191,6 +191,9 @@ struct EngineSeams {
 // Installs the seams; returns the previous ones. A null terminal window, shell or system
 // stands for one that does nothing.
 EngineSeams Engine_Install(const EngineSeams& seams);
+// Puts another terminal window in place (null: one that does nothing); returns the one
+// installed before, null when none was.
+TerminalWindow* Engine_InstallTerminal(TerminalWindow* terminal);
 TelnetSockets& EngineSockets();
 BlockMemory& EngineMemory();
 TerminalWindow& EngineTerminal();

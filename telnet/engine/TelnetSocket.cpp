@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "SessionConnection.h"
 #include "telnet/shell/include/SessionRecord.h"
 
 namespace {
@@ -61,9 +62,7 @@ int TelnetSend(TnSocket s, const void* data, int length, int flags, int session)
         }
     }
     sockets.asyncSelect(s, record.Window, TNM_SOCKET, TN_FD_READ | TN_FD_CLOSE);
-    unsigned long waiting = 0;
-    if (sockets.bytesWaiting(s, &waiting) == 0 && waiting > 0 && !sockets.socketMessageQueued(record.Window))
-        sockets.post(record.Window, TNM_SOCKET, 0, 0);
+    SessionAskForWaitingData(record.Window, session);
     if (failed) {
         sockets.setLastError(error);
         return -1;

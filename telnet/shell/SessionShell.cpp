@@ -9,6 +9,7 @@
 #include "telnet/engine/BlinkList.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/ErrorBoxes.h"
+#include "telnet/engine/HeldPainting.h"
 #include "telnet/engine/RecvPool.h"
 #include "telnet/engine/SessionConnection.h"
 #include "telnet/engine/TelnetParse.h"
@@ -19,7 +20,8 @@ SessionRecord* LiveSessions = nullptr;
 namespace {
 BlockHandle liveBlock = 0;
 int drainCount = 0;   // nodes drained since the last dispatched message, while windows wait
-long drainedTotal = 0;
+long drainedTotal = 0, drainedBytes = 0;
+int drainedUnshown = 0;   // nodes parsed since the held painting was last shown
 }  // namespace
 
 int LiveSessionsAllocate() {
@@ -47,6 +49,7 @@ int SessionInitConnection(TnWindow window, int session) {
     record.PortValue = static_cast<int16_t>(port);
     record.ReceiveCount = 0;
     memset(record.ReceiveBuffer, 0, sizeof record.ReceiveBuffer);
+    record.KeyMapFailureShown = 0;
 
     BlockMemory& memory = EngineMemory();
     BlockHandle options = memory.globalAlloc(sizeof(TelnetOptionState));
@@ -84,6 +87,9 @@ int RecvPoolCreate(const char* configurationFile) {
 void IdleDrain(bool (*messageWaiting)()) {
     BlockMemory& memory = EngineMemory();
     while (RecvReadyQueue.Head != nullptr && !messageWaiting()) {
+        // What the pool holds is parsed before it is painted: one paint of the rows that
+        // changed, not one per line scrolled.
+        ScreenHoldPainting(true);
         RecvBufferNode* node = RecvQueueTake();
         node->Data = static_cast<uint8_t*>(memory.globalLock(node->DataHandle));
         SessionRecord& record = LiveSessions[node->Session];
@@ -92,8 +98,14 @@ void IdleDrain(bool (*messageWaiting)()) {
             TelnetParse(node->Window, node->Session, node->Data);
         RecvPoolRelease(node);
         ++drainedTotal;
+        drainedBytes += node->Count;
         memory.globalUnlock(node->DataHandle);
         node->Data = nullptr;
+        // A host that never lets the queue run empty is shown once per pool's worth.
+        if (++drainedUnshown >= RecvPoolSize()) {
+            ScreenShowHeld();
+            drainedUnshown = 0;
+        }
         if (RecvWaitPending) {
             if (drainCount < 20) {
                 ++drainCount;
@@ -103,6 +115,10 @@ void IdleDrain(bool (*messageWaiting)()) {
             }
         }
     }
+    if (RecvReadyQueue.Head == nullptr) {
+        ScreenHoldPainting(false);
+        drainedUnshown = 0;
+    }
     if (RecvWaitPending && RecvReadyQueue.Head == nullptr) {
         RecvWaitRepost();
         drainCount = 0;
@@ -110,6 +126,7 @@ void IdleDrain(bool (*messageWaiting)()) {
 }
 
 long IdleDrainTotal() { return drainedTotal; }
+long IdleDrainBytes() { return drainedBytes; }
 
 void IdleDrainDispatched() {
     drainCount = 0;
@@ -139,8 +156,11 @@ bool SessionWindowSocket(TnWindow window, uintptr_t /*wParam*/, intptr_t lParam)
     ProgramShell& shell = EngineShell();
     int session = shell.windowSession(window);
     SessionRecord& record = LiveSessions[session];
-    if (record.ErrorShowing == 1)
+    if (record.ErrorShowing == 1) {
+        ++SessionSocketEvents().Dropped;
         return false;
+    }
+    ++SessionSocketEvents().Taken;
     unsigned event = static_cast<unsigned>(lParam) & 0xFFFF;
     unsigned error = (static_cast<unsigned>(lParam) >> 16) & 0xFFFF;
     if (error != 0) {

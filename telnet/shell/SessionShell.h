@@ -32,12 +32,16 @@ int SessionInitConnection(TnWindow window, int session);
 int RecvPoolCreate(const char* configurationFile);
 
 // The idle drain: while no message waits, hands the ready buffers to the parser in
-// arrival order and re-posts the windows that waited for a node.
+// arrival order and re-posts the windows that waited for a node. Painting is held while
+// it parses (HeldPainting.h) and shown once the queue has run empty, or once as many
+// buffers as the pool holds were parsed since it was last shown.
 void IdleDrain(bool (*messageWaiting)());
 // The message loop dispatched a message.
 void IdleDrainDispatched();
-// Buffers the drain has handed to the parser since the program started (for the test log).
+// Buffers the drain has handed to the parser since the program started, and their bytes
+// (for the test log).
 long IdleDrainTotal();
+long IdleDrainBytes();
 
 // WM_CREATE of a session window (after its index is known): 0 when the session runs,
 // -1 when the window was destroyed.

@@ -115,6 +115,9 @@ int ConnectOnce(HWND window) {
     }
     if (connectError == 0 && connected) {
         SessionStateFlags(session, STATE_SET, STATE_CONNECTED);
+        // What the host sent while the connect dialog held the socket's events was told
+        // of to that dialog's selection, and may not be told again until we read.
+        SessionAskForWaitingData(ToTnWindow(window), session);
         HourglassOff(main, cursor);
         ShowWindow(window, SW_SHOW);
         return 0;

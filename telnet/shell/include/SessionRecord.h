@@ -39,6 +39,7 @@ struct SessionRecord {
     BlockHandle KeyMapHandle;
     KeyMapEntry* KeyMap;
     int16_t KeyMapCount;
+    int16_t KeyMapFailureShown;       // message 319 came up for this connection
     int16_t VtForeground;
     int16_t VtBackground;
     char TranslationFile1[20];

@@ -225,6 +225,25 @@ bool MessageWaiting() {
 
 }  // namespace
 
+int RunMessageLoop() {
+    MSG msg;
+    for (;;) {
+        // The drain runs before every wait, also after a message the panels took: the
+        // received buffers must not lie in the queue until some other message comes (a
+        // host that waits for our answer sends none). The first pass re-posts a session
+        // that waited before the pool existed.
+        IdleDrain(MessageWaiting);
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        IdleDrainDispatched();
+        if (RoutePanelKeys(msg) || PanelDialogMessage(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
 bool RegisterTermelaClasses(HINSTANCE instance) {
     WNDCLASSA main = {};
     main.style = CS_HREDRAW | CS_VREDRAW;
@@ -502,18 +521,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         Present_MessageBox(nullptr, "Not enough memory to initialize Telnet", "Telnet Error", MB_OK | MB_TASKMODAL);
         ExitProcess(1);
     }
-    // A session that waited before the pool existed is re-posted now.
-    IdleDrain(MessageWaiting);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (RoutePanelKeys(msg) || PanelDialogMessage(&msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        IdleDrainDispatched();
-        IdleDrain(MessageWaiting);
-    }
-    result = static_cast<int>(msg.wParam);
+    result = RunMessageLoop();
     UnhookWindowsHookEx(Win.HelpHook);
     Shell.ShuttingDown = 1;
     RecvPoolFree();

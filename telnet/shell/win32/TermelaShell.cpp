@@ -9,6 +9,7 @@
 #include "SessionShell.h"
 #include "ShellState.h"
 #include "telnet/engine/ScreenGrid.h"
+#include "telnet/engine/SessionConnection.h"
 #include "TermelaIds.h"
 #include "TermelaWindows.h"
 
@@ -59,7 +60,9 @@ void TestLogGrid(HWND window) {
     if (r.CellsHandle == 0)
         return;
     const Cell* cells = static_cast<const Cell*>(EngineMemory().globalLock(r.CellsHandle));
-    TestLog("drained %ld", IdleDrainTotal());
+    const SocketEventCounts& events = SessionSocketEvents();
+    TestLog("drained %ld bytes %ld (socket events %ld, dropped %ld, reads %ld, no node %ld)", IdleDrainTotal(),
+            IdleDrainBytes(), events.Taken, events.Dropped, events.Reads, events.NoNode);
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

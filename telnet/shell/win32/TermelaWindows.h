@@ -49,6 +49,8 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
 void MainCommand(HWND window, int id, LPARAM lParam);
 // The main window's and the session windows' classes.
 bool RegisterTermelaClasses(HINSTANCE instance);
+// The message loop with the idle drain, until WM_QUIT; returns its wParam.
+int RunMessageLoop();
 
 // Panels and layout.
 int CreatePanels(HWND main);

@@ -172,6 +172,13 @@ TEST(KeyMap, LoadFailures) {
         EXPECT_EQ(r.KeyMapHandle, 0u) << c.what;
         EXPECT_EQ(r.KeyMap, nullptr) << c.what;
         EXPECT_EQ(FindKeyMapEntry(0, 1, 0, 0), nullptr) << c.what << ": the session runs without a map";
+        // The emulator the negotiation opens next finds the same failure: no second box
+        // in the host's first screen; a new connection is told again.
+        EXPECT_EQ(LoadKeyMap(0, r.Window, kHeader), -1) << c.what;
+        EXPECT_EQ(f.shell.boxes.size(), 1u) << c.what;
+        SessionInitConnection(r.Window, 0);
+        EXPECT_EQ(LoadKeyMap(0, r.Window, kHeader), -1) << c.what;
+        EXPECT_EQ(f.shell.boxes.size(), 2u) << c.what;
     }
 }
 

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Benchmark, not a test: 1 MiB through telnetd into the telnet program's session window.
+"""Benchmark, not a test: 1 MiB through telnetd into xterm running telnet and into the
+telnet program's session window, one after the other in one run.
 
-    bench_termela.py BUILD_DIR      (e.g. build/win32; Xvfb and DISPLAY are needed)
+    bench_termela.py BUILD_DIR      (e.g. build/win32; Xvfb and DISPLAY are needed,
+                                     and xterm and telnet: tools/packages/termela-bench.list)
 
-Prints the seconds from the session window's appearance to the end of the flood on its
-screen, the receive buffers the idle drain handed to the parser, and the time a
-WM_COMMAND to the main window took while the flood ran.
+Both figures count from the moment the host's flood starts (telnetd's script writes it)
+to the moment the flood's last line is on the screen: for xterm when its log has it (xterm
+logs what it has taken in to show), for the telnet program when a dump of its grid shows
+it. Prints both, their ratio, the receive buffers the idle drain handed to the parser, and
+the longest WM_COMMAND round trip to the main window while the flood ran.
 """
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -18,6 +23,74 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, HERE)
 import termela_check  # noqa: E402
+
+MARK = "END-OF-FLOOD"
+
+
+def forget(path):
+    if os.path.exists(path):
+        os.remove(path)
+
+
+def flood_started(state):
+    path = os.path.join(state, "flood.started")
+    until = time.time() + 60
+    while not os.path.exists(path) or not open(path).read().strip():
+        if time.time() > until:
+            sys.exit("bench_termela: the host's flood never started")
+        time.sleep(0.01)
+    return float(open(path).read())
+
+
+def xterm_seconds(work, state, port):
+    forget(os.path.join(state, "flood.started"))
+    log = os.path.join(work, "xterm.log")
+    forget(log)
+    term = subprocess.Popen(["xterm", "-geometry", "80x24+640+620", "-l", "-lf", log, "-e", "telnet", "127.0.0.1",
+                             str(port)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        started = flood_started(state)
+        until = time.time() + 120
+        while True:
+            if os.path.exists(log) and MARK in open(log, errors="replace").read()[-4096:]:
+                return time.time() - started
+            if time.time() > until or term.poll() is not None:
+                sys.exit("bench_termela: xterm never showed the end of the flood")
+            time.sleep(0.005)
+    finally:
+        os.killpg(term.pid, signal.SIGTERM)
+        term.wait()
+
+
+def termela_seconds(build, work, state, port):
+    forget(os.path.join(state, "flood.started"))
+    shell = os.path.join(build, "telnet", "shell")
+    args = argparse.Namespace(
+        case="bench", termela=os.path.join(shell, "Termela.exe"),
+        probe=os.path.join(build, "tests", "telnet", "shell", "tnprobe.exe"),
+        vkp=next(os.path.join(dp, f) for dp, _, fs in os.walk(os.path.join(build, "telnet")) for f in fs
+                 if f == "termela.vkp"),
+        etc=os.path.join(ROOT, "tests", "fixtures", "telnet", "shell", "etc"), port=port, recvbuff="0",
+        emulator=[os.path.join(ROOT, "tools", "wine-run"), "--prefix", os.path.join(build, "wineprefix")])
+    run = termela_check.Run(args)
+    wine_log = "Z:" + run.log.replace("/", "\\")
+    try:
+        run.proc = run.start()
+        run.probe("wait", *termela_check.MAIN, 30, "move", *termela_check.MAIN, 880, 640,
+                  "wait", *termela_check.SESSION, 30)
+        # Round trips to the main window while the flood comes in, from a probe of their own.
+        trips = subprocess.Popen(args.emulator + [args.probe] + ["sleep", "20", "roundtrip", *termela_check.MAIN] * 40,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        out = run.probe("until", *termela_check.SESSION, wine_log, MARK, 300)
+        shown = float(re.search(r"until: ([\d.]+)", out).group(1))
+        seconds = shown - flood_started(state)
+        trip_times = [float(t) for t in re.findall(r"roundtrip: ([\d.]+)", trips.communicate(timeout=120)[0])]
+        drained = re.findall(r"drained (\d+)", open(run.log, errors="replace").read())[-1]
+        return seconds, drained, max(trip_times) if trip_times else float("nan")
+    finally:
+        if run.proc and run.proc.poll() is None:
+            run.proc.kill()
+            run.proc.wait()
 
 
 def main():
@@ -31,31 +104,14 @@ def main():
                              "-E", os.path.join(ROOT, "tests", "fixtures", "telnet", "shell", "flood.sh")],
                    check=True)
     port = int(re.search(r"PORT=(\d+)", open(os.path.join(state, "server.env")).read()).group(1))
-    shell = os.path.join(build, "telnet", "shell")
-    args = argparse.Namespace(
-        case="bench", termela=os.path.join(shell, "Termela.exe"),
-        probe=os.path.join(build, "tests", "telnet", "shell", "tnprobe.exe"),
-        vkp=next(os.path.join(dp, f) for dp, _, fs in os.walk(os.path.join(build, "telnet")) for f in fs
-                 if f == "termela.vkp"),
-        etc=os.path.join(ROOT, "tests", "fixtures", "telnet", "shell", "etc"), port=port, recvbuff="0",
-        emulator=[os.path.join(ROOT, "tools", "wine-run"), "--prefix", os.path.join(build, "wineprefix")])
-    run = termela_check.Run(args)
     try:
-        run.proc = run.start()
-        run.probe("wait", *termela_check.MAIN, 30, "move", *termela_check.MAIN, 880, 640,
-                  "wait", *termela_check.SESSION, 30)
-        started = time.monotonic()
-        trip = run.probe("sleep", 300, "roundtrip", *termela_check.MAIN)
-        text = run.wait_grid(r"END-OF-FLOOD", seconds=300)
-        seconds = time.monotonic() - started
-        drained = re.search(r"drained (\d+)", text).group(1)
-        print(f"1 MiB through telnetd: {seconds:.2f} s (probe calls included), {drained} buffers drained, "
-              f"WM_COMMAND round trip during the flood {trip.split()[-1]} ms")
+        xterm = xterm_seconds(work, state, port)
+        termela, drained, trip = termela_seconds(build, work, state, port)
     finally:
-        if run.proc and run.proc.poll() is None:
-            run.proc.kill()
-            run.proc.wait()
         subprocess.run(server + ["stop", "--state", state])
+    print(f"1 MiB through telnetd: xterm with telnet {xterm:.2f} s, the telnet program {termela:.2f} s, "
+          f"ratio {termela / xterm:.1f}; {drained} buffers drained, "
+          f"longest WM_COMMAND round trip during the flood {trip:.1f} ms")
 
 
 if __name__ == "__main__":

@@ -10,8 +10,12 @@ Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), s
 sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), tn3270 (inside the
 scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot),
 legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
-side bar and opened).
-The ETC directory is a copy of DIR in the working directory, with the port filled in.
+side bar and opened), newuser (telnetd: the four keys a new user writes, no TELNET.CFG:
+message 319, then the host's screen), parallel (telnetd: four sessions start at once while
+other Wine programs run; each shows its first screen), flood (telnetd: 1 MiB of numbered
+lines; the last screen against --grid).
+The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
+when given), with the port filled in.
 """
 import argparse
 import os
@@ -44,10 +48,12 @@ class Run:
         shutil.copytree(args.etc, self.etc)
         shutil.copy(args.vkp, self.etc)
         ini = os.path.join(self.etc, "netrig.ini")
+        if getattr(args, "ini", None):
+            shutil.copy(args.ini, ini)
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
         if choice1:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT")
-        if args.case not in ("session", "commands", "burst", "bench", "tn3270", "legacy"):
+        if args.case not in ("session", "commands", "burst", "bench", "tn3270", "legacy", "newuser", "parallel", "flood"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         if args.case == "legacy":
             text = text.replace("[Termela0]", "[Termela]")
@@ -57,6 +63,7 @@ class Run:
         self.env = dict(os.environ, ETC="Z:" + self.etc.replace("/", "\\"),
                         TARNWELL_TERMELA_LOG="Z:" + self.log.replace("/", "\\"))
         self.proc = None
+        self.listener = None
 
     def start(self, exe=None):
         # In a directory of its own: the search path must not find a font file by chance.
@@ -75,17 +82,17 @@ class Run:
             fail(f"probe {' '.join(map(str, steps))}: {text.strip()[-500:]}")
         return text
 
-    def grid(self):
+    def grid(self, session=SESSION):
         open(self.log, "a").close()
         before = len(open(self.log, errors="replace").read())
-        self.probe("dump", *SESSION)
+        self.probe("dump", *session)
         text = open(self.log, errors="replace").read()[before:]
         return text
 
-    def wait_grid(self, pattern, seconds=20):
+    def wait_grid(self, pattern, seconds=20, session=SESSION):
         until = time.time() + seconds
         while True:
-            text = self.grid()
+            text = self.grid(session)
             if re.search(pattern, text, re.I):
                 return text
             if time.time() > until:
@@ -94,6 +101,8 @@ class Run:
 
     def server_check(self):
         # Tells a silent host from a session that lost what the host sent.
+        if self.listener is not None:
+            return "(the burst host takes one connection: the dump's socket counts tell what the program did)"
         started = time.time()
         try:
             with socket.create_connection(("127.0.0.1", self.args.port), timeout=10) as s:
@@ -322,6 +331,26 @@ def four_digit_listener():
         return s
 
 
+def last_grid(text):
+    """The last grid dump in a stretch of the test log, without its "drained" line."""
+    start = text.rfind("grid ")
+    end = text.find("end grid", start)
+    return text[start:end + len("end grid")].splitlines() if start >= 0 and end >= 0 else []
+
+
+def case_flood(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    text = run.wait_grid(r"END-OF-FLOOD", seconds=120)
+    want = open(run.args.grid).read().splitlines()
+    got = last_grid(text)
+    expect(got == want, "the last screen differs from " + run.args.grid + ":\n" + "\n".join(got))
+    # A line ends the host's script, and the host closes.
+    run.probe("type", *SESSION, "\\r", "gone", *SESSION, 30)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def case_burst(run):
     # The host sends its burst at once, then resets the connection (no orderly close).
     listener = run.listener
@@ -351,14 +380,73 @@ def case_burst(run):
         expect(code == 1, f"exit code {code}")
         return
     started = time.monotonic()
-    run.wait_grid(r"END-OF-BURST", seconds=90)
+    # The program answers while the burst comes in.
+    run.probe("roundtrip", *MAIN)
+    text = run.wait_grid(r"END-OF-BURST", seconds=90)
     print(f"burst of {len(burst)} bytes shown after {time.monotonic() - started:.1f} s")
+    drained = re.search(r"drained \d+ bytes (\d+)", text)
+    expect(drained and int(drained.group(1)) == len(burst),
+           f"every byte before the reset was parsed: {drained and drained.group(0)}")
     thread.join(timeout=30)
     conn = result["conn"]
     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
     conn.close()
     run.probe("gone", *SESSION, 30)
     expect(run.probe("list").strip() == "list:", "the list is empty after the reset")
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def case_newuser(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    # The definition names no configuration file: the default one is missing.
+    out = run.probe("box", "Telnet error: TCPT019", 60)
+    expect("Error loading specified keyboard remapping file." in out, out)
+    run.probe("press", "Telnet error: TCPT019", 1)
+    session = ["TELNET_Session", "Unknown"]
+    run.probe("wait", *session, 30, "move", *session, 660, 620)
+    # The host's script shows the terminal type the negotiation gave it.
+    run.wait_grid(r"TERM=vt220", seconds=60, session=session)
+    expect(not run.probe("box", "Telnet error: TCPT019", 1, check=False).startswith("box:"), "message 319 shows once")
+    left, top, _, _ = [int(v) for v in run.probe("client", *session).split()[1:]]
+
+    def problems(shot):
+        # The host's first line in white on black: "ERM=vt220" right of the first cell.
+        rows = screen.pixels(shot, left + 10, top, 60, 10)
+        return [] if any(p == (255, 255, 255) for row in rows for p in row) else ["no text on the first row"]
+    _, found = screen.grab_until("termela_newuser.png", problems)
+    expect(not found, f"screenshot: {found}")
+    run.probe("type", *session, "exit\\r", "gone", *session, 20)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def case_parallel(run):
+    names = [f"p{i}" for i in range(4)]
+    # Other Wine programs at the same time: one busy loop, and one that moves the main
+    # window to and fro, so that its panels repaint while the sessions start.
+    moves = []
+    for i in range(40):
+        moves += ["move", *MAIN, 880 + (i % 2) * 40, 640, "sleep", 50]
+    others = [subprocess.Popen(run.args.emulator + ["cmd", "/c", "for /l %i in (1,1,400000) do @rem"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+    run.proc = run.start()
+    try:
+        run.probe("wait", *MAIN, 30)
+        others.append(subprocess.Popen(run.args.emulator + [run.args.probe] + [str(m) for m in moves],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        for name in names:
+            run.probe("wait", "TELNET_Session", name, 60)
+        for name in names:
+            run.wait_grid(r"TERM=vt220", seconds=60, session=["TELNET_Session", name])
+    finally:
+        for p in others:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+    for name in names:
+        run.probe("type", "TELNET_Session", name, "exit\\r", "gone", "TELNET_Session", name, 20)
     run.probe("command", *MAIN, 54)
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
@@ -370,11 +458,13 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--vkp", required=True)
     parser.add_argument("--etc", required=True)
+    parser.add_argument("--ini")
     parser.add_argument("--port", type=int, default=9)
     parser.add_argument("--server-env")
     parser.add_argument("--recvbuff", default="0")
     parser.add_argument("--burst", type=float, default=10)
     parser.add_argument("--choice1")
+    parser.add_argument("--grid")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])
@@ -392,7 +482,8 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst, "tn3270": case_tn3270, "legacy": case_legacy}[args.case](run)
+         "burst": case_burst, "tn3270": case_tn3270, "legacy": case_legacy, "newuser": case_newuser,
+         "parallel": case_parallel, "flood": case_flood}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

@@ -8,6 +8,7 @@
 #include "telnet/engine/TelnetParse.h"
 #include "telnet/shell/SessionShell.h"
 #include "tests/telnet/support/FakeEngine.h"
+#include "tests/telnet/support/VtSession.h"
 
 namespace {
 int FreeNodes() {
@@ -119,6 +120,204 @@ TEST(SessionShell, DrainSkipsSessionsThatAreNotConnected) {
     EXPECT_EQ(RecordingRows::received, "");
     EXPECT_EQ(FreeNodes(), 2);
     RecvPoolFree();
+}
+
+// What the session window shows, cell by cell: a paint copies the grid's cells as they
+// are at that moment, an invalidation waits for the update that paints it, a fill shows
+// blanks of its colour; and where its caret is.
+struct ShownScreen : FakeShell {
+    int caretHides = 0, caretX = -1, caretY = -1;
+    void hideCaret(TnWindow) override { ++caretHides; }
+    void showCaret(TnWindow) override { --caretHides; }
+    void setCaretPos(int x, int y) override { caretX = x, caretY = y; }
+    std::vector<Cell> shown;
+    TnRect invalid{};
+    bool anyInvalid = false;
+    int updates = 0, paints = 0;
+    int staleUpdates = 0;   // updates after which the window did not show the grid
+
+    const Cell* grid() {
+        const SessionRecord& r = LiveSessions[0];
+        return static_cast<const Cell*>(EngineMemory().globalLock(r.CellsHandle));
+    }
+    void copy(int c0, int r0, int c1, int r1) {
+        const SessionRecord& r = LiveSessions[0];
+        const Cell* cells = grid();
+        for (int row = r0 < 0 ? 0 : r0; row <= r1 && row < r.Rows; ++row)
+            for (int c = c0 < 0 ? 0 : c0; c <= c1 && c < r.Columns; ++c)
+                shown[static_cast<size_t>(row * r.Columns + c)] = cells[row * r.Columns + c];
+        EngineMemory().globalUnlock(r.CellsHandle);
+    }
+    // The cells a pixel rectangle touches.
+    void forCells(const TnRect& p, int* c0, int* r0, int* c1, int* r1) {
+        const SessionRecord& r = LiveSessions[0];
+        *c0 = p.left / r.CellWidth, *r0 = p.top / r.CellHeight;
+        *c1 = (p.right - 1) / r.CellWidth, *r1 = (p.bottom - 1) / r.CellHeight;
+    }
+    void start() {
+        const SessionRecord& r = LiveSessions[0];
+        shown.assign(static_cast<size_t>(r.Columns * r.Rows), Cell{});
+        copy(0, 0, r.Columns - 1, r.Rows - 1);
+        updates = paints = 0;
+        anyInvalid = false;
+    }
+    void invalidateRect(TnWindow, const TnRect* rect, bool) override {
+        const SessionRecord& r = LiveSessions[0];
+        TnRect all = {0, 0, r.Columns * r.CellWidth, r.Rows * r.CellHeight};
+        const TnRect& p = rect ? *rect : all;
+        if (p.right <= p.left || p.bottom <= p.top)
+            return;
+        if (!anyInvalid) {
+            invalid = p;
+        } else {
+            invalid = {std::min(invalid.left, p.left), std::min(invalid.top, p.top), std::max(invalid.right, p.right),
+                       std::max(invalid.bottom, p.bottom)};
+        }
+        anyInvalid = true;
+    }
+    void updateWindow(TnWindow) override {
+        ++updates;
+        if (!anyInvalid)
+            return;
+        int c0, r0, c1, r1;
+        forCells(invalid, &c0, &r0, &c1, &r1);
+        copy(c0, r0, c1, r1);
+        anyInvalid = false;
+        if (firstDifference() != -1)
+            ++staleUpdates;
+    }
+    int paintCells(TnWindow, int c0, int r0, int c1, int r1, Cell*) override {
+        ++paints;
+        copy(c0, r0, c1, r1);
+        return 1;
+    }
+    void fillRect(TnWindow, const TnRect& p, uint32_t rgb) override {
+        int c0, r0, c1, r1, colour = 0;
+        forCells(p, &c0, &r0, &c1, &r1);
+        while (colour < 7 && PaletteColour(colour) != rgb)
+            ++colour;
+        const SessionRecord& r = LiveSessions[0];
+        for (int row = r0; row <= r1 && row < r.Rows; ++row)
+            for (int c = c0; c <= c1 && c < r.Columns; ++c)
+                shown[static_cast<size_t>(row * r.Columns + c)] = Cell{' ', static_cast<uint16_t>(colour), 0};
+    }
+    // The first cell the window shows otherwise than the grid holds (a blank only by its
+    // background), or -1.
+    int firstDifference() {
+        const SessionRecord& r = LiveSessions[0];
+        const Cell* cells = grid();
+        int found = -1;
+        for (int i = 0; i < r.Columns * r.Rows && found < 0; ++i) {
+            const Cell& a = shown[static_cast<size_t>(i)];
+            const Cell& b = cells[i];
+            if (a.Character != b.Character || (b.Character == ' ' ? (a.Attribute & 15) != (b.Attribute & 15)
+                                                                  : a.Attribute != b.Attribute))
+                found = i;
+        }
+        EngineMemory().globalUnlock(r.CellsHandle);
+        return found;
+    }
+};
+
+int messagesAfter;   // the drain's probe: a message waits after this many nodes (-1: never)
+bool MessageAfterSome() { return messagesAfter >= 0 && messagesAfter-- == 0; }
+
+// A host's flood: numbered lines, some bold, a clear of the screen, a scrolling region.
+std::string Flood(int lines) {
+    std::string s;
+    for (int i = 0; i < lines; ++i) {
+        char line[96];
+        snprintf(line, sizeof line, "%sline %05d %s\r\n", i % 7 == 0 ? "\033[1m" : "\033[0m", i,
+                 std::string(60, static_cast<char>('a' + i % 26)).c_str());
+        s += line;
+        if (i == lines / 3)
+            s += "\033[H\033[2J";
+        if (i == lines / 2)
+            s += "\033[5;20r\033[20;1H";
+    }
+    return s + "\033[r\033[24;1Hend";
+}
+
+// The drain parses what the queue holds and then paints once: after every paint, and
+// whenever the queue has run empty, the window shows the grid, which is what painting
+// line by line shows then; a host that never lets the queue run empty is still shown as
+// it goes.
+TEST(SessionShell, DrainPaintsOncePerPass) {
+    const struct {
+        const char* name;
+        std::string stream;
+        int pool;
+        int messageAfter;        // the nodes a pass parses before a message waits; -1 all
+        bool shownWhileQueued;   // painted at least once with nodes still in the queue
+        int updates;             // -1: not looked at
+        size_t piece;            // bytes a read gives
+        int perPass;             // nodes the host fills before a pass; 0: every free one
+    } cases[] = {
+        {"a flood the queue holds", Flood(300), 50, -1, false, 1, 1000, 0},
+        {"a message stops every pass", Flood(300), 16, 3, true, -1, 1000, 0},
+        {"a queue that never runs empty", Flood(300), 4, 2, true, -1, 1000, 0},
+        {"one echoed key", "a", 4, -1, false, 1, 1000, 0},
+        {"a byte at a time, each shown as it comes", Flood(3), 4, -1, false, -1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Painted line by line, as the emulator paints outside the drain.
+        VtSnapshot perLine;
+        int perLineCaretX, perLineCaretY;
+        {
+            ShownScreen screen;
+            VtSession s;
+            s.record().HasFocus = 1;
+            EngineSeams seams = Engine_Install({&s.f.sockets, &s.f.memory, &screen, &s.f.shell, &s.f.shell});
+            screen.start();
+            s.feed(c.stream);
+            EXPECT_EQ(screen.firstDifference(), -1) << "line by line";
+            perLine = s.snapshot();
+            perLineCaretX = screen.caretX, perLineCaretY = screen.caretY;
+            Engine_Install(seams);
+        }
+        ShownScreen screen;
+        VtSession s;
+        s.record().HasFocus = 1;
+        EngineSeams seams = Engine_Install({&s.f.sockets, &s.f.memory, &screen, &s.f.shell, &s.f.shell});
+        screen.start();
+        ASSERT_EQ(RecvPoolAllocate(c.pool), 1);
+        size_t at = 0;
+        bool shownWhileQueued = false;
+        for (int pass = 0; (at < c.stream.size() || RecvReadyQueue.Head != nullptr) && pass < 1000; ++pass) {
+            // The host's bytes into the free nodes.
+            for (int n = 0; RecvFreeList != nullptr && at < c.stream.size() && (c.perPass == 0 || n < c.perPass); ++n) {
+                std::string piece = c.stream.substr(at, c.piece);
+                at += piece.size();
+                s.f.sockets.recvSteps.push_back({piece, 0});
+                ASSERT_GT(SessionReadSocket(FakeWindow(0)), 0);
+            }
+            const int before = screen.updates;
+            messagesAfter = c.messageAfter;
+            IdleDrain(MessageAfterSome);
+            IdleDrainDispatched();
+            if (screen.updates > before && RecvReadyQueue.Head != nullptr)
+                shownWhileQueued = true;
+            if (RecvReadyQueue.Head == nullptr) {
+                EXPECT_EQ(screen.firstDifference(), -1) << "pass " << pass << " emptied the queue";
+                EXPECT_EQ(screen.caretHides, 0) << "pass " << pass << ": the caret shows again";
+            }
+        }
+        EXPECT_EQ(at, c.stream.size());
+        EXPECT_EQ(RecvReadyQueue.Head, nullptr);
+        EXPECT_EQ(screen.paints, 0) << "nothing is painted while the pass parses";
+        EXPECT_EQ(screen.staleUpdates, 0);
+        if (c.updates >= 0) {
+            EXPECT_EQ(screen.updates, c.updates);
+        }
+        EXPECT_EQ(shownWhileQueued, c.shownWhileQueued);
+        std::string why;
+        EXPECT_TRUE(s.snapshot().sameAs(perLine, &why)) << why;
+        EXPECT_EQ(screen.caretX, perLineCaretX);
+        EXPECT_EQ(screen.caretY, perLineCaretY);
+        RecvPoolFree();
+        Engine_Install(seams);
+    }
 }
 
 TEST(SessionShell, InitConnection) {

@@ -12,6 +12,7 @@
 #include "telnet/engine/SessionConnection.h"
 #include "telnet/shell/HostList.h"
 #include "telnet/shell/SessionArrays.h"
+#include "telnet/shell/SessionShell.h"
 #include "telnet/shell/ShellState.h"
 #include "telnet/shell/win32/TermelaWindows.h"
 #include "telnet/shell/win32/TerminalStart.h"
@@ -199,6 +200,32 @@ TEST(TermelaWindows, SocketEvents) {
         Close();
         App().sockets.recvSteps.clear();
     }
+}
+
+// A buffer waits in the ready queue and the last message is one a panel takes: the loop
+// drains before it waits, whatever message comes next (a host that waits for our answer
+// sends none).
+long drainedWhenTheTimerCame = -1;
+void CALLBACK LaterTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    drainedWhenTheTimerCame = IdleDrainTotal();
+    PostQuitMessage(0);
+}
+
+TEST(TermelaWindows, MessageLoopDrainsAfterAPanelMessage) {
+    App();
+    RecvBufferNode* node = RecvPoolTake();
+    ASSERT_NE(node, nullptr);
+    node->Session = 7;   // no session there: the drain only gives the node back
+    node->Count = 1;
+    RecvQueueAppend(node);
+    const long before = IdleDrainTotal();
+    for (HWND panel : {Win.StatusBar, Win.ToolBar, Win.MainList})
+        PostMessageA(panel, WM_USER + 1, 0, 0);
+    SetTimer(nullptr, 0, 300, LaterTimer);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(drainedWhenTheTimerCame, before + 1);
+    EXPECT_EQ(RecvReadyQueue.Head, nullptr);
 }
 
 // The engine's call for the scroll bars reaches the session window's own: a grid that

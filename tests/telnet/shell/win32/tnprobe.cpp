@@ -5,6 +5,7 @@
 //   tnprobe STEP...   steps (a window is CLASS TITLE; "-" for either means any):
 //     wait CLASS TITLE SECS     until the window exists        gone CLASS TITLE SECS
 //     move CLASS TITLE X Y      places it                      rect CLASS TITLE
+//     client CLASS TITLE        its client area on the screen: "client: L T R B"
 //     command CLASS TITLE ID    posts WM_COMMAND ID            dump CLASS TITLE (test log)
 //     list                      "list: a|b" of list box 300    status  (control 301)
 //     box TITLE SECS            waits for a box, prints "box: <its texts>"
@@ -15,12 +16,17 @@
 //     button ID                 "button: TEXT L T R B" of the main window's shown control ID
 //     front CLASS TITLE         brings the window to the front
 //     roundtrip CLASS TITLE     sends WM_COMMAND 0 (no command) and prints "roundtrip: MS"
+//     until CLASS TITLE LOG TEXT SECS   dumps the window every 50 ms until a dump written
+//                               to the test log LOG holds TEXT; prints "until: T", the
+//                               Unix time in seconds when it did
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -109,6 +115,20 @@ void TypeText(HWND w, const std::string& text) {
     }
 }
 
+// What the file holds from byte `from` on.
+std::string FileFrom(const char* path, long from) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(from);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double UnixNow() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;
+}
+
 int Fail(const std::string& why) {
     printf("FAIL %s\n", why.c_str());
     fflush(stdout);
@@ -131,12 +151,14 @@ int main(int argc, char** argv) {
             if (!w) return Fail("no window to move");
             SetWindowPos(w, nullptr, atoi(argv[i + 3]), atoi(argv[i + 4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             i += 5;
-        } else if (step == "rect") {
+        } else if (step == "rect" || step == "client") {
             if (!need(2)) return Fail("usage");
             HWND w = Find(argv[i + 1], argv[i + 2]);
             RECT r = {};
-            if (!w || !GetWindowRect(w, &r)) return Fail("no window");
-            printf("rect: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+            if (!w || !(step == "rect" ? GetWindowRect(w, &r) : GetClientRect(w, &r))) return Fail("no window");
+            if (step == "client")
+                MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            printf("%s: %ld %ld %ld %ld\n", step.c_str(), r.left, r.top, r.right, r.bottom);
             i += 3;
         } else if (step == "command" || step == "dump") {
             int n = step == "command" ? 3 : 2;
@@ -262,6 +284,24 @@ int main(int argc, char** argv) {
             QueryPerformanceCounter(&b);
             printf("roundtrip: %.1f\n", 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart));
             i += 3;
+        } else if (step == "until") {
+            if (!need(5)) return Fail("usage");
+            HWND w = Find(argv[i + 1], argv[i + 2]);
+            if (!w) return Fail("no window for until");
+            const char* log = argv[i + 3];
+            DWORD limit = GetTickCount() + static_cast<DWORD>(atof(argv[i + 5]) * 1000);
+            for (;;) {
+                WIN32_FILE_ATTRIBUTE_DATA data = {};
+                long from = GetFileAttributesExA(log, GetFileExInfoStandard, &data) ? static_cast<long>(data.nFileSizeLow) : 0;
+                SendMessageA(w, 1200, 0, 0);
+                if (FileFrom(log, from).find(argv[i + 4]) != std::string::npos)
+                    break;
+                if (GetTickCount() > limit)
+                    return Fail(std::string("never showed ") + argv[i + 4]);
+                Sleep(50);
+            }
+            printf("until: %.3f\n", UnixNow());
+            i += 6;
         } else if (step == "sleep") {
             if (!need(1)) return Fail("usage");
             Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
