@@ -1,17 +1,22 @@
 // What the engine's tools (docdump, docview) set up as the program's start would:
-// settings of a machine without a brovia.ini, boxes written to stderr, and a window
-// record's three requests.
+// settings of a machine without a brovia.ini, boxes written to stderr, a window
+// record's three requests; and a page loaded into that record as a fetch loads one.
 #ifndef TOOLSETUP_H
 #define TOOLSETUP_H
 
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
+#include "browser/document/include/Document.h"
 #include "browser/shell/include/BrowserWindow.h"
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTAlert.h"
+#include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTFormat.h"
 #include "generic/shared/HTLoad.h"
+#include "generic/shared/HTProgress.h"
 #include "platform/profile/PrivateProfile.h"
 
 namespace tool_setup {
@@ -75,6 +80,35 @@ inline int Tool_MakeWindowRequests(BrowserWindow* window) {
         window->postRequest->postType = HTAtom_intern("application/x-www-form-urlencoded");
     }
     return window->presentRequest && window->postRequest && window->imageRequest;
+}
+
+// The page loaded into the window record with the load globals set around the load,
+// as a window's fetch sets them: one request, or with moves followed; none when it
+// gives no document. The document owns the source buffer it was built with.
+inline Document* Tool_LoadPage(BrowserWindow* window, const std::string& address, bool followMoves) {
+    HTLoad_setLoadingAddress(address.c_str());
+    gLoadingAnchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
+    gLoadingWindow = window;
+    gSourceBuffer = ByteBuffer_New();
+    gLoadedDocument = nullptr;
+    gInterrupted = 0;
+    ProgressFrame frame;
+    ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", window);
+    if (followMoves) {
+        HTLoad_address(address.c_str(), window->presentRequest);
+    } else {
+        window->presentRequest->anchor = gLoadingAnchor;
+        HTLoad_request(window->presentRequest);
+    }
+    Progress_Pop(previous);
+    Document* document = gLoadedDocument;
+    if (!document) ByteBuffer_Delete(gSourceBuffer);
+    gSourceBuffer = nullptr;
+    gLoadingWindow = nullptr;
+    gLoadingAnchor = nullptr;
+    gLoadedDocument = nullptr;
+    HTLoad_setLoadingAddress("");
+    return document;
 }
 
 #endif

@@ -8,13 +8,13 @@ source is unchanged by the map loads, and the busy display showed what was loade
 usage: check_maps_lighttpd.py STATE-DIR -- DOCDUMP-COMMAND...
 """
 
-import os
 import re
 import subprocess
 import sys
-import time
 import urllib.request
 import uuid
+
+import access_log
 
 # Element, x, y, what the hit gives (the port's base put in front of a path).
 HITS = [
@@ -31,14 +31,12 @@ def main(argv):
     split = argv.index("--")
     state, = argv[:split]
     command = argv[split + 1:]
-    env = dict(line.strip().split("=", 1) for line in open(os.path.join(state, "server.env")) if "=" in line)
-    base = "http://127.0.0.1:%s" % env["PORT"]
+    base = access_log.base_address(state)
     # The token marks this run's requests in a log other tests write to as well.
     token = uuid.uuid4().hex
     page = "%s/cgi-bin/mapped.py?%s" % (base, token)
     asked = ["/images/maps.html?%s" % token, "/images/maps-moved.html?%sm" % token,
              "/images/maps.html?%sm" % token, "/images/page2.html?%s" % token]
-    log_path = os.path.join(state, "access.log")
     hits = []
     for element, x, y, _ in HITS:
         hits += ["--hit", "%d,%d,%d" % (element, x, y)]
@@ -75,17 +73,9 @@ def main(argv):
     if "Loading maps from %s/images/maps.html?%s" % (base, token) not in status:
         failures.append("no map status: %s" % sorted(set(status)))
 
-    # lighttpd writes its log about once a second.
-    lines = []
-    for _ in range(50):
-        if os.path.exists(log_path):
-            with open(log_path, "rb") as log:
-                lines = [line for line in log.read().decode(errors="replace").splitlines() if token in line]
-        if all(any('"GET %s HTTP' % p in line for line in lines) for p in asked):
-            break
-        time.sleep(0.2)
+    lines = access_log.requests(state, asked, mark=token)
     for path in asked:
-        count = len([line for line in lines if '"GET %s HTTP' % path in line])
+        count = len(access_log.asked_for(lines, path))
         if count != 1:
             failures.append("%s asked for %d times" % (path, count))
     for f in failures:

@@ -269,26 +269,6 @@ int load(const Options& o, const std::string& source) {
     return 0;
 }
 
-// Loads one page as a window's fetch does; none when it gives no document.
-Document* load_page(const std::string& address) {
-    HTLoad_setLoadingAddress(address.c_str());
-    gLoadingAnchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
-    gLoadingWindow = &gWindow;
-    gSourceBuffer = ByteBuffer_New();
-    gLoadedDocument = nullptr;
-    gInterrupted = 0;
-    ProgressFrame frame;
-    ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", &gWindow);
-    HTLoad_address(address.c_str(), gWindow.presentRequest);
-    Progress_Pop(previous);
-    Document* document = gLoadedDocument;
-    // The document owns the buffer it was built with.
-    if (!document) ByteBuffer_Delete(gSourceBuffer);
-    gSourceBuffer = nullptr;
-    gLoadingWindow = nullptr;
-    return document;
-}
-
 struct Hit {
     int32_t element, x, y;
 };
@@ -341,7 +321,7 @@ int dump_images(int count, char** pages, const ImageOptions& o) {
     int result = 0;
     for (int i = 0; i < count && gWindow.presentRequest && gWindow.imageRequest; i++) {
         std::string page = strstr(pages[i], "://") ? pages[i] : file_address(pages[i]);
-        Document* document = load_page(page);
+        Document* document = Tool_LoadPage(&gWindow, page, true);
         if (!document) {
             fprintf(stderr, "docdump: no document from %s\n", page.c_str());
             result = 2;

@@ -69,30 +69,6 @@ std::string address_of(const char* name) {
     return "file:///" + path;
 }
 
-// The page as a window's fetch loads it: the load globals set around the request, the
-// source buffer the document's once it is built.
-Document* load(const std::string& address) {
-    HTLoad_setLoadingAddress(address.c_str());
-    gLoadingAnchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
-    gLoadingWindow = &gWindow;
-    gSourceBuffer = ByteBuffer_New();
-    gLoadedDocument = nullptr;
-    gInterrupted = 0;
-    gWindow.presentRequest->anchor = gLoadingAnchor;
-    ProgressFrame frame;
-    ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", &gWindow);
-    HTLoad_request(gWindow.presentRequest);
-    Progress_Pop(previous);
-    Document* document = gLoadedDocument;
-    if (!document) ByteBuffer_Delete(gSourceBuffer);
-    gSourceBuffer = nullptr;
-    gLoadingWindow = nullptr;
-    gLoadingAnchor = nullptr;
-    gLoadedDocument = nullptr;
-    HTLoad_setLoadingAddress("");
-    return document;
-}
-
 void paint_into(HDC dc, const RECT& client) {
     HDC own = gWindow.dc;
     gWindow.dc = dc;
@@ -230,7 +206,8 @@ int main(int argc, char** argv) {
     if (!Tool_MakeWindowRequests(&gWindow)) return 1;
 
     std::string address = address_of(gOptions.page);
-    Document* document = load(address);
+    // One request, as a window's fetch makes it.
+    Document* document = Tool_LoadPage(&gWindow, address, false);
     if (!document) {
         fprintf(stderr, "docview: no document from %s\n", address.c_str());
         return 2;

@@ -13,6 +13,8 @@ import sys
 import uuid
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import access_log  # noqa: E402
 import screen  # noqa: E402
 
 BACKGROUND = (255, 255, 255)
@@ -71,8 +73,7 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    env = dict(line.strip().split("=", 1) for line in open(os.path.join(argv[1], "server.env")) if "=" in line)
-    base = "http://127.0.0.1:%s" % env["PORT"]
+    base = access_log.base_address(argv[1])
     command = argv[2:]
     failed = 0
     text = base + "/images/text.html"
