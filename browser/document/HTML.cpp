@@ -419,4 +419,5 @@ void HTML_InstallConverters(void) {
     HTConvert_install("HTPlain_new", HTPlain_new);
     HTConvert_install("GIF_new", GIF_new);
     HTConvert_install("XBM_new", XBM_new);
+    HTConvert_install("HTMLToMap", HTMLToMap);
 }

@@ -16,6 +16,7 @@
 #include "generic/shared/HTTP.h"
 #include "Image.h"
 #include "ImageMap.h"
+#include "LoadGlobals.h"
 #include "PaletteProvider.h"
 
 ImageInfo* gCurrentImage = nullptr;
@@ -46,31 +47,6 @@ const char* referer_of(BrowserWindow* window, HTDocumentAnchor* referer) {
     Document* shown = window ? window->currentDocument : nullptr;
     return shown && shown->anchor ? shown->anchor->address : nullptr;
 }
-
-// The load globals of a page that an image fetch runs inside; they come back as
-// they were, and the image's load writes into no page's source.
-class LoadGlobals {
-public:
-    LoadGlobals()
-        : window_(gLoadingWindow), referer_(gReferer), source_(gSourceBuffer), address_(gLoadingAddress),
-          current_(gCurrentImage) {}
-    ~LoadGlobals() {
-        gLoadingWindow = window_;
-        gReferer = referer_;
-        gSourceBuffer = source_;
-        HTLoad_setLoadingAddress(address_.c_str());
-        gCurrentImage = current_;
-    }
-    LoadGlobals(const LoadGlobals&) = delete;
-    LoadGlobals& operator=(const LoadGlobals&) = delete;
-
-private:
-    BrowserWindow* window_;
-    const char* referer_;
-    ByteBuffer* source_;
-    std::string address_;
-    ImageInfo* current_;
-};
 
 // The display form of a decoded record; false when it cannot be had.
 bool make_display(ImageInfo* image) {

@@ -3,10 +3,24 @@
 
 namespace {
 
+template <class Member>
+void fill(Member* member, Member system) {
+    if (!*member) *member = system;
+}
+
 ControlWindows filled(ControlWindows provider) {
     ControlWindows system = ControlWindow_SystemProvider();
-    if (!provider.destroy) provider.destroy = system.destroy;
-    if (!provider.size) provider.size = system.size;
+    fill(&provider.destroy, system.destroy);
+    fill(&provider.size, system.size);
+    fill(&provider.text, system.text);
+    fill(&provider.checked, system.checked);
+    fill(&provider.currentSelection, system.currentSelection);
+    fill(&provider.comboItemText, system.comboItemText);
+    fill(&provider.itemCount, system.itemCount);
+    fill(&provider.itemText, system.itemText);
+    fill(&provider.itemSelected, system.itemSelected);
+    fill(&provider.topIndex, system.topIndex);
+    fill(&provider.itemHeight, system.itemHeight);
     return provider;
 }
 
@@ -28,3 +42,25 @@ SIZE ControlWindow_Size(HWND control) {
     SIZE none = {0, 0};
     return control ? gControls.size(control) : none;
 }
+
+std::string ControlWindow_Text(HWND control) { return control ? gControls.text(control) : std::string(); }
+
+int ControlWindow_Checked(HWND control) { return control ? gControls.checked(control) : 0; }
+
+int ControlWindow_CurrentSelection(HWND control) { return control ? gControls.currentSelection(control) : -1; }
+
+std::string ControlWindow_ComboItemText(HWND control, int item) {
+    return control ? gControls.comboItemText(control, item) : std::string();
+}
+
+int ControlWindow_ItemCount(HWND control) { return control ? gControls.itemCount(control) : 0; }
+
+std::string ControlWindow_ItemText(HWND control, int item) {
+    return control ? gControls.itemText(control, item) : std::string();
+}
+
+int ControlWindow_ItemSelected(HWND control, int item) { return control ? gControls.itemSelected(control, item) : 0; }
+
+int ControlWindow_TopIndex(HWND control) { return control ? gControls.topIndex(control) : 0; }
+
+int ControlWindow_ItemHeight(HWND control) { return control ? gControls.itemHeight(control) : 0; }

@@ -20,6 +20,7 @@
 #include "generic/shared/HTLoad.h"
 #include "generic/shared/WebLibReset.h"
 #include "tests/browser/shell/PrefsTestFiles.h"
+#include "tests/browser/document/MapTestSupport.h"
 #include "tests/browser/stubs/StubLog.h"
 
 using BuildCalls = std::function<void(BuilderHandle*)>;
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override {
         Free();
-        Stub_FreeRecords();
+        FreeMapCache();
         Image_FreeCache();
         StyleSheet_FreeAll();
         WebLib_ResetForTests();

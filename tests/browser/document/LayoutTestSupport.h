@@ -1,6 +1,6 @@
-// Stand-ins for layout tests in both trees: fonts whose sizes follow one rule that a
-// test can change per font height, DCs that remember their font, and form controls
-// sized from a table.
+// Stand-ins for layout and painter tests in both trees: fonts whose sizes follow one
+// rule that a test can change per font height, DCs that remember their font, and form
+// controls sized and filled from a table.
 #ifndef LAYOUTTESTSUPPORT_H
 #define LAYOUTTESTSUPPORT_H
 
@@ -115,36 +115,76 @@ private:
     FontProvider previous_;
 };
 
-// While alive, a control window's size is what the table says (0 x 0 for others).
-class ControlSizes {
+// While alive, the control windows are made-up handles whose size and state are
+// what the table says (0 x 0 and nothing for others).
+class ControlTable {
 public:
-    ControlSizes() {
-        sizes().clear();
-        ControlWindows mine = {nullptr, size};
+    struct State {
+        SIZE size = {0, 0};
+        std::string text;
+        int checked = 0;
+        int selection = -1;                  // of a combo box
+        std::vector<std::string> items;      // of a combo or list box
+        std::vector<int> selected;           // the list box items selected
+        int top = 0;
+        int itemHeight = 0;
+    };
+
+    ControlTable() {
+        states().clear();
+        ControlWindows mine = {};
+        mine.size = size;
+        mine.text = text;
+        mine.checked = checked;
+        mine.currentSelection = current_selection;
+        mine.comboItemText = item_text;
+        mine.itemCount = item_count;
+        mine.itemText = item_text;
+        mine.itemSelected = item_selected;
+        mine.topIndex = top_index;
+        mine.itemHeight = item_height;
         previous_ = ControlWindow_SetProvider(mine);
     }
-    ~ControlSizes() { ControlWindow_SetProvider(previous_); }
-    ControlSizes(const ControlSizes&) = delete;
-    ControlSizes& operator=(const ControlSizes&) = delete;
+    ~ControlTable() { ControlWindow_SetProvider(previous_); }
+    ControlTable(const ControlTable&) = delete;
+    ControlTable& operator=(const ControlTable&) = delete;
 
-    // A made-up window handle with that size.
+    // A made-up window handle with that size; its state can be filled in after.
     static HWND add(int32_t width, int32_t height) {
-        HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + 16 * sizes().size()));
-        SIZE s = {width, height};
-        sizes()[window] = s;
+        HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + 16 * states().size()));
+        states()[window].size = SIZE{width, height};
         return window;
     }
+    static State& state(HWND window) { return states()[window]; }
 
 private:
-    static std::map<HWND, SIZE>& sizes() {
-        static std::map<HWND, SIZE> table;
+    static std::map<HWND, State>& states() {
+        static std::map<HWND, State> table;
         return table;
     }
-    static SIZE size(HWND window) {
-        auto found = sizes().find(window);
-        SIZE none = {0, 0};
-        return found != sizes().end() ? found->second : none;
+    static const State& of(HWND window) {
+        static const State none;
+        auto found = states().find(window);
+        return found != states().end() ? found->second : none;
     }
+    static SIZE size(HWND window) { return of(window).size; }
+    static std::string text(HWND window) { return of(window).text; }
+    static int checked(HWND window) { return of(window).checked; }
+    static int current_selection(HWND window) { return of(window).selection; }
+    static int item_count(HWND window) { return static_cast<int>(of(window).items.size()); }
+    static std::string item_text(HWND window, int item) {
+        const State& s = of(window);
+        return item >= 0 && item < static_cast<int>(s.items.size()) ? s.items[static_cast<size_t>(item)] : std::string();
+    }
+    static int item_selected(HWND window, int item) {
+        const State& s = of(window);
+        for (int selected : s.selected) {
+            if (selected == item) return 1;
+        }
+        return 0;
+    }
+    static int top_index(HWND window) { return of(window).top; }
+    static int item_height(HWND window) { return of(window).itemHeight; }
 
     ControlWindows previous_;
 };

@@ -18,7 +18,7 @@
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTLoad.h"
 #include "generic/shared/HTProgress.h"
-#include "tests/browser/stubs/StubLog.h"
+#include "tests/browser/document/MapTestSupport.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ int main() {
         for (int32_t width : {400, 800, 1600}) measure(elements, width);
     }
     Busy_SetPumpPass(nullptr);
-    Stub_FreeRecords();
+    FreeMapCache();
     Image_FreeCache();
     Image_FreePlaceholders();
     Palette_Free();

@@ -10,7 +10,8 @@ import os
 import re
 import subprocess
 import sys
-import time
+
+import access_log
 
 # Image, state, width x height, references, transparent index.
 EXPECTED = [
@@ -29,12 +30,9 @@ def main(argv):
     split = argv.index("--")
     state, www = argv[:split]
     command = argv[split + 1:]
-    env = dict(line.strip().split("=", 1) for line in open(os.path.join(state, "server.env")) if "=" in line)
-    base = "http://127.0.0.1:%s" % env["PORT"]
+    base = access_log.base_address(state)
     pages = [base + "/images/page1.html", base + "/images/page2.html"]
-    # The log outlives a run of the server; only what this run adds counts.
-    log_path = os.path.join(state, "access.log")
-    start = os.path.getsize(log_path) if os.path.exists(log_path) else 0
+    start = access_log.log_size(state)
     result = subprocess.run(command + ["--images", "--net"] + pages, capture_output=True, timeout=120)
     out = result.stdout.decode(errors="replace").replace("\r\n", "\n")
     print(out)
@@ -54,18 +52,9 @@ def main(argv):
     sources = re.findall(r"^page (\S+) source (-?\d+)$", out, re.M)
     if not sources or sources[0] != (pages[0], str(want)):
         failures.append("page 1's source: %s, not %d bytes" % (sources[:1], want))
-    # lighttpd writes its log about once a second.
-    lines = []
-    for _ in range(50):
-        if os.path.exists(log_path):
-            with open(log_path, "rb") as log:
-                log.seek(start)
-                lines = log.read().decode(errors="replace").splitlines()
-        if all(any('"GET %s HTTP' % p in line for line in lines) for p in ASKED):
-            break
-        time.sleep(0.2)
+    lines = access_log.requests(state, ASKED, start)
     for path in ASKED:
-        asked = [line for line in lines if '"GET %s HTTP' % path in line]
+        asked = access_log.asked_for(lines, path)
         if len(asked) != 1:
             failures.append("%s asked for %d times" % (path, len(asked)))
         elif not asked[0].rstrip().split('" "')[-2].endswith(pages[0]):

@@ -1,5 +1,5 @@
 // docdump: what the document engine makes of a file, for people and scripts.
-//   docdump [--type html|text] [--chain] [--text] [--calls] [--layout WIDTH] [--html] FILE
+//   docdump [--type html|text] [--chain] [--text] [--calls] [--layout WIDTH] [--maps] [--html] FILE
 //     loads FILE through the registered converters as a window would, without one:
 //     --chain  the title line and the element chain (see DocumentDump.h)
 //     --text   the plain-text export, as raw bytes
@@ -7,18 +7,26 @@
 //     --layout the document laid out in a client area of (0, 0, WIDTH, 600) of a
 //              window record of docdump's own: each element's rectangle, baseline,
 //              alignment and text, then the document's width and height
+//     --maps   every cached map, as below
 //     --html   the file written back out through the HTML generator instead
-//     Without --chain, --text, --calls or --layout it prints the chain, then "text:"
-//     and the export. The type comes from the suffix (.htm, .html), else text.
+//     Without --chain, --text, --calls, --layout or --maps it prints the chain, then
+//     "text:" and the export. The type comes from the suffix (.htm, .html), else text.
 //     Exit: 0; 1 the file cannot be read; 2 no document (or a usage error).
-//   docdump --images [--net] FILE-OR-ADDRESS...
+//   docdump --images [--net] [--maps] [--hit N,X,Y]... FILE-OR-ADDRESS...
 //     loads each page through the load manager into a window record of docdump's own
 //     (its three requests made as a window's are), where every page stays, then loads
-//     its missing images (over the network with --net: WinSock, HTTP and the MIME
-//     parser; else only file: images). For each page, then each image element:
+//     its missing images and maps (over the network with --net: WinSock, HTTP and the
+//     MIME parser; else only file: images). For each page, then each image element,
+//     then each --hit (ImageMap_HitTest of element N's map at X, Y):
 //       page ADDRESS source BYTES
 //       image ADDRESS state S size WxH refs R transparent T
+//       hit N X Y ADDRESS|none|nomap
 //     after all pages are loaded, so that an image shared by two shows its references.
+//     --maps then prints every cached map in the cache's order with its areas, and the
+//     status texts the busy display showed, one a line:
+//       map KEY state S areas N refs R
+//       area rect|circle|disabled NUMBERS... ADDRESS|none
+//       status TEXT
 //     Exit: 0; 2 a page that gives no document (or a usage error).
 //   docdump --trace FILE   the parser's event trace (see TraceStream.h)
 //   docdump --dtd          each element of the DTD: its number, name and attributes
@@ -43,6 +51,7 @@
 #include "browser/document/include/HTML.h"
 #include "browser/document/include/HTMLGen.h"
 #include "browser/document/include/Image.h"
+#include "browser/document/include/ImageMap.h"
 #include "browser/document/include/Layout.h"
 #include "browser/document/include/SGML.h"
 #include "browser/document/include/StyleSheet.h"
@@ -50,7 +59,6 @@
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTAnchor.h"
-#include "generic/shared/HTAlert.h"
 #include "generic/shared/HTFile.h"
 #include "generic/shared/HTFormat.h"
 #include "generic/shared/HTLoad.h"
@@ -58,16 +66,17 @@
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/HTTP.h"
 #include "generic/shared/WSApi.h"
-#include "platform/profile/PrivateProfile.h"
+#include "tests/browser/document/MapTestSupport.h"
 #include "tests/browser/stubs/StubLog.h"
+#include "ToolSetup.h"
 #include "TraceStream.h"
 
 namespace {
 
 int usage() {
     fprintf(stderr,
-            "usage: docdump [--type html|text] [--chain] [--text] [--calls] [--layout WIDTH] [--html] FILE\n"
-            "       docdump --images [--net] FILE-OR-ADDRESS...\n"
+            "usage: docdump [--type html|text] [--chain] [--text] [--calls] [--layout WIDTH] [--maps] [--html] FILE\n"
+            "       docdump --images [--net] [--maps] [--hit N,X,Y]... FILE-OR-ADDRESS...\n"
             "       docdump --trace FILE | --dtd\n");
     return 2;
 }
@@ -86,19 +95,6 @@ void print_dtd() {
         for (int a = 0; a < e.attributeCount; a++) printf(" %s", e.attributes[a]);
         printf("\n");
     }
-}
-
-// Settings as on a machine without a brovia.ini: every key its default.
-uint32_t default_string(const char*, const char*, const char* fallback, char* out, uint32_t size, const char*) {
-    if (!out || size == 0) return 0;
-    snprintf(out, size, "%s", fallback ? fallback : "");
-    return static_cast<uint32_t>(strlen(out));
-}
-uint32_t default_int(const char*, const char*, int fallback, const char*) { return static_cast<uint32_t>(fallback); }
-int no_write(const char*, const char*, const char*, const char*) { return 1; }
-uint32_t empty_section(const char*, char* out, uint32_t size, const char*) {
-    if (out && size >= 2) out[0] = out[1] = '\0';
-    return 0;
 }
 
 std::string element_count() {
@@ -131,9 +127,35 @@ struct Options {
     bool calls = false;
     bool layout = false;
     long width = 0;
+    bool maps = false;
     bool generate = false;
     const char* file = nullptr;
 };
+
+const char* shape_name(int32_t shape) {
+    return shape == AREA_RECT ? "rect" : shape == AREA_CIRCLE ? "circle" : "disabled";
+}
+
+void print_maps() {
+    for (int32_t i = 0; gMapCache && i < Hash_Count(gMapCache); i++) {
+        const char* key = nullptr;
+        HashData data = 0;
+        if (Hash_GetAt(gMapCache, i, &key, nullptr, &data) != 0) continue;
+        const ImageMap* map = reinterpret_cast<const ImageMap*>(data);
+        printf("map %s state %d areas %d refs %d\n", key, map->state, map->areaCount, map->references);
+        for (int32_t a = 0; a < map->areaCount; a++) {
+            const MapArea& area = map->areas[a];
+            const char* address = area.address >= 0 && area.address < map->poolUsed ? map->pool + area.address : nullptr;
+            if (area.shape == AREA_CIRCLE) {
+                printf("area circle %d %d %d", area.at.circle.x, area.at.circle.y, area.at.circle.radius);
+            } else {
+                printf("area %s %d %d %d %d", shape_name(area.shape), area.at.rect.left, area.at.rect.top,
+                       area.at.rect.right, area.at.rect.bottom);
+            }
+            printf(" %s\n", address ? address : "none");
+        }
+    }
+}
 
 std::string quoted(const char* text) {
     std::string out = "\"";
@@ -173,12 +195,6 @@ void print_layout(Document* document, long width) {
     Palette_Free();
 }
 
-void use_default_settings() {
-    Prefs_SetDefaults(&gPrefs);
-    ProfileStore defaults = {default_string, default_int, no_write, empty_section};
-    Profile_SetStore(defaults);
-}
-
 std::string file_address(const char* file) {
     std::error_code error;
     std::string path = std::filesystem::absolute(file, error).generic_string();
@@ -187,7 +203,7 @@ std::string file_address(const char* file) {
 }
 
 int load(const Options& o, const std::string& source) {
-    use_default_settings();
+    Tool_UseDefaultSettings();
     HTLoad_setLoadingAddress(file_address(o.file).c_str());
     HTDocumentAnchor* anchor = HTAnchor_document(HTAnchor_forAddress(gLoadingAddress));
     gLoadingAnchor = anchor;
@@ -225,7 +241,7 @@ int load(const Options& o, const std::string& source) {
     // The builder's source buffer is the document's now.
     gSourceBuffer = nullptr;
 
-    bool all = !o.chain && !o.text && !o.calls && !o.layout;
+    bool all = !o.chain && !o.text && !o.calls && !o.layout && !o.maps;
     if (o.chain || all) {
         printf("title %s\n", quoted(HTAnchor_title(anchor)).c_str());
         ByteBuffer* dump = Document_Dump(document);
@@ -243,58 +259,50 @@ int load(const Options& o, const std::string& source) {
         printf("calls:\n");
         for (const std::string& call : Stub_Log()) printf("%s\n", call.c_str());
     }
+    if (o.maps) print_maps();
     Document_Free(nullptr, document);
     HT_Free(document);
-    Stub_FreeRecords();
+    FreeMapCache();
     Image_FreeCache();
     StyleSheet_FreeAll();
     HTAnchor_freeAll();
     return 0;
 }
 
-// Boxes go to stderr: a load's failure is part of what the tool shows, and a box
-// would wait for a click under Wine.
-void warning_line(const char* text, const char*) { fprintf(stderr, "box: %s\n", text); }
-int error_line(const char* text, const char*) {
-    fprintf(stderr, "error box: %s\n", text);
-    return 1;
-}
-int answer_no(const char*, const char*) { return 0; }
-void cancel_login(const char*, char**, char**) {}
-void no_beep(unsigned int) {}
+struct Hit {
+    int32_t element, x, y;
+};
 
-HTLoadRequest* window_request(const char* output) {
-    HTLoadRequest* request = HTLoadRequest_new();
-    if (!request) return nullptr;
-    HTConversions_setup(request->conversions);
-    request->outputFormat = HTAtom_intern(output);
-    return request;
+struct ImageOptions {
+    bool net = false;
+    bool maps = false;
+    std::vector<Hit> hits;
+};
+
+// The status texts of the busy display, each as it changed.
+std::vector<std::string> gStatus;
+void record_status(const char* text) {
+    if (text && *text && (gStatus.empty() || gStatus.back() != text)) gStatus.push_back(text);
 }
 
-// Loads one page as a window's fetch does; none when it gives no document.
-Document* load_page(const std::string& address) {
-    HTLoad_setLoadingAddress(address.c_str());
-    gLoadingAnchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
-    gLoadingWindow = &gWindow;
-    gSourceBuffer = ByteBuffer_New();
-    gLoadedDocument = nullptr;
-    gInterrupted = 0;
-    ProgressFrame frame;
-    ProgressFrame* previous = Progress_Push(&frame, 1, "Loading", &gWindow);
-    HTLoad_address(address.c_str(), gWindow.presentRequest);
-    Progress_Pop(previous);
-    Document* document = gLoadedDocument;
-    // The document owns the buffer it was built with.
-    if (!document) ByteBuffer_Delete(gSourceBuffer);
-    gSourceBuffer = nullptr;
-    gLoadingWindow = nullptr;
-    return document;
+void print_hits(const Document* document, const std::vector<Hit>& hits) {
+    for (const Hit& hit : hits) {
+        printf("hit %d %d %d ", hit.element, hit.x, hit.y);
+        const ImageMap* map = hit.element >= 0 && hit.element < document->elementCount
+                                  ? document->elements[hit.element].map
+                                  : nullptr;
+        const char* address = map ? ImageMap_HitTest(map, hit.x, hit.y) : nullptr;
+        printf("%s\n", !map ? "nomap" : address ? address : "none");
+    }
 }
 
-int dump_images(int count, char** pages, bool net) {
-    use_default_settings();
-    AlertPresenter lines = {warning_line, error_line, answer_no, cancel_login, no_beep};
-    Alert_SetPresenter(lines);
+int dump_images(int count, char** pages, const ImageOptions& o) {
+    bool net = o.net;
+    Tool_UseDefaultSettings();
+    BusyDisplay recording = {};
+    recording.setText = record_status;
+    BusyDisplay before = Busy_SetDisplay(recording);
+    Tool_AlertsToStderr();
     StyleSheet_Init();
     Palette_Create();
     HTML_InstallConverters();
@@ -308,18 +316,12 @@ int dump_images(int count, char** pages, bool net) {
         HTConvert_install("MIMEParser_new", MIMEParser_new);
     }
     gWindow.kind = BROWSER_DOCUMENT_WINDOW;
-    gWindow.presentRequest = window_request("www/present");
-    gWindow.postRequest = window_request("www/present");
-    gWindow.imageRequest = window_request("www/inline_image");
-    if (gWindow.postRequest) {
-        gWindow.postRequest->method = METHOD_POST;
-        gWindow.postRequest->postType = HTAtom_intern("application/x-www-form-urlencoded");
-    }
+    Tool_MakeWindowRequests(&gWindow);
     std::vector<Document*> documents;
     int result = 0;
     for (int i = 0; i < count && gWindow.presentRequest && gWindow.imageRequest; i++) {
         std::string page = strstr(pages[i], "://") ? pages[i] : file_address(pages[i]);
-        Document* document = load_page(page);
+        Document* document = Tool_LoadPage(&gWindow, page, true);
         if (!document) {
             fprintf(stderr, "docdump: no document from %s\n", page.c_str());
             result = 2;
@@ -339,13 +341,20 @@ int dump_images(int count, char** pages, bool net) {
             printf("image %s state %d size %dx%d refs %d transparent %d\n", image->address, image->state,
                    image->width, image->height, image->references, image->transparent);
         }
+        print_hits(document, o.hits);
     }
+    if (o.maps) {
+        print_maps();
+        for (const std::string& text : gStatus) printf("status %s\n", text.c_str());
+    }
+    Busy_SetDisplay(before);
     gWindow.currentDocument = nullptr;
     for (Document* document : documents) {
         Document_Free(nullptr, document);
         HT_Free(document);
     }
     Image_FreeCache();
+    FreeMapCache();
     HTLoadRequest_free(gWindow.presentRequest);
     HTLoadRequest_free(gWindow.postRequest);
     HTLoadRequest_free(gWindow.imageRequest);
@@ -382,10 +391,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "--images") == 0) {
-        bool net = argc >= 3 && strcmp(argv[2], "--net") == 0;
-        int first = net ? 3 : 2;
+        ImageOptions images;
+        int first = 2;
+        for (; first < argc && argv[first][0] == '-'; first++) {
+            Hit hit;
+            if (strcmp(argv[first], "--net") == 0) {
+                images.net = true;
+            } else if (strcmp(argv[first], "--maps") == 0) {
+                images.maps = true;
+            } else if (strcmp(argv[first], "--hit") == 0 && first + 1 < argc &&
+                       sscanf(argv[first + 1], "%d,%d,%d", &hit.element, &hit.x, &hit.y) == 3) {
+                images.hits.push_back(hit);
+                first++;
+            } else {
+                return usage();
+            }
+        }
         if (first >= argc) return usage();
-        return dump_images(argc - first, argv + first, net);
+        return dump_images(argc - first, argv + first, images);
     }
     Options o;
     const char* type = nullptr;
@@ -405,6 +428,8 @@ int main(int argc, char** argv) {
             o.width = strtol(argv[++i], &end, 10);
             if (!*argv[i] || *end) return usage();
             o.layout = true;
+        } else if (strcmp(a, "--maps") == 0) {
+            o.maps = true;
         } else if (strcmp(a, "--html") == 0) {
             o.generate = true;
         } else if (a[0] == '-' || o.file) {

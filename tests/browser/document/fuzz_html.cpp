@@ -1,6 +1,7 @@
 // Fuzz target of the page road: byte 0 picks the type (HTML through the parser and
 // the HTML object, or the plain-text presenter) and the piece size the rest is fed
 // in; the document is then checked, exported and searched for its own first bytes.
+// HTML is fed to the map reader as well, and the maps both collected are checked.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,11 +13,13 @@
 #include "browser/document/include/HTML.h"
 #include "browser/document/include/HTMLGen.h"
 #include "browser/document/include/Image.h"
+#include "browser/document/include/ImageMap.h"
 #include "browser/document/include/SGML.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/BrowserWindow.h"
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTLoad.h"
+#include "tests/browser/document/MapTestSupport.h"
 #include "tests/browser/stubs/StubLog.h"
 
 namespace {
@@ -43,6 +46,33 @@ void check(const Document* d) {
         if ((e.flags & ELEFLAG_LINK) && !inside(d, e.hrefOffset, e.hrefLength)) broken("href", at);
         if ((e.flags & ELEFLAG_NAMED) && !inside(d, e.nameOffset, e.nameLength)) broken("name", at);
     }
+}
+
+// Every area of every map: a known shape, an address of none or a text in its pool.
+void check_maps() {
+    for (int32_t i = 0; gMapCache && i < Hash_Count(gMapCache); i++) {
+        HashData data = 0;
+        if (Hash_GetAt(gMapCache, i, nullptr, nullptr, &data) != 0) broken("map cache", i);
+        const ImageMap* map = reinterpret_cast<const ImageMap*>(data);
+        if (map->state != MAP_READY && map->state != MAP_NOT_LOADED) broken("map state", i);
+        if (map->poolUsed < 0 || (map->poolUsed > 0 && (!map->pool || map->pool[map->poolUsed - 1] != '\0')))
+            broken("map pool", i);
+        for (int32_t a = 0; a < map->areaCount; a++) {
+            const MapArea& area = map->areas[a];
+            if (area.shape < AREA_DISABLED || area.shape > AREA_CIRCLE) broken("area shape", a);
+            if (area.address != -1 && (area.address < 0 || area.address >= map->poolUsed)) broken("area address", a);
+            const char* hit = ImageMap_HitTest(map, area.at.rect.left, area.at.rect.top);
+            if (hit && (hit < map->pool || hit >= map->pool + map->poolUsed)) broken("hit outside the pool", a);
+        }
+    }
+}
+
+void feed(HTDataStream* stream, const char* text, size_t length, size_t piece) {
+    for (size_t at = 0; at < length; at += piece) {
+        size_t n = length - at < piece ? length - at : piece;
+        stream->isa->putBlock(stream, text + at, static_cast<int32_t>(n));
+    }
+    stream->isa->finish(stream);
 }
 
 bool gReady = false;
@@ -74,11 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stream = html ? SGML_new(&gHtmlDtd, html) : nullptr;
     }
     if (!stream) abort();
-    for (size_t at = 0; at < length; at += piece) {
-        size_t n = length - at < piece ? length - at : piece;
-        stream->isa->putBlock(stream, text + at, static_cast<int32_t>(n));
-    }
-    stream->isa->finish(stream);
+    feed(stream, text, length, piece);
     Document* d = gLoadedDocument;
     gLoadedDocument = nullptr;
     if (!d) broken("no document", -1);
@@ -91,7 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteBuffer_Delete(Document_SelectionToPlainText(d));
     Document_Free(nullptr, d);
     HT_Free(d);
-    Stub_FreeRecords();
+    if (!plain) {
+        HTDataStream* maps = HTMLToMap(nullptr, nullptr, 0, HTAtom_intern("www/map"), nullptr);
+        if (!maps) abort();
+        feed(maps, text, length, piece);
+    }
+    check_maps();
+    FreeMapCache();
     Image_FreeCache();
     Stub_ClearLog();
     return 0;

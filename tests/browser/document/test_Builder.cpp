@@ -21,6 +21,7 @@
 #include "generic/shared/HTLoad.h"
 #include "generic/shared/WebLibReset.h"
 #include "tests/browser/shell/PrefsTestFiles.h"
+#include "tests/browser/document/MapTestSupport.h"
 #include "tests/browser/stubs/StubLog.h"
 #include "tests/generic/shared/TestHeap.h"
 
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override {
         Free();
-        Stub_FreeRecords();
+        FreeMapCache();
         Image_FreeCache();
         StyleSheet_FreeAll();
         WebLib_ResetForTests();
@@ -347,7 +348,13 @@ TEST_F(BuilderTest, ImagesAlignmentAndMaps) {
         EXPECT_EQ(reinterpret_cast<ImageInfo*>(data), i == 0 ? e[0].image : e[2].image);
         EXPECT_EQ(reinterpret_cast<ImageInfo*>(data)->state, IMAGE_NOT_LOADED);
     }
-    EXPECT_EQ(Stub_Calls("ImageMap_Get"), std::vector<std::string>{"ImageMap_Get(\"#map\")"});
+    // One map, under the address the builder was given, not loaded yet.
+    ASSERT_NE(gMapCache, nullptr);
+    ASSERT_EQ(Hash_Count(gMapCache), 1);
+    ASSERT_EQ(Hash_GetAt(gMapCache, 0, &key, nullptr, &data), 0);
+    EXPECT_STREQ(key, "#map");
+    EXPECT_EQ(reinterpret_cast<ImageMap*>(data), e[0].map);
+    EXPECT_EQ(e[0].map->state, MAP_NOT_LOADED);
     ImageInfo* a = e[0].image;
     ImageInfo* b = e[2].image;
     ImageMap* map = e[0].map;
@@ -358,10 +365,14 @@ TEST_F(BuilderTest, ImagesAlignmentAndMaps) {
 }
 
 TEST_F(BuilderTest, NoImageOrMapGivesNoReference) {
-    gStubControl.nullMaps = true;
-    // An empty address is no image.
-    EXPECT_EQ(Dump([](BuilderHandle* h) { Builder_AddImage(h, "", nullptr, 1, "#m", "x"); }),
+    ReportRecorder reports;
+    // An empty address is no image, and a map that memory cannot hold is none.
+    EXPECT_EQ(Dump([](BuilderHandle* h) {
+                  FailingHeap heap(0);
+                  Builder_AddImage(h, "", nullptr, 1, "#m", "x");
+              }),
               Lines({"0 IMAGE s0 f0 I v0 a3 \"x\""}));
+    EXPECT_EQ(reports.reports(), (std::vector<ReportRecorder::Report>{{"generic/shared/MAPCACHE", "ImageMap_Get"}}));
     EXPECT_EQ(document_->elements[0].image, nullptr);
     EXPECT_EQ(document_->elements[0].map, nullptr);
     EXPECT_EQ(Hash_Count(gImageCache), 0);
@@ -478,7 +489,9 @@ TEST_F(BuilderTest, WithoutAWindowTheDocumentStaysUnattached) {
     });
     ASSERT_NE(document_, nullptr);
     EXPECT_EQ(document_->windowsShowing, 0);
-    EXPECT_EQ(Stub_Log(), std::vector<std::string>{"ImageMap_Get(\"#m\")"});
+    EXPECT_TRUE(Stub_Log().empty());
+    ASSERT_NE(ImageMap_Get("#m"), nullptr);
+    EXPECT_EQ(ImageMap_Get("#m"), document_->elements[1].map);
     EXPECT_EQ(Dump(), Lines({"0 TEXT s0 f0 - v0 a0 \"x\"", "1 IMAGE s0 f0 U v0 a3 \"\" map"}));
     // Aborted, such a document has no one else to free it.
     BuilderHandle* h = Builder_BeginDocument(nullptr, nullptr);
@@ -508,7 +521,9 @@ TEST_F(BuilderTest, MemoryRunningOutAtAnyGrowth) {
             break;
         }
         ASSERT_EQ(reports.reports().size(), 1u) << fail;
-        EXPECT_EQ(reports.reports()[0].first, "generic/shared/HTML") << fail;
+        // The builder's own memory, or the map its image names.
+        const std::string& source = reports.reports()[0].first;
+        EXPECT_TRUE(source == "generic/shared/HTML" || source == "generic/shared/MAPCACHE") << source << " " << fail;
         if (!document_) continue;   // Document_new itself failed
         int32_t n = 0, last = -1;
         for (int32_t i = 0; i != -1 && n <= document_->elementCount; i = document_->elements[i].next, n++) {

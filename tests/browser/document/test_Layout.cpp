@@ -41,7 +41,7 @@ void Control(int type, int32_t width, int32_t height) {
     int32_t i = Builder_NewElement(type);
     if (i < 0) return;
     FormControl* control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
-    control->window = width < 0 ? nullptr : ControlSizes::add(width, height);
+    control->window = width < 0 ? nullptr : ControlTable::add(width, height);
     gBuilder.document->elements[i].control = control;
 }
 
@@ -101,7 +101,7 @@ class LayoutTest : public DocumentTest {
 protected:
     void SetUp() override {
         fonts_ = std::make_unique<TestFonts>();
-        controls_ = std::make_unique<ControlSizes>();
+        controls_ = std::make_unique<ControlTable>();
         DocumentTest::SetUp();
         Image_LoadPlaceholders();
         window_ = NewWindow();
@@ -159,7 +159,7 @@ protected:
     }
 
     std::unique_ptr<TestFonts> fonts_;
-    std::unique_ptr<ControlSizes> controls_;
+    std::unique_ptr<ControlTable> controls_;
     BrowserWindow window_;
     std::vector<Document*> documents_;
 };

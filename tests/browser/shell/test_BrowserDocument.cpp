@@ -16,6 +16,7 @@
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTAlloc.h"
 #include "PrefsTestFiles.h"
+#include "tests/browser/document/MapTestSupport.h"
 #include "tests/browser/stubs/StubLog.h"
 #include "tests/generic/shared/TestHeap.h"
 
@@ -33,7 +34,7 @@ protected:
         window_.kind = BROWSER_DOCUMENT_WINDOW;
     }
     void TearDown() override {
-        Stub_FreeRecords();
+        FreeMapCache();
         Image_FreeCache();
         StyleSheet_FreeAll();
     }

@@ -24,7 +24,3 @@ std::vector<std::string> Stub_Calls(const std::string& prefix) {
 }
 
 StubControl gStubControl;
-
-void Stub_FreeMaps();
-
-void Stub_FreeRecords() { Stub_FreeMaps(); }

@@ -60,13 +60,10 @@ private:
     int count_ = 0;
 };
 
-// What the stand-ins answer. That of the map cache keeps one record per key;
-// Stub_FreeRecords frees them.
+// What the stand-ins answer.
 struct StubControl {
-    bool nullMaps = false;     // ImageMap_Get answers none
     std::vector<std::string> visitedLinks;   // the hrefs Document_IsLinkVisited answers 1 for
 };
 extern StubControl gStubControl;
-void Stub_FreeRecords();
 
 #endif

@@ -15,49 +15,11 @@
 #include "browser/shell/PrefsPaths.h"
 #include "generic/shared/HTAlloc.h"
 #include "tests/browser/document/ScreenDepth.h"
+#include "tests/browser/document/win32/DibCanvas.h"
 
 namespace {
 
-// A 24-bit, top-down DIB section in a memory DC.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<uint8_t*>(bits);
-        dc_ = CreateCompatibleDC(nullptr);
-        old_ = SelectObject(dc_, bitmap_);
-        memset(bits_, 0x5A, static_cast<size_t>(stride()) * height);
-    }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-        DeleteObject(bitmap_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    HDC dc() const { return dc_; }
-    COLORREF at(int x, int y) const {
-        GdiFlush();
-        const uint8_t* p = bits_ + static_cast<size_t>(y) * stride() + 3 * x;
-        return RGB(p[2], p[1], p[0]);
-    }
-
-private:
-    int stride() const { return (width_ * 3 + 3) & ~3; }
-    int width_, height_;
-    HBITMAP bitmap_;
-    uint8_t* bits_;
-    HDC dc_;
-    HGDIOBJ old_;
-};
+using Canvas = DibCanvas;
 
 HPALETTE MakePalette(std::initializer_list<COLORREF> colours) {
     LOGPALETTE* entries = LogPalette_New(static_cast<int>(colours.size()));
