@@ -246,6 +246,7 @@ const char* value_of(const int* present, const char** values, int index) {
 
 // A base that would not fit the collection's copy is ignored, as the HTML object ignores one.
 void reader_set_base(HTMLToMapReader* r, const char* href) {
+    if (!href) return;  // <BASE HREF> without a value
     std::string copy = href;
     const char* trimmed = HTStrTrim(&copy[0]);
     if (strlen(trimmed) < MAP_BASE_SIZE) HTSACopy(&r->baseAddress, trimmed);
