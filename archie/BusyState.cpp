@@ -3,12 +3,14 @@
 
 namespace {
 
+// An operation's start or end; the hidden Enter button follows the search command.
 void SetFlags(SeekmerBusy& b, int download, int cancelDownload, int search, int stop)
 {
     b.downloadAllowed = download;
     b.cancelDownloadEnabled = cancelDownload;
     b.searchAllowed = search;
     b.stopEnabled = stop;
+    b.enterEnabled = search;
 }
 
 }  // namespace
@@ -22,20 +24,16 @@ void ApplyBusyEvent(SeekmerBusy& b, BusyEvent event)
         break;
     case BusyEvent::SearchBegin:
         SetFlags(b, 0, 0, 0, 1);
-        b.enterEnabled = 0;
         break;
     case BusyEvent::SearchEnd:
         SetFlags(b, 1, 0, 1, 0);
-        b.enterEnabled = 1;
         break;
     case BusyEvent::DownloadBegin:
         SetFlags(b, 0, 1, 0, 0);
-        b.enterEnabled = 0;
         break;
     case BusyEvent::DownloadEnd:
         SetFlags(b, 1, 0, 1, 0);
         b.noOperation = 1;
-        b.enterEnabled = 1;
         break;
     case BusyEvent::OperationBegin:
         b.noOperation = 0;
