@@ -1,0 +1,170 @@
+// The archie program's own controls: the list box's keys (Enter as a double click to its
+// parent, Tab and Shift+Tab to the parent's tab stops, other characters dropped) and the
+// progress animation (frames stretched once, drawn within range, wrapping, a missing
+// frame refusing the whole load, the square the dialogs place it in).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "archie/win32/Animation.h"
+#include "archie/win32/GoodListBox.h"
+#include "tests/platform/classlib/WinTestSupport.h"
+
+namespace {
+
+const UINT kList = 12002;
+
+// Keeps the WM_COMMANDs its children send.
+class RecordingParent : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND)
+            commands.push_back({wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+HWND Button(CWnd& parent, UINT id, int y)
+{
+    return ::CreateWindowA("BUTTON", "b", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, y, 60, 20, parent.m_hWnd,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+}
+
+void SetShift(bool down)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+}  // namespace
+
+TEST(GoodListBox, EnterTabAndOtherKeys)
+{
+    RecordingParent parent;
+    ASSERT_TRUE(CreateTopLevel(parent, "list keys"));
+    HWND before = Button(parent, 1, 0);
+    CGoodListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, CRect(0, 30, 200, 120), &parent, kList));
+    HWND after = Button(parent, 2, 130);
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+
+    EXPECT_EQ(list.SendMessage(WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    list.SendMessage(WM_CHAR, 'a', 0);
+    EXPECT_TRUE(parent.commands.empty());
+    list.SendMessage(WM_CHAR, VK_RETURN, 0);
+    ASSERT_EQ(parent.commands.size(), 1u);
+    EXPECT_EQ(parent.commands[0].first, MAKEWPARAM(kList, LBN_DBLCLK));
+    EXPECT_EQ(parent.commands[0].second, reinterpret_cast<LPARAM>(list.m_hWnd));
+
+    ::SetFocus(list.m_hWnd);
+    SetShift(false);
+    list.SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(::GetFocus(), after);
+    ::SetFocus(list.m_hWnd);
+    SetShift(true);
+    list.SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    SetShift(false);
+    EXPECT_EQ(::GetFocus(), before);
+    parent.DestroyWindow();
+    PumpPending();
+}
+
+namespace {
+
+const UINT kFrames[] = {114, 115, 116};
+
+// A memory context of 64x64 on the screen's format.
+struct Canvas {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    Canvas()
+    {
+        HDC screen = ::GetDC(nullptr);
+        dc = ::CreateCompatibleDC(screen);
+        bitmap = ::CreateCompatibleBitmap(screen, 64, 64);
+        ::ReleaseDC(nullptr, screen);
+        old = ::SelectObject(dc, bitmap);
+        RECT all = {0, 0, 64, 64};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    }
+    ~Canvas()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+};
+
+SIZE BitmapSize(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    ::GetObjectA(bitmap, sizeof info, &info);
+    return SIZE{info.bmWidth, info.bmHeight};
+}
+
+}  // namespace
+
+TEST(Animation, FramesStretchedOnceAndDrawnInRange)
+{
+    Canvas canvas;
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    CAnimation animation;
+    ASSERT_TRUE(animation.Load(instance, kFrames, 3, canvas.dc, 3, 3, 40, 40));
+    EXPECT_EQ(animation.m_count, 3);
+    EXPECT_TRUE(animation.m_stretch);
+    for (HBITMAP frame : animation.m_frames) {
+        SIZE size = BitmapSize(frame);
+        EXPECT_EQ(size.cx, 40);
+        EXPECT_EQ(size.cy, 40);
+    }
+    // The frames' face is silver; nothing is drawn outside the rectangle.
+    animation.Draw(canvas.dc, 1);
+    EXPECT_EQ(animation.m_current, 1);
+    EXPECT_EQ(::GetPixel(canvas.dc, 4, 4), ::GetNearestColor(canvas.dc, RGB(192, 192, 192)));
+    EXPECT_EQ(::GetPixel(canvas.dc, 1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(::GetPixel(canvas.dc, 44, 44), RGB(0, 0, 0));
+    for (int outside : {-1, 3, 100}) {
+        animation.Draw(canvas.dc, outside);
+        EXPECT_EQ(animation.m_current, 1) << outside;
+    }
+    animation.DrawNext(canvas.dc);
+    EXPECT_EQ(animation.m_current, 2);
+    animation.DrawNext(canvas.dc);
+    EXPECT_EQ(animation.m_current, 0);
+
+    CAnimation unstretched;
+    ASSERT_TRUE(unstretched.Load(instance, kFrames, 3, canvas.dc, 0, 0, 64, 64));
+    EXPECT_FALSE(unstretched.m_stretch);
+    EXPECT_EQ(BitmapSize(unstretched.m_frames[0]).cx, 64);
+
+    const UINT missing[] = {114, 9999};
+    CAnimation broken;
+    EXPECT_FALSE(broken.Load(instance, missing, 2, canvas.dc, 0, 0, 40, 40));
+    EXPECT_EQ(broken.m_count, 0);
+    EXPECT_TRUE(broken.m_frames.empty());
+    broken.Draw(canvas.dc, 0);   // no frames: nothing
+    broken.DrawNext(canvas.dc);
+}
+
+TEST(Animation, SquareCentredInTheControl)
+{
+    struct Row {
+        RECT client, square;
+    } rows[] = {
+        {{0, 0, 100, 50}, {28, 3, 72, 47}},
+        {{0, 0, 70, 70}, {3, 3, 67, 67}},
+        {{10, 20, 14, 24}, {12, 22, 12, 22}},   // too small: an empty square
+    };
+    for (const Row& r : rows) {
+        RECT got = AnimationSquare(r.client);
+        EXPECT_EQ(got.left, r.square.left);
+        EXPECT_EQ(got.top, r.square.top);
+        EXPECT_EQ(got.right, r.square.right);
+        EXPECT_EQ(got.bottom, r.square.bottom);
+    }
+}
