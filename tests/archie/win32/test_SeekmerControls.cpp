@@ -1,12 +1,14 @@
 // The archie program's own controls: the list box's keys (Enter as a double click to its
-// parent, Tab and Shift+Tab to the parent's tab stops, other characters dropped) and the
-// progress animation (frames stretched once, drawn within range, wrapping, a missing
+// parent, Tab and Shift+Tab to the parent's tab stops, other characters dropped), the icon
+// strip (cells, item height, its background in the window colour) and the progress
+// animation (frames stretched once, drawn within range, wrapping, a missing
 // frame refusing the whole load, the square the dialogs place it in).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "archie/win32/Animation.h"
+#include "archie/win32/BitmapStrip.h"
 #include "archie/win32/GoodListBox.h"
 #include "tests/platform/classlib/WinTestSupport.h"
 
@@ -167,4 +169,39 @@ TEST(Animation, SquareCentredInTheControl)
         EXPECT_EQ(got.right, r.square.right);
         EXPECT_EQ(got.bottom, r.square.bottom);
     }
+}
+
+TEST(BitmapStrip, CellsInTheWindowColour)
+{
+    Canvas canvas;
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    CBitmapStrip strip;
+    strip.SetFontHeight(12);
+    ASSERT_TRUE(strip.SetBitmap(instance, 999, 4, TRUE));
+    EXPECT_EQ(strip.m_cellWidth, 16);
+    EXPECT_EQ(strip.m_cellHeight, 16);
+    EXPECT_EQ(strip.m_itemHeight, 16);
+    strip.SetFontHeight(20);
+    EXPECT_EQ(strip.m_itemHeight, 20);
+    EXPECT_TRUE(strip.m_drawLines);
+
+    const COLORREF window = ::GetNearestColor(canvas.dc, ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(::GetPixel(strip.m_memoryDC, 0, 63), window);   // the bottom-left pixel
+    // The search row: a white lens closed, a cyan one open, on the window colour.
+    strip.DrawCell(canvas.dc, 0, 0, 0, 0);
+    strip.DrawCell(canvas.dc, 20, 0, 1, 0);
+    EXPECT_EQ(::GetPixel(canvas.dc, 0, 0), window);
+    EXPECT_EQ(::GetPixel(canvas.dc, 6, 6), ::GetNearestColor(canvas.dc, RGB(255, 255, 255)));
+    EXPECT_EQ(::GetPixel(canvas.dc, 26, 6), ::GetNearestColor(canvas.dc, RGB(0, 255, 255)));
+    EXPECT_EQ(::GetPixel(canvas.dc, 17, 0), RGB(0, 0, 0));   // between the cells: untouched
+
+    CBitmapStrip missing;
+    EXPECT_FALSE(missing.SetBitmap(instance, 998, 4, TRUE));
+    EXPECT_FALSE(missing.HasStrip());
+    EXPECT_EQ(missing.m_cellHeight, -1);
+    missing.DrawCell(canvas.dc, 40, 0, 0, 0);
+    EXPECT_EQ(::GetPixel(canvas.dc, 40, 0), RGB(0, 0, 0));
+    // A strip that cannot be had again leaves none.
+    EXPECT_FALSE(strip.SetBitmap(instance, 998, 4, TRUE));
+    EXPECT_FALSE(strip.HasStrip());
 }
