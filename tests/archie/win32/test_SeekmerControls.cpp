@@ -1,15 +1,19 @@
 // The archie program's own controls: the list box's keys (Enter as a double click to its
 // parent, Tab and Shift+Tab to the parent's tab stops, other characters dropped), the icon
-// strip (cells, item height, its background in the window colour) and the progress
-// animation (frames stretched once, drawn within range, wrapping, a missing
+// strip (cells, item height, its background in the window colour), the results list
+// (lines opened and closed by LB_GETCOUNT, the first file line fixing the columns and
+// the horizontal extent, clearing) and the progress animation (frames stretched once, drawn within range, wrapping, a missing
 // frame refusing the whole load, the square the dialogs place it in).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "archie/win32/Animation.h"
 #include "archie/win32/BitmapStrip.h"
 #include "archie/win32/GoodListBox.h"
+#include "archie/win32/ResultsListBox.h"
+#include "SeekmerTestSupport.h"
 #include "tests/platform/classlib/WinTestSupport.h"
 
 namespace {
@@ -204,4 +208,58 @@ TEST(BitmapStrip, CellsInTheWindowColour)
     // A strip that cannot be had again leaves none.
     EXPECT_FALSE(strip.SetBitmap(instance, 998, 4, TRUE));
     EXPECT_FALSE(strip.HasStrip());
+}
+
+TEST(ResultsListBox, LinesColumnsAndClearing)
+{
+    std::unique_ptr<CArchieQuery> query(QueryWithResults("abc", "srv(1)",
+                                                         "LINK L FILE a.txt INTERNET-D h1 ASCII /pub/a.txt 0\n"
+                                                         "ATTRIBUTE LINK FIELD SIZE SEQUENCE 120 bytes\n"
+                                                         "LINK L FILE b.txt INTERNET-D h1 ASCII /pub/b.txt 0\n"
+                                                         "LINK L FILE c.txt INTERNET-D h2 ASCII /c.txt 0\n"));
+    RecordingParent parent;
+    ASSERT_TRUE(CreateTopLevel(parent, "results list"));
+    CResultsListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
+                            CRect(0, 0, 280, 150), &parent, kList));
+    ASSERT_TRUE(list.SetBitmap(::GetModuleHandleA(nullptr), 999, 4, TRUE));
+    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    list.SetListFont(font);
+    EXPECT_GE(list.GetItemHeight(0), 16);
+
+    list.ShowResults(*query);
+    list.SetCurSel(0);
+    struct Step {
+        int line;
+        int count;
+    } steps[] = {{0, 3}, {1, 4}, {2, 6}, {3, 6}, {0, 1}, {0, 3}, {1, 4}, {2, 6}};
+    for (const Step& s : steps) {
+        list.SetCurSel(s.line);
+        list.Toggle(s.line);
+        EXPECT_EQ(list.SendMessage(LB_GETCOUNT, 0, 0), s.count) << s.line;
+    }
+    EXPECT_STREQ(list.GetLineNode(3)->m_name, "a.txt");
+
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    list.UpdateWindow();
+    PumpPending();
+    ASSERT_GE(list.m_sizeX, 0) << "no file line was drawn";
+    RECT client;
+    list.GetClientRect(&client);
+    EXPECT_EQ(list.m_dateX, client.right + 1);
+    HDC dc = ::GetDC(list.m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE w = {};
+    ::GetTextExtentPoint32A(dc, "wwwwwwwwww", 10, &w);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(list.m_hWnd, dc);
+    EXPECT_EQ(list.m_rowWidth, list.m_modesX + w.cx);
+    EXPECT_EQ(list.GetHorizontalExtent(), list.m_rowWidth);
+
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.m_root.GetChildCount(), 0);
+    parent.DestroyWindow();
+    PumpPending();
 }
