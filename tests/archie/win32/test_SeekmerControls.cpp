@@ -2,16 +2,22 @@
 // parent, Tab and Shift+Tab to the parent's tab stops, other characters dropped), the icon
 // strip (cells, item height, its background in the window colour), the results list
 // (lines opened and closed by LB_GETCOUNT, the first file line fixing the columns and
-// the horizontal extent, clearing) and the progress animation (frames stretched once, drawn within range, wrapping, a missing
+// the horizontal extent, clearing), the progress animation and the search and listing
+// progress dialog (the main window disabled while it is open, the posts' fields, a timer
+// tick, Stop cancelling the query, the listing's wording) (frames stretched once, drawn within range, wrapping, a missing
 // frame refusing the whole load, the square the dialogs place it in).
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "archie/win32/Animation.h"
 #include "archie/win32/BitmapStrip.h"
 #include "archie/win32/GoodListBox.h"
+#include "archie/win32/ProgressDialogIds.h"
+#include "archie/win32/QueryProgressDlg.h"
 #include "archie/win32/ResultsListBox.h"
 #include "SeekmerTestSupport.h"
 #include "tests/platform/classlib/WinTestSupport.h"
@@ -260,6 +266,76 @@ TEST(ResultsListBox, LinesColumnsAndClearing)
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.m_root.GetChildCount(), 0);
+    parent.DestroyWindow();
+    PumpPending();
+}
+
+namespace {
+
+std::string DlgText(HWND dialog, int id)
+{
+    char text[200] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+std::string Caption(HWND window)
+{
+    char text[200] = "";
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(QueryProgressDlg, FieldsTimerAndStop)
+{
+    std::unique_ptr<CArchieQuery> query(QueryWithResults("abc", "srv(1)", ""));
+    CWnd parent;
+    ASSERT_TRUE(CreateTopLevel(parent, "main window"));
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    {
+        CQueryProgressDlg dialog(query.get(), &parent);
+        ASSERT_TRUE(dialog.m_hWnd);
+        HWND d = dialog.m_hWnd;
+        EXPECT_FALSE(parent.IsWindowEnabled());
+        EXPECT_EQ(Caption(d), "Query in Progress");
+        for (int id : {IDC_PROGRESS_QUEUE, IDC_PROGRESS_SERVICE, IDC_PROGRESS_TIMEOUT, IDC_PROGRESS_ELAPSED})
+            EXPECT_EQ(DlgText(d, id), "unknown") << id;
+        EXPECT_EQ(dialog.m_animation.m_count, 12);
+
+        struct Post {
+            WORD value, code;
+        } posts[] = {{7, 1}, {30, 2}, {65535, 3}, {9, 4}, {9, 0}};
+        for (const Post& p : posts)
+            dialog.SendMessage(WM_QUERYPROGRESS, 0, MAKELPARAM(p.value, p.code));
+        EXPECT_EQ(DlgText(d, IDC_PROGRESS_QUEUE), "7");
+        EXPECT_EQ(DlgText(d, IDC_PROGRESS_SERVICE), "30");
+        EXPECT_EQ(DlgText(d, IDC_PROGRESS_TIMEOUT), "65535");
+
+        dialog.SendMessage(WM_TIMER, QUERY_PROGRESS_TIMER, 0);
+        EXPECT_EQ(dialog.m_animation.m_current, 1);
+        EXPECT_TRUE(std::regex_match(DlgText(d, IDC_PROGRESS_ELAPSED), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}")))
+            << DlgText(d, IDC_PROGRESS_ELAPSED);
+
+        EXPECT_EQ(dialog.m_stopped, 0);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PROGRESS_STOP, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(d, IDC_PROGRESS_STOP)));
+        EXPECT_EQ(dialog.m_stopped, 1);
+        EXPECT_EQ(query->GetRequest()->run_state, ARCHREQ_CANCELLED);
+        dialog.DestroyWindow();
+        EXPECT_TRUE(parent.IsWindowEnabled());
+    }
+    {
+        CExpandProgressDlg dialog(query.get(), &parent);
+        ASSERT_TRUE(dialog.m_hWnd);
+        HWND d = dialog.m_hWnd;
+        EXPECT_EQ(Caption(d), "Directory Expansion In Progress");
+        EXPECT_EQ(DlgText(d, IDC_PROGRESS_WHAT), "Expanding the directory...");
+        EXPECT_EQ(DlgText(d, IDC_PROGRESS_HOW), "Press \"Stop Expansion\" to cancel...");
+        EXPECT_EQ(DlgText(d, IDC_PROGRESS_STOP), "Stop Expansion");
+        dialog.DestroyWindow();
+    }
     parent.DestroyWindow();
     PumpPending();
 }
