@@ -4,7 +4,8 @@
 // (lines opened and closed by LB_GETCOUNT, the first file line fixing the columns and
 // the horizontal extent, clearing), the progress animation and the search and listing
 // progress dialog (the main window disabled while it is open, the posts' fields, a timer
-// tick, Stop cancelling the query, the listing's wording) (frames stretched once, drawn within range, wrapping, a missing
+// tick, Stop cancelling the query, the listing's wording) and the transfer's (Stop
+// Transfer aborting once per press) (frames stretched once, drawn within range, wrapping, a missing
 // frame refusing the whole load, the square the dialogs place it in).
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include "archie/win32/BitmapStrip.h"
 #include "archie/win32/GoodListBox.h"
 #include "archie/win32/ProgressDialogIds.h"
-#include "archie/win32/QueryProgressDlg.h"
+#include "archie/win32/ProgressDialogs.h"
 #include "archie/win32/ResultsListBox.h"
 #include "SeekmerTestSupport.h"
 #include "tests/platform/classlib/WinTestSupport.h"
@@ -335,6 +336,42 @@ TEST(QueryProgressDlg, FieldsTimerAndStop)
         EXPECT_EQ(DlgText(d, IDC_PROGRESS_HOW), "Press \"Stop Expansion\" to cancel...");
         EXPECT_EQ(DlgText(d, IDC_PROGRESS_STOP), "Stop Expansion");
         dialog.DestroyWindow();
+    }
+    parent.DestroyWindow();
+    PumpPending();
+}
+
+namespace {
+int g_aborts = 0;
+short __stdcall CountAbort()
+{
+    g_aborts++;
+    return 0;
+}
+}  // namespace
+
+TEST(TransferProgressDlg, StopTransferAborts)
+{
+    CWnd parent;
+    ASSERT_TRUE(CreateTopLevel(parent, "main window"));
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    g_aborts = 0;
+    {
+        CTransferProgressDlg dialog(&parent, CountAbort);
+        ASSERT_TRUE(dialog.m_hWnd);
+        EXPECT_EQ(Caption(dialog.m_hWnd), "File Transfer in Progress");
+        EXPECT_FALSE(parent.IsWindowEnabled());
+        EXPECT_EQ(dialog.m_animation.m_count, 12);
+        dialog.SendMessage(WM_TIMER, TRANSFER_PROGRESS_TIMER, 0);
+        EXPECT_EQ(dialog.m_animation.m_current, 1);
+        HWND stop = ::GetDlgItem(dialog.m_hWnd, IDC_TRANSFER_STOP);
+        for (int press = 1; press <= 2; press++) {   // pressed twice: aborts twice, stays cancelled
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TRANSFER_STOP, BN_CLICKED), reinterpret_cast<LPARAM>(stop));
+            EXPECT_EQ(dialog.m_cancelled, 1);
+            EXPECT_EQ(g_aborts, press);
+        }
+        dialog.DestroyWindow();
+        EXPECT_TRUE(parent.IsWindowEnabled());
     }
     parent.DestroyWindow();
     PumpPending();

@@ -1,26 +1,25 @@
-// The search and listing progress dialogs.
-#include "QueryProgressDlg.h"
+// The progress dialogs.
+#include "ProgressDialogs.h"
 
 #include "archie/ProgressText.h"
 #include "ProgressDialogIds.h"
 
 namespace {
 const UINT kSearchFrames[] = {114, 115, 116, 129, 133, 134, 135, 136, 137, 140, 141, 142};
+const UINT kTransferFrames[] = {1001, 1002, 1003, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CQueryProgressDlg, CDialog)
+BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)
     ON_WM_TIMER()
     ON_WM_DESTROY()
-    ON_MESSAGE(WM_QUERYPROGRESS, OnQueryProgress)
-    ON_BN_CLICKED(IDC_PROGRESS_STOP, OnStop)
 END_MESSAGE_MAP()
 
-CQueryProgressDlg::CQueryProgressDlg(CArchieQuery* query, CWnd* pParentWnd) : m_query(query)
+CProgressDialog::CProgressDialog(const UINT* frames, int frameCount, UINT timer, UINT interval)
+    : m_frames(frames), m_frameCount(frameCount), m_timer(timer), m_interval(interval)
 {
-    Create(IDD_QUERY_PROGRESS, pParentWnd);
 }
 
-BOOL CQueryProgressDlg::OnInitDialog()
+BOOL CProgressDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (HWND parent = ::GetParent(m_hWnd))
@@ -30,17 +29,16 @@ BOOL CQueryProgressDlg::OnInitDialog()
         ::GetClientRect(frame, &client);
         RECT square = AnimationSquare(client);
         HDC dc = ::GetDC(frame);
-        m_animation.Load(AfxGetResourceHandle(), kSearchFrames, 12, dc, square.left, square.top,
+        m_animation.Load(AfxGetResourceHandle(), m_frames, m_frameCount, dc, square.left, square.top,
                          square.right - square.left, square.bottom - square.top);
         ::ReleaseDC(frame, dc);
     }
     DrawFrame(false);
-    SetTimer(QUERY_PROGRESS_TIMER, 250, nullptr);
-    m_start = std::time(nullptr);
+    SetTimer(m_timer, m_interval, nullptr);
     return TRUE;
 }
 
-void CQueryProgressDlg::DrawFrame(bool next)
+void CProgressDialog::DrawFrame(bool next)
 {
     HWND frame = ::GetDlgItem(m_hWnd, IDC_PROGRESS_FRAME);
     if (!frame)
@@ -53,13 +51,46 @@ void CQueryProgressDlg::DrawFrame(bool next)
     ::ReleaseDC(frame, dc);
 }
 
-void CQueryProgressDlg::OnTimer(UINT_PTR nIDEvent)
+void CProgressDialog::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != QUERY_PROGRESS_TIMER) {
+    if (nIDEvent != m_timer) {
         CDialog::OnTimer(nIDEvent);
         return;
     }
     DrawFrame(true);
+    OnTick();
+}
+
+void CProgressDialog::OnDestroy()
+{
+    if (HWND parent = ::GetParent(m_hWnd)) {
+        ::EnableWindow(parent, TRUE);
+        ::SetFocus(parent);
+    }
+    KillTimer(m_timer);
+    CDialog::OnDestroy();
+}
+
+BEGIN_MESSAGE_MAP(CQueryProgressDlg, CProgressDialog)
+    ON_MESSAGE(WM_QUERYPROGRESS, OnQueryProgress)
+    ON_BN_CLICKED(IDC_PROGRESS_STOP, OnStop)
+END_MESSAGE_MAP()
+
+CQueryProgressDlg::CQueryProgressDlg(CArchieQuery* query, CWnd* pParentWnd)
+    : CProgressDialog(kSearchFrames, 12, QUERY_PROGRESS_TIMER, 250), m_query(query)
+{
+    Create(IDD_QUERY_PROGRESS, pParentWnd);
+}
+
+BOOL CQueryProgressDlg::OnInitDialog()
+{
+    CProgressDialog::OnInitDialog();
+    m_start = std::time(nullptr);
+    return TRUE;
+}
+
+void CQueryProgressDlg::OnTick()
+{
     CString elapsed = FormatElapsed(static_cast<long>(std::time(nullptr) - m_start));
     ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_ELAPSED, elapsed);
 }
@@ -83,16 +114,6 @@ void CQueryProgressDlg::OnStop()
 
 void CQueryProgressDlg::OnCancel() { OnStop(); }
 
-void CQueryProgressDlg::OnDestroy()
-{
-    if (HWND parent = ::GetParent(m_hWnd)) {
-        ::EnableWindow(parent, TRUE);
-        ::SetFocus(parent);
-    }
-    KillTimer(QUERY_PROGRESS_TIMER);
-    CDialog::OnDestroy();
-}
-
 CExpandProgressDlg::CExpandProgressDlg(CArchieQuery* query, CWnd* pParentWnd) : CQueryProgressDlg(query, pParentWnd)
 {
     if (!m_hWnd)
@@ -102,3 +123,22 @@ CExpandProgressDlg::CExpandProgressDlg(CArchieQuery* query, CWnd* pParentWnd) : 
     ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_HOW, "Press \"Stop Expansion\" to cancel...");
     ::SetDlgItemTextA(m_hWnd, IDC_PROGRESS_STOP, "Stop Expansion");
 }
+
+BEGIN_MESSAGE_MAP(CTransferProgressDlg, CProgressDialog)
+    ON_BN_CLICKED(IDC_TRANSFER_STOP, OnStopTransfer)
+END_MESSAGE_MAP()
+
+CTransferProgressDlg::CTransferProgressDlg(CWnd* pParentWnd, short(__stdcall* abort)())
+    : CProgressDialog(kTransferFrames, 12, TRANSFER_PROGRESS_TIMER, 100), m_abort(abort)
+{
+    Create(IDD_TRANSFER_PROGRESS, pParentWnd);
+}
+
+void CTransferProgressDlg::OnStopTransfer()
+{
+    m_cancelled = 1;
+    if (m_abort)
+        m_abort();
+}
+
+void CTransferProgressDlg::OnCancel() { OnStopTransfer(); }
