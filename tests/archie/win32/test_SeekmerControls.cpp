@@ -5,7 +5,8 @@
 // the horizontal extent, clearing), the progress animation and the search and listing
 // progress dialog (the main window disabled while it is open, the posts' fields, a timer
 // tick, Stop cancelling the query, the listing's wording) and the transfer's (Stop
-// Transfer aborting once per press) (frames stretched once, drawn within range, wrapping, a missing
+// Transfer aborting once per press), and the download's modal dialogs (Rename File
+// refusing invalid names and taking a path, FTP Setup's fields and mode) (frames stretched once, drawn within range, wrapping, a missing
 // frame refusing the whole load, the square the dialogs place it in).
 #include <gtest/gtest.h>
 
@@ -16,11 +17,14 @@
 
 #include "archie/win32/Animation.h"
 #include "archie/win32/BitmapStrip.h"
+#include "archie/win32/FtpDialogIds.h"
+#include "archie/win32/FtpDialogs.h"
 #include "archie/win32/GoodListBox.h"
 #include "archie/win32/ProgressDialogIds.h"
 #include "archie/win32/ProgressDialogs.h"
 #include "archie/win32/ResultsListBox.h"
 #include "SeekmerTestSupport.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "tests/platform/classlib/WinTestSupport.h"
 
 namespace {
@@ -375,4 +379,77 @@ TEST(TransferProgressDlg, StopTransferAborts)
     }
     parent.DestroyWindow();
     PumpPending();
+}
+
+namespace {
+std::string EditText(HWND dialog, int id) { return DlgText(dialog, id); }
+}  // namespace
+
+TEST(FtpDialogs, RenameTakesOnlyValidDosNames)
+{
+    ScriptedPresenter p;
+    const char* kInvalid = "The filename you entered is not a valid DOS filename.\r\nPlease re-enter it.";
+    CRenameDlg rename("averylongname.tar.gz");
+    EXPECT_STREQ(rename.m_newName, "");   // an invalid server name offers nothing
+    std::string shownCurrent;
+    p.answerBox(IDOK);
+    p.answerBox(IDOK);
+    p.driveDialog([&](HWND d) {
+        shownCurrent = DlgText(d, IDC_RENAME_CURRENT);
+        for (const char* name : {"CON.TXT", "a b"}) {
+            ::SetDlgItemTextA(d, IDC_RENAME_NEW, name);
+            ScriptedPresenter::clickButton(d, IDOK);
+        }
+        ::SetDlgItemTextA(d, IDC_RENAME_NEW, "sub\\name.txt");
+        ScriptedPresenter::clickButton(d, IDOK);
+    });
+    EXPECT_EQ(rename.DoModal(), IDOK);
+    EXPECT_EQ(shownCurrent, "averylongname.tar.gz");
+    EXPECT_STREQ(rename.m_newName, "sub\\name.txt");
+    ASSERT_EQ(p.boxes.size(), 2u);
+    for (const ShownBox& box : p.boxes) {
+        EXPECT_EQ(box.text, kInvalid);
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    }
+
+    CRenameDlg valid("README.TXT");
+    EXPECT_STREQ(valid.m_newName, "README.TXT");
+    std::string offered;
+    p.driveDialog([&](HWND d) {
+        offered = EditText(d, IDC_RENAME_NEW);
+        ScriptedPresenter::clickButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(valid.DoModal(), IDCANCEL);
+    EXPECT_EQ(offered, "README.TXT");
+    EXPECT_EQ(p.unanswered, 0);
+}
+
+TEST(FtpDialogs, SetupShowsAndStoresTheSettings)
+{
+    ScriptedPresenter p;
+    CFtpSetupDlg setup;
+    setup.m_downloadDirectory = "C:\\DL";
+    setup.m_promptToRename = 1;
+    setup.SetTransferType(1);
+    std::string directory;
+    bool ascii = false, prompt = false;
+    p.driveDialog([&](HWND d) {
+        directory = EditText(d, IDC_SETUP_DIRECTORY);
+        ascii = ::IsDlgButtonChecked(d, IDC_SETUP_ASCII) == BST_CHECKED;
+        prompt = ::IsDlgButtonChecked(d, IDC_SETUP_PROMPT) == BST_CHECKED;
+        ::CheckRadioButton(d, IDC_SETUP_ASCII, IDC_SETUP_BINARY, IDC_SETUP_BINARY);
+        ::CheckDlgButton(d, IDC_SETUP_PROMPT, BST_UNCHECKED);
+        ::SetDlgItemTextA(d, IDC_SETUP_DIRECTORY, "D:\\FILES");
+        ScriptedPresenter::clickButton(d, IDOK);
+    });
+    EXPECT_EQ(setup.DoModal(), IDOK);
+    EXPECT_EQ(directory, "C:\\DL");
+    EXPECT_TRUE(ascii);
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(setup.GetTransferType(), 3);
+    EXPECT_EQ(setup.m_promptToRename, 0);
+    EXPECT_STREQ(setup.m_downloadDirectory, "D:\\FILES");
+    for (int type : {3, 0, 7})
+        EXPECT_EQ((setup.SetTransferType(type), setup.GetTransferType()), 3) << type;
 }
