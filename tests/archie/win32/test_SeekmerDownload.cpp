@@ -4,7 +4,6 @@
 // with Cancel is fetched under it; a failure while the program closes shows no box.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "SeekmerTestSupport.h"
 #include "tests/platform/classlib/WinTestSupport.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/win32/ServerService.h"
 
 namespace {
 
@@ -33,18 +33,8 @@ class FtpEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const char* state = std::getenv("TARNWELL_SERVER_ARCHIE_FTP");
-        ASSERT_NE(state, nullptr);
-        std::ifstream env(std::string(state) + "/server.env");
-        std::string port;
-        for (std::string line; std::getline(env, line);)
-            if (line.rfind("PORT=", 0) == 0)
-                port = line.substr(5);
-        ASSERT_FALSE(port.empty()) << "the FTP server did not start";
-        std::ofstream("archie_ftp_services.txt") << "ftp " << port << "/tcp\n";
-        char full[MAX_PATH];
-        GetFullPathNameA("archie_ftp_services.txt", sizeof full, full, nullptr);
-        SetEnvironmentVariableA("TARNWELL_SERVICES", full);
+        ASSERT_FALSE(UseServerAsService("TARNWELL_SERVER_ARCHIE_FTP", "ftp", "archie_ftp_services.txt").empty())
+            << "the FTP server did not start";
     }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FtpEnvironment);
