@@ -4,27 +4,18 @@
 // with Cancel is fetched under it; a failure while the program closes shows no box.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "archie/win32/Download.h"
 #include "archie/win32/FtpDialogIds.h"
 #include "SeekmerTestSupport.h"
+#include "tests/platform/classlib/FileBytes.h"
 #include "tests/platform/classlib/WinTestSupport.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/win32/ServerService.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -85,7 +76,7 @@ TEST_F(DownloadTest, FileArrivesInTheDownloadDirectory)
     DownloadSettings settings;
     settings.directory = Directory("plain").c_str();
     EXPECT_EQ(FetchFile(*node, settings, &main, busy), 1);
-    EXPECT_EQ(ReadAll(std::string(settings.directory) + "\\readme.txt"), ReadAll(kReadme));
+    EXPECT_EQ(ReadBytes(std::string(settings.directory) + "\\readme.txt"), ReadBytes(kReadme));
     EXPECT_EQ(busy.noOperation, 1);
     EXPECT_TRUE(presenter.boxes.empty());
     EXPECT_TRUE(presenter.dialogs.empty());
@@ -127,7 +118,7 @@ TEST_F(DownloadTest, CancelInRenameFollowsTheName)
         EXPECT_EQ(FetchFile(*node, settings, &main, busy), r.local ? 1 : 0) << r.name;
         EXPECT_EQ(current, r.name);
         if (r.local) {
-            EXPECT_EQ(ReadAll(std::string(settings.directory) + "\\" + r.local), ReadAll(kReadme)) << r.name;
+            EXPECT_EQ(ReadBytes(std::string(settings.directory) + "\\" + r.local), ReadBytes(kReadme)) << r.name;
         }
     }
     EXPECT_FALSE(Exists(std::string(settings.directory) + "\\..\\x"));
