@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "GroupTree.h"
+#include "suite/framework/win32/StripBitmap.h"
 
 TreeState& ProgramTreeState()
 {
@@ -20,29 +21,10 @@ BOOL LoadBitmapStrip(HINSTANCE instance, UINT resourceId, int rows, int columns,
     state.lines = lines;
     if (!state.memoryDC)
         state.memoryDC = ::CreateCompatibleDC(nullptr);
-    HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(resourceId), reinterpret_cast<LPCSTR>(RT_BITMAP));
-    HGLOBAL loaded = found ? ::LoadResource(instance, found) : nullptr;
-    const BITMAPINFOHEADER* header = loaded ? static_cast<const BITMAPINFOHEADER*>(::LockResource(loaded)) : nullptr;
-    const DWORD size = found ? ::SizeofResource(instance, found) : 0;
-    if (!header || size < sizeof *header || header->biBitCount != 4 || rows < 1 || columns < 1)
+    if (rows < 1 || columns < 1)
         return FALSE;
-    const DWORD colours = header->biClrUsed ? header->biClrUsed : 16;
-    const DWORD bitsAt = header->biSize + colours * sizeof(RGBQUAD);
-    if (colours > 16 || bitsAt >= size)
-        return FALSE;
-    // A copy whose background entry takes the window colour.
-    std::vector<BYTE> copy(static_cast<const BYTE*>(static_cast<const void*>(header)),
-                           static_cast<const BYTE*>(static_cast<const void*>(header)) + size);
-    BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(copy.data());
-    const BYTE* bits = copy.data() + bitsAt;
-    const DWORD background = bits[0] >> 4;
-    if (background < colours) {
-        const COLORREF window = ::GetSysColor(COLOR_WINDOW);
-        info->bmiColors[background] = {GetBValue(window), GetGValue(window), GetRValue(window), 0};
-    }
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP strip = ::CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
+    SIZE size = {};
+    HBITMAP strip = LoadWindowColouredStrip(instance, resourceId, size);
     if (!strip)
         return FALSE;
     if (state.strip) {
@@ -51,8 +33,8 @@ BOOL LoadBitmapStrip(HINSTANCE instance, UINT resourceId, int rows, int columns,
     }
     state.previousBitmap = ::SelectObject(state.memoryDC, strip);
     state.strip = strip;
-    state.cellWidth = header->biWidth / columns;
-    state.cellHeight = (header->biHeight < 0 ? -header->biHeight : header->biHeight) / rows;
+    state.cellWidth = size.cx / columns;
+    state.cellHeight = size.cy / rows;
     TEXTMETRICA metrics = {};
     ::GetTextMetricsA(state.memoryDC, &metrics);
     state.rowHeight = std::max<int>(state.cellHeight, metrics.tmHeight);

@@ -5,15 +5,14 @@ column 2 a newsgroup; the other cells are spare. Magenta is the background, and 
 bottom-left pixel is background: the program paints that colour over with the window's.
 
 Usage: make_tree_strip.py OUT.bmp"""
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "suite", "framework", "win32", "res"))
+from make_suite_icon import bitmap16_bytes  # noqa: E402
 
 CELL = 16
 COLUMNS, ROWS = 3, 4
-PALETTE = [  # the 16 colours of the standard palette, (r, g, b)
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255),
-    (255, 255, 255)]
 BLACK, OLIVE, GREY, SILVER, YELLOW, WHITE, NAVY, TEAL = 0, 3, 8, 7, 11, 15, 4, 6
 BACKGROUND = 13
 
@@ -80,21 +79,9 @@ def strip():
     return width, height, pixels
 
 
-def bmp(width, height, pixels):
-    rows = b""
-    for line in reversed(pixels):  # bottom-up
-        packed = bytes((line[x] << 4) | line[x + 1] for x in range(0, width, 2))
-        rows += packed + b"\0" * (-len(packed) % 4)
-    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(rows), 2835, 2835, 16, 16)
-    offset = 14 + len(info) + len(palette)
-    head = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
-    return head + info + palette + rows
-
-
 def main():
     with open(sys.argv[1], "wb") as f:
-        f.write(bmp(*strip()))
+        f.write(bitmap16_bytes(*strip()))
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@
 #include "news/XhdrKinds.h"
 #include "ReadingTestSupport.h"
 #include "tests/news/NewsTestSupport.h"
+#include "tests/support/win32/ServerService.h"
 
 namespace {
 
@@ -38,18 +39,7 @@ class InnEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const char* state = std::getenv("TARNWELL_SERVER_READER_INN");
-        ASSERT_NE(state, nullptr);
-        std::ifstream env(std::string(state) + "/server.env");
-        std::string port;
-        for (std::string line; std::getline(env, line);)
-            if (line.rfind("PORT=", 0) == 0)
-                port = line.substr(5);
-        ASSERT_FALSE(port.empty());
-        std::ofstream("inn_services.txt") << "nntp " << port << "/tcp\n";
-        char full[MAX_PATH];
-        GetFullPathNameA("inn_services.txt", sizeof full, full, nullptr);
-        SetEnvironmentVariableA("TARNWELL_SERVICES", full);
+        ASSERT_FALSE(UseServerAsService("TARNWELL_SERVER_READER_INN", "nntp", "inn_services.txt").empty());
     }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new InnEnvironment);

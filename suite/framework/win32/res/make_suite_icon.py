@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the suite icon (32x32, 32 bits): seven light squares, one for each program of
 the suite, in a ring on a dark blue disc. As a module, `icon_bytes` makes any 32x32 icon
-file from a function that gives each pixel's colour and opacity."""
+file from a function that gives each pixel's colour and opacity, and `bitmap16_bytes` a
+16-colour bitmap file of the standard palette `PALETTE16` from rows of colour indexes."""
 import math
 import struct
 import sys
@@ -9,6 +10,10 @@ import sys
 SIZE = 32
 DISC = (0, 40, 120)
 SQUARE = (250, 220, 90)
+PALETTE16 = [  # the 16 colours of the standard palette, (r, g, b)
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255),
+    (255, 255, 255)]
 
 
 def suite_pixel(x, y):
@@ -41,6 +46,19 @@ def icon_bytes(pixel):
     image = header + bytes(pixels) + mask
     directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 22)
     return directory + image
+
+
+def bitmap16_bytes(width, height, pixels):
+    """A 4-bit bitmap file of PALETTE16; pixels[y][x] counts y from the top, width even."""
+    rows = b""
+    for line in reversed(pixels):  # bottom-up
+        packed = bytes((line[x] << 4) | line[x + 1] for x in range(0, width, 2))
+        rows += packed + b"\0" * (-len(packed) % 4)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(rows), 2835, 2835, 16, 16)
+    offset = 14 + len(info) + len(palette)
+    head = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
+    return head + info + palette + rows
 
 
 def main():
