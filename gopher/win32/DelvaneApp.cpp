@@ -14,6 +14,7 @@
 #include "ListDocuments.h"
 #include "MainFrame.h"
 #include "TelnetStart.h"
+#include "TextDocument.h"
 #include "ViewerExec.h"
 #include "ViewerItem.h"
 #include "platform/classlib/win32/LiveObjects.h"
@@ -93,6 +94,8 @@ BOOL CDelvaneApp::InitInstance()
 
     AddDocTemplate(new CMultiDocTemplate(IDR_DELVD, RUNTIME_CLASS(CDelvaneDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CItemListView)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_WTEXTD, RUNTIME_CLASS(CDvTextDoc), RUNTIME_CLASS(CDvMDIChildWnd),
+                                         RUNTIME_CLASS(CDvTextVw)));
     m_pBookmarkTemplate = new CMultiDocTemplate(IDR_WBOOKD, RUNTIME_CLASS(CDvBookmarkDoc),
                                                 RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CItemListView));
     AddDocTemplate(m_pBookmarkTemplate);

@@ -8,7 +8,8 @@ Cases: start (the empty window, About, help topics, the tool bar across a restar
 home (the home server at start, its menu, a screenshot, telnet items, Next and
 Previous), newitem (the New Gopher Item checks, then a menu), busy (a second request
 during a slow lookup; the main window closed during one), run (the start step of
-./tarnwell run: run directory, server, program).
+./tarnwell run: run directory, server, program), text (text items in the text window:
+bare LF lines, the 32766-byte limit).
 Each case gets an ETC of its own in the working directory (the window place low on the
 right), a hosts file for the test resolver and the program's test log.
 """
@@ -330,6 +331,54 @@ def case_busy(run):
     expect(run.close() == 0, "closing during the lookup did not end with 0")
 
 
+def gopher_bytes(port, selector):
+    """A document as the server sends it."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        s.sendall(selector.encode() + b"\r\n")
+        data = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                return data
+            data += chunk
+
+
+def case_text(run):
+    port = run.args.port
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\n"
+                  "Activate=1\r\n")
+    run.start()
+    run.drive("wait", HOME, 30)
+    root = gopher_menu(port)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    open_row(run, HOME, root.index("texts"))
+    menu = FRAME + ">|texts"
+    run.drive("wait", menu, 20)
+    rows = gopher_menu(port, "/texts")
+    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    # The name, the lines of text in it, and whether it reaches the 32766-byte limit
+    # (string 29). The server may send CR LF; the control counts the empty line after a
+    # last line end.
+    for name, text_lines, cut in (("lines.txt", 1000, False), ("big.txt", None, True), ("exact.txt", None, True)):
+        sent = gopher_bytes(port, "/texts/" + name)
+        shown = min(len(sent), 32766)
+        lines = sent[:shown].count(b"\n") + 1
+        if text_lines:
+            expect(len(sent.splitlines()) == text_lines, f"{name}: the server sent {len(sent.splitlines())} lines")
+        open_row(run, menu, rows.index(name))
+        window = FRAME + ">|" + name
+        status = "Loaded %d bytes of data, %d Lines" % (shown, lines)
+        if cut:
+            status += ", Maximum size reached, truncated file"
+        run.wait_value("status", status, "status", window, STATUS)
+        # The control's whole text as windrive prints it after "text: " (its line ends
+        # pass through the console's own; the texts have no empty lines).
+        text = run.drive("text", window, 1).split("text: ", 1)[-1]
+        expect(text.split() == sent[:shown].decode("latin-1").split(), f"{name}: the window's text")
+        run.drive("post", window, 16, 0, 0, "gone", window, 10)
+    expect(run.close() == 0, "the program did not end with 0")
+
+
 def case_run(run):
     # A run directory a person has used: the window place stays as they left it.
     run_dir = os.path.join(run.work, "run")
@@ -378,7 +427,7 @@ def main():
     run = Run(args)
     try:
         {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
-         "run": case_run}[args.case](run)
+         "run": case_run, "text": case_text}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

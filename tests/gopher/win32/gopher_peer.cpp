@@ -8,6 +8,7 @@
 
 #include "gopher/GopherStrings.h"
 #include "gopher/win32/GopherDownloadConnection.h"
+#include "gopher/win32/TextDocument.h"
 #include "GopherWinTest.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -114,6 +115,29 @@ TEST(Peer, EveryByteReachesTheDownload)
         all += static_cast<char>(i & 255);
     EXPECT_EQ(all, owner.data);
     EXPECT_EQ("download end", owner.log.back());
+}
+
+TEST(Peer, BareLinefeedsShowAsLines)
+{
+    TestNetApp& app = SharedApp();
+    StatusRecorder status;
+    CDvTextDoc* doc = new CDvTextDoc;
+    CFrameWnd* frame = ShowInFrame(doc, RUNTIME_CLASS(CDvTextVw));
+    ASSERT_NE(nullptr, frame);
+    CGopherItem* item = MenuItem("127.0.0.1", PeerPort(), "sel");
+    item->SetType('0');
+    ASSERT_TRUE(doc->LoadItem(item));
+    frame->InitialUpdateFrame(doc, TRUE);
+    ASSERT_TRUE(doc->OpenConnection());
+    ASSERT_TRUE(PumpUntil(app, [&] { return !doc->GetConnection().IsStarted(); }, 20000));
+    // The bytes as received, the lines as the control shows them.
+    const int bytes = 999 * 7 + 13;
+    EXPECT_EQ(bytes, doc->GetTextLength());
+    auto* view = static_cast<CDvTextVw*>(frame->GetActiveView());
+    EXPECT_EQ(1000, view->GetEditCtrl().GetLineCount());
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ("Loaded " + std::to_string(bytes) + " bytes of data, 1000 Lines", status.texts.back());
+    frame->DestroyWindow();
 }
 
 TEST(Local, RefusedPortClosesTheWindow)
