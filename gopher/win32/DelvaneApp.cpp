@@ -5,6 +5,7 @@
 #include "DelvaneDoc.h"
 #include "DelvaneIds.h"
 #include "DelvaneTestLog.h"
+#include "DownloadDocument.h"
 #include "DvMDIChildWnd.h"
 #include "FetchDocument.h"
 #include "GopherStrings.h"
@@ -96,6 +97,8 @@ BOOL CDelvaneApp::InitInstance()
                                          RUNTIME_CLASS(CItemListView)));
     AddDocTemplate(new CMultiDocTemplate(IDR_WTEXTD, RUNTIME_CLASS(CDvTextDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CDvTextVw)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_WDLOAD, RUNTIME_CLASS(CDvDloadDoc), RUNTIME_CLASS(CDvMDIChildWnd),
+                                         RUNTIME_CLASS(CDvDload)));
     m_pBookmarkTemplate = new CMultiDocTemplate(IDR_WBOOKD, RUNTIME_CLASS(CDvBookmarkDoc),
                                                 RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CItemListView));
     AddDocTemplate(m_pBookmarkTemplate);

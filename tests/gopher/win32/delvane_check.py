@@ -9,7 +9,8 @@ home (the home server at start, its menu, a screenshot, telnet items, Next and
 Previous), newitem (the New Gopher Item checks, then a menu), busy (a second request
 during a slow lookup; the main window closed during one), run (the start step of
 ./tarnwell run: run directory, server, program), text (text items in the text window:
-bare LF lines, the 32766-byte limit).
+bare LF lines, the 32766-byte limit), download (files of every byte value and of none
+into a Dir with a blank, the viewer started, missing or off).
 Each case gets an ETC of its own in the working directory (the window place low on the
 right), a hosts file for the test resolver and the program's test log.
 """
@@ -379,6 +380,85 @@ def case_text(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def case_download(run):
+    port = run.args.port
+    # Into the tree's download folder (which holds empty.bin), read at each request.
+    tree = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "downloads")
+    payload = bytes(range(256)) * 800   # 200 kB of every byte value
+    open(os.path.join(tree, "all.bin"), "wb").write(payload)
+    into = os.path.join(run.work, "dl dir")
+    os.makedirs(into)
+    missing = os.path.join(run.work, "no such viewer.exe")
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+                  f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg={win(run.args.recorder)}\r\n"
+                  "Binary filePar=params\r\n")
+    run.start()
+    run.drive("wait", HOME, 30)
+    root = gopher_menu(port)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    open_row(run, HOME, root.index("downloads"))
+    menu = FRAME + ">|downloads"
+    run.drive("wait", menu, 20)
+    rows = gopher_menu(port, "/downloads")
+    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+
+    def download(name, size):
+        before = len(open(run.log, errors="replace").read().splitlines()) if os.path.exists(run.log) else 0
+        open_row(run, menu, rows.index(name))
+        local = os.path.join(into, name.replace(".bin", ".BIN"))   # the viewer record's extension
+        done = f"Download completed for file: {win(local)}, {size} bytes of data Received"
+        run.wait_value("status", done, "status", FRAME, STATUS)
+        run.wait_value("children", "2", "children", FRAME)   # the download window closed itself
+        return run.test_log().splitlines()[before:]
+
+    log = download("all.bin", len(payload))
+    got = open(os.path.join(into, "all.BIN"), "rb").read()
+    expect(got == payload, f"all.bin arrived as {len(got)} other bytes")
+    expect("status Download completed for file: " in "\n".join(log), f"the child's status: {log}")
+    expect("beep 4294967295" in log, f"no beep at the end: {log}")
+    starts = run.recorded_starts(1)
+    expect(len(starts) == 1 and starts[0].endswith(' params "' + win(os.path.join(into, "all.BIN")) + '"'),
+           f"the viewer's command line: {starts}")
+    expect("status Loading viewer program..." in log, f"string 64: {log}")
+
+    log = download("empty.bin", 0)
+    expect(os.path.getsize(os.path.join(into, "empty.BIN")) == 0, "the empty file")
+    run.close()
+
+    # A viewer that does not exist: the box, string 63, and the file stays.
+    os.remove(os.path.join(into, "all.BIN"))
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+                  f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg={win(missing)}\r\n")
+    run.start()
+    run.drive("wait", HOME, 30)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    open_row(run, HOME, root.index("downloads"))
+    run.drive("wait", menu, 20)
+    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    open_row(run, menu, rows.index("all.bin"))
+    run.box("Gopher Error executing viewer")
+    run.drive("press", "Gopher Error executing viewer", 1, "gone", "#32770|Gopher Error executing viewer", 10)
+    run.wait_value("children", "2", "children", FRAME)
+    expect("status Error occurred while invoking viewer program" in run.test_log(), "string 63")
+    expect(os.path.getsize(os.path.join(into, "all.BIN")) == len(payload), "the file went with the viewer")
+    run.close()
+
+    # The run flag off: the download completes and nothing starts.
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+                  f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg={win(run.args.recorder)}\r\n"
+                  "Binary fileRunViewer=0\r\n")
+    run.start()
+    run.drive("wait", HOME, 30)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    open_row(run, HOME, root.index("downloads"))
+    run.drive("wait", menu, 20)
+    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    started = len(run.recorded_starts(0, seconds=0))
+    download("all.bin", len(payload))
+    expect(len(run.recorded_starts(started + 1, seconds=2)) == started, "a viewer started with the run flag off")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
 def case_run(run):
     # A run directory a person has used: the window place stays as they left it.
     run_dir = os.path.join(run.work, "run")
@@ -427,7 +507,8 @@ def main():
     run = Run(args)
     try:
         {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
-         "run": case_run, "text": case_text}[args.case](run)
+         "run": case_run, "text": case_text,
+         "download": case_download}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

@@ -230,6 +230,9 @@ HWND Control(HWND window, int id)
 {
     if (!window || id == 0)
         return window;
+    // A frame's own bar before the same bar of one of its MDI children.
+    if (HWND direct = GetDlgItem(window, id))
+        return direct;
     ChildSearch search;
     search.id = id;
     EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
