@@ -1,15 +1,19 @@
-// The menu document and the download connection over real loopback sockets: against the
-// scripted peer (one case per script, chosen with --gtest_filter), a refused port, a
-// lookup that the document's close cancels, and gophernicus.
+// The menu, text and download documents and the download connection over real loopback
+// sockets: against the scripted peer (one case per script, chosen with --gtest_filter),
+// a refused port, a lookup that the document's close cancels, and gophernicus.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "gopher/GopherStrings.h"
+#include "gopher/win32/DownloadDocument.h"
 #include "gopher/win32/GopherDownloadConnection.h"
 #include "gopher/win32/TextDocument.h"
 #include "GopherWinTest.h"
+#include "platform/classlib/core/CFileException.h"
+#include "platform/classlib/core/FileFault.h"
+#include "platform/classlib/win32/LiveObjects.h"
 #include "tests/support/ScriptedPresenter.h"
 
 namespace {
@@ -52,6 +56,46 @@ struct Fetch {
         delete view;
     }
 };
+
+// A download window of the peer's item into a file of the test's folder.
+struct Download {
+    std::string path;
+    CDvDloadDoc* doc = new CDvDloadDoc;
+    CFrameWnd* frame = nullptr;
+    explicit Download(const char* name)
+    {
+        char dir[MAX_PATH] = "";
+        ::GetCurrentDirectoryA(sizeof dir, dir);
+        path = std::string(dir) + "\\" + name;
+        frame = ShowInFrame(doc);
+        CGopherItem* item = MenuItem("127.0.0.1", PeerPort(), "sel");
+        item->SetType('9');
+        item->SetFileName(path.c_str());
+        if (!frame || !doc->LoadItem(item)) {
+            delete item;
+            return;
+        }
+        frame->InitialUpdateFrame(doc, TRUE);
+    }
+    bool Open() { return frame && doc->OpenConnection(); }
+    bool FileExists() const { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // Until the window has closed itself.
+    bool WaitGone(TestNetApp& app) { return PumpUntil(app, [&] { return !AfxIsLiveFrame(frame); }, 20000); }
+    ~Download()
+    {
+        if (AfxIsLiveFrame(frame))
+            frame->DestroyWindow();
+        ::DeleteFileA(path.c_str());
+    }
+};
+
+std::string AllBytesTwice()
+{
+    std::string all;
+    for (int i = 0; i < 512; i++)
+        all += static_cast<char>(i & 255);
+    return all;
+}
 
 // The user closes the window while its lookup waits.
 TestMenuDoc* gClosing = nullptr;
@@ -138,6 +182,50 @@ TEST(Peer, BareLinefeedsShowAsLines)
     ASSERT_FALSE(status.texts.empty());
     EXPECT_EQ("Loaded " + std::to_string(bytes) + " bytes of data, 1000 Lines", status.texts.back());
     frame->DestroyWindow();
+}
+
+TEST(Peer, AFinishedDownloadKeepsItsFile)
+{
+    TestNetApp& app = SharedApp();
+    StatusRecorder status;
+    Download d("kept.bin");
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(d.WaitGone(app));
+    std::ifstream in(d.path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(AllBytesTwice(), got);
+    EXPECT_TRUE(status.Has("Download completed for file: " + d.path + ", 512 bytes of data Received"));
+}
+
+TEST(Peer, AFailedWriteLeavesNoFile)
+{
+    TestNetApp& app = SharedApp();
+    ScriptedPresenter presenter;
+    Download d("full.bin");
+    ASSERT_TRUE(d.FileExists());
+    FileFault_Arm(faultWrite, 1, CFileException::diskFull);
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(d.WaitGone(app));
+    FileFault_Clear();
+    EXPECT_FALSE(d.FileExists());
+    ASSERT_EQ(1u, presenter.boxes.size());
+    EXPECT_EQ(STR_GOPHER_ERROR, presenter.boxes[0].caption);
+    EXPECT_EQ(0u, presenter.boxes[0].text.find(d.path + "\r\n"));
+    EXPECT_GT(presenter.boxes[0].text.size(), d.path.size() + 2);   // and why
+}
+
+TEST(Peer, CancelLeavesNoFile)
+{
+    TestNetApp& app = SharedApp();
+    ScriptedPresenter presenter;
+    Download d("cancelled.bin");
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(PumpUntil(app, [&] { return d.doc->GetCount() > 0; }, 20000));
+    ASSERT_TRUE(d.FileExists());
+    d.frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(AfxIsLiveFrame(d.frame));
+    EXPECT_FALSE(d.FileExists());
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 TEST(Local, RefusedPortClosesTheWindow)
