@@ -97,6 +97,8 @@ BOOL CDelvaneApp::InitInstance()
                                          RUNTIME_CLASS(CItemListView)));
     AddDocTemplate(new CMultiDocTemplate(IDR_WTEXTD, RUNTIME_CLASS(CDvTextDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CDvTextVw)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_WCSOD, RUNTIME_CLASS(CDvCSODoc), RUNTIME_CLASS(CDvMDIChildWnd),
+                                         RUNTIME_CLASS(CDvCSOView)));
     AddDocTemplate(new CMultiDocTemplate(IDR_WDLOAD, RUNTIME_CLASS(CDvDloadDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CDvDload)));
     m_pBookmarkTemplate = new CMultiDocTemplate(IDR_WBOOKD, RUNTIME_CLASS(CDvBookmarkDoc),
@@ -402,8 +404,17 @@ BOOL CDelvaneApp::ChooseFile(const CString& title, const CString& startDir, cons
     return TRUE;
 }
 
-// Until the CSO query dialog comes, a CSO search cannot be asked for.
-BOOL CDelvaneApp::PromptCsoQuery(GopherCsoFields&) { return FALSE; }
+BOOL CDelvaneApp::PromptCsoQuery(GopherCsoFields& fields)
+{
+    CCSOQueryDlg dlg(m_pMainWnd);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    fields.name = dlg.m_name;
+    fields.email = dlg.m_email;
+    fields.address = dlg.m_address;
+    fields.phone = dlg.m_phone;
+    return TRUE;
+}
 
 BOOL CDelvaneApp::PromptSearchWords(CString& words)
 {

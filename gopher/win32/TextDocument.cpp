@@ -1,19 +1,53 @@
-// The text window: its document, which a text connection fills, and its edit view.
+// The text and CSO windows: their documents, which a connection fills, and their edit
+// views.
 #include "TextDocument.h"
 
 #include "DelvaneApp.h"
 #include "DelvaneDoc.h"
+#include "CsoReply.h"
 #include "GopherConnection.h"
 #include "TextLimit.h"
 #include "ViewTexts.h"
 
 IMPLEMENT_DYNCREATE(CDvTextDoc, CDocument)
 IMPLEMENT_DYNCREATE(CDvTextVw, CEditView)
+IMPLEMENT_DYNCREATE(CDvCSODoc, CDocument)
+IMPLEMENT_DYNCREATE(CDvCSOView, CEditView)
 
 BEGIN_MESSAGE_MAP(CDvTextVw, CEditView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDvCSOView, CEditView)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The text in the view's control (a bare LF as CR LF; a NUL ends what it shows), and the
+// status for it: the bytes as the document has them, the lines as the control shows them.
+CString ShowEditText(CEditView& view, const CString& text, bool truncated)
+{
+    view.GetEditCtrl().SetWindowText(EditControlText(text));
+    return TextLoadedText(text.GetLength(), view.GetEditCtrl().GetLineCount(), truncated);
+}
+
+// The menu document's close: a lookup still running below us ends first.
+template <class Doc>
+bool CloseAfterLookup(Doc& doc)
+{
+    if (doc.GetConnection().IsResolving()) {
+        doc.GetConnection().CancelLookup();
+        return false;
+    }
+    doc.m_bAutoDelete = TRUE;
+    doc.GetConnection().Stop();
+    return true;
+}
+
+}  // namespace
 
 BOOL CDvTextDoc::LoadItem(CGopherItem* item)
 {
@@ -26,14 +60,8 @@ BOOL CDvTextDoc::LoadItem(CGopherItem* item)
 
 void CDvTextDoc::OnCloseDocument()
 {
-    // As the menu document: a lookup still running below us ends first.
-    if (m_connection.IsResolving()) {
-        m_connection.CancelLookup();
-        return;
-    }
-    m_bAutoDelete = TRUE;
-    m_connection.Stop();
-    CDocument::OnCloseDocument();
+    if (CloseAfterLookup(*this))
+        CDocument::OnCloseDocument();
 }
 
 BOOL CDvTextDoc::AppendText(const CString& chunk) { return AppendWithinLimit(m_text, chunk); }
@@ -68,16 +96,61 @@ void CDvTextVw::OnUpdate(CView*, LPARAM, CObject*)
     CDvTextDoc* doc = static_cast<CDvTextDoc*>(GetDocument());
     if (!doc || !doc->GetText())
         return;
-    // The control ends lines at CR LF only; the document keeps the bytes as they came
-    // (a NUL ends what the control shows).
     CString text(doc->GetText(), doc->GetTextLength());
-    GetEditCtrl().SetWindowText(EditControlText(text));
-    UpdateStatus(doc->GetTextLength(), GetEditCtrl().GetLineCount());
+    doc->ShowStatus(ShowEditText(*this, text, text.GetLength() >= kGopherTextLimit));
 }
 
-void CDvTextVw::UpdateStatus(int length, int lines)
+BOOL CDvCSODoc::LoadItem(CGopherItem* item)
 {
-    CString text = TextLoadedText(length, lines, length > kGopherTextLimit - 1);
-    if (CDvTextDoc* doc = static_cast<CDvTextDoc*>(GetDocument()))
-        doc->ShowStatus(text);
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    m_connection.SetItem(item);
+    m_connection.SetOwner(this);
+    return TRUE;
+}
+
+void CDvCSODoc::OnCloseDocument()
+{
+    if (CloseAfterLookup(*this))
+        CDocument::OnCloseDocument();
+}
+
+BOOL CDvCSODoc::AppendText(const CString& chunk) { return AppendWithinLimit(m_text, chunk); }
+
+void CDvCSODoc::FormatReply()
+{
+    // Judged on the raw reply: the formatted one may be longer or shorter.
+    m_bRawFull = m_text.GetLength() >= kGopherTextLimit;
+    m_text = FormatCsoReply(m_text);
+}
+
+void CDvCSODoc::ShowStatus(const CString& text)
+{
+    m_status = text;
+    ShowDocumentStatus(this, text);
+}
+
+void CDvCSODoc::CloseViews()
+{
+    if (GetFirstViewPosition())
+        CloseDocumentViews(this);
+    else
+        OnCloseDocument();
+}
+
+void CDvCSODoc::OnErrorEnd(int error)
+{
+    FormatReply();
+    UpdateAllViews(nullptr, 0);
+    ShowStatus(ErrorEndText(m_status, WinSockErrorText(error)));
+}
+
+void CDvCSOView::OnInitialUpdate() { GetEditCtrl().SetReadOnly(TRUE); }
+
+void CDvCSOView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    CDvCSODoc* doc = static_cast<CDvCSODoc*>(GetDocument());
+    if (!doc || doc->GetText().IsEmpty())
+        return;
+    doc->ShowStatus(ShowEditText(*this, doc->GetText(), doc->IsRawReplyFull() != FALSE));
 }

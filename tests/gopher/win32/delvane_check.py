@@ -10,7 +10,8 @@ Previous), newitem (the New Gopher Item checks, then a menu), busy (a second req
 during a slow lookup; the main window closed during one), run (the start step of
 ./tarnwell run: run directory, server, program), text (text items in the text window:
 bare LF lines, the 32766-byte limit), download (files of every byte value and of none
-into a Dir with a blank, the viewer started, missing or off).
+into a Dir with a blank, the viewer started, missing or off), cso (the query dialog and
+the grouped reply of the ph server).
 Each case gets an ETC of its own in the working directory (the window place low on the
 right), a hosts file for the test resolver and the program's test log.
 """
@@ -459,6 +460,72 @@ def case_download(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def server_port(variable):
+    state = re.sub(r"^Z:", "", os.environ[variable])
+    for line in open(os.path.join(state, "server.env")):
+        if line.startswith("PORT="):
+            return int(line[5:]), state
+    fail(f"no port in {state}")
+
+
+def case_cso(run):
+    port = run.args.port
+    ph_port, ph_state = server_port(run.args.ph_env)
+    ph_log = os.path.join(ph_state, "ph.log")
+    book = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "cso")
+    open(os.path.join(book, "gophermap"), "w").write(f"2Phone book\t\t127.0.0.1\t{ph_port}\r\n")
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n")
+    run.start()
+    run.drive("wait", HOME, 30)
+    root = gopher_menu(port)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    open_row(run, HOME, root.index("cso"))
+    menu = FRAME + ">|cso"
+    run.drive("wait", menu, 20)
+    run.wait_value("list", "Phone book", "list", menu, LIST)
+    dlg = "#32770|CSO Phonebook Request"
+    window = FRAME + ">|Phone book"
+
+    def query(fields):
+        logged = os.path.getsize(ph_log) if os.path.exists(ph_log) else 0
+        open_row(run, menu, 0)
+        run.box("CSO Phonebook Request")
+        for field, value in fields.items():
+            run.drive("settext", dlg, field, value)
+        run.drive("press", "CSO Phonebook Request", 1, "gone", dlg, 10, "wait", window, 20)
+        until = time.time() + 20
+        while not run.value("status", "status", window, STATUS).startswith("Loaded"):
+            expect(time.time() < until, "the reply never showed")
+            time.sleep(0.3)
+        # windrive's console doubles each line end.
+        text = run.drive("text", window, 1).split("text: ", 1)[-1].replace("\n\n", "\n")
+        sent = open(ph_log, "rb").read()[logged:]
+        run.drive("post", window, 16, 0, 0, "gone", window, 10)
+        return text, sent
+
+    # Four empty fields: string 72, and the dialog stays.
+    open_row(run, menu, 0)
+    run.box("CSO Phonebook Request")
+    run.drive("press", "CSO Phonebook Request", 1)
+    text = run.box("Delvane")
+    expect(text.startswith("In order to perform a CSO Phonebook search"), f"string 72: {text}")
+    run.drive("press", "Delvane", 1, "gone", "#32770|Delvane", 10)
+    expect(run.value("focus", "focus", dlg) == "1044", "the focus went from the name")
+    run.drive("press", "CSO Phonebook Request", 2, "gone", dlg, 10)
+    expect(run.value("children", "children", FRAME) == "2", "Cancel opened a window")
+
+    text, sent = query({1044: "smith"})
+    expect(sent == b'query name="smith" \nquit\n\r\n', f"the query sent: {sent!r}")
+    golden = open(os.path.join(ROOT, "tests", "fixtures", "gopher", "ph", "smith.golden")).read()
+    expect(text.rstrip("\n") == golden.rstrip("\n"), f"the grouped reply: {text!r}")
+
+    text, sent = query({1044: "Alice", 1046: "alice@", 1047: "High", 1045: "0199"})
+    expect(sent == b'query name="Alice" address="High" email="alice@" phone="0199" \nquit\n\r\n',
+           f"the four fields: {sent!r}")
+    expect("name: Brown, Alice" in text, f"the reply to four fields: {text!r}")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
 def case_run(run):
     # A run directory a person has used: the window place stays as they left it.
     run_dir = os.path.join(run.work, "run")
@@ -492,6 +559,7 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--recorder", required=True)
     parser.add_argument("--server-env")
+    parser.add_argument("--ph-env")
     parser.add_argument("--build")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
@@ -508,7 +576,7 @@ def main():
     try:
         {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
          "run": case_run, "text": case_text,
-         "download": case_download}[args.case](run)
+         "download": case_download, "cso": case_cso}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

@@ -228,6 +228,40 @@ TEST(Peer, CancelLeavesNoFile)
     EXPECT_TRUE(presenter.boxes.empty());
 }
 
+// A CSO window fetched to its end; the last status it showed.
+std::string FetchCso()
+{
+    TestNetApp& app = SharedApp();
+    StatusRecorder status;
+    CDvCSODoc* doc = new CDvCSODoc;
+    CFrameWnd* frame = ShowInFrame(doc, RUNTIME_CLASS(CDvCSOView));
+    if (!frame)
+        return "no frame";
+    CGopherItem* item = MenuItem("127.0.0.1", PeerPort(), "sel");
+    item->SetType('2');
+    doc->LoadItem(item);
+    frame->InitialUpdateFrame(doc, TRUE);
+    if (!doc->OpenConnection() || !PumpUntil(app, [&] { return !doc->GetConnection().IsStarted(); }, 20000))
+        return "no reply";
+    std::string last = status.texts.empty() ? "" : status.texts.back();
+    frame->DestroyWindow();
+    return last;
+}
+
+TEST(Peer, ACsoReplyCutAtTheLimitSaysSo)
+{
+    std::string status = FetchCso();
+    EXPECT_EQ(0u, status.find("Loaded ")) << status;
+    EXPECT_NE(std::string::npos, status.find(STR_GOPHER_TRUNCATED)) << status;
+}
+
+TEST(Peer, AnUncutCsoReplyThatFormatsLongerDoesNot)
+{
+    // 30000 bytes; each line of five becomes eight.
+    std::string status = FetchCso();
+    EXPECT_EQ("Loaded 48000 bytes of data, 12001 Lines", status);
+}
+
 TEST(Local, RefusedPortClosesTheWindow)
 {
     TestNetApp& app = SharedApp();
