@@ -34,6 +34,17 @@ CString ShowEditText(CEditView& view, const CString& text, bool truncated)
     return TextLoadedText(text.GetLength(), view.GetEditCtrl().GetLineCount(), truncated);
 }
 
+// The base start-up, then the item to the connection and the document as its owner.
+template <class Doc>
+BOOL LoadInto(Doc& doc, CGopherItem* item)
+{
+    if (!doc.CDocument::OnNewDocument())
+        return FALSE;
+    doc.GetConnection().SetItem(item);
+    doc.GetConnection().SetOwner(&doc);
+    return TRUE;
+}
+
 // The menu document's close: a lookup still running below us ends first.
 template <class Doc>
 bool CloseAfterLookup(Doc& doc)
@@ -49,14 +60,7 @@ bool CloseAfterLookup(Doc& doc)
 
 }  // namespace
 
-BOOL CDvTextDoc::LoadItem(CGopherItem* item)
-{
-    if (!CDocument::OnNewDocument())
-        return FALSE;
-    m_connection.SetItem(item);
-    m_connection.SetOwner(this);
-    return TRUE;
-}
+BOOL CDvTextDoc::LoadItem(CGopherItem* item) { return LoadInto(*this, item); }
 
 void CDvTextDoc::OnCloseDocument()
 {
@@ -100,14 +104,7 @@ void CDvTextVw::OnUpdate(CView*, LPARAM, CObject*)
     doc->ShowStatus(ShowEditText(*this, text, text.GetLength() >= kGopherTextLimit));
 }
 
-BOOL CDvCSODoc::LoadItem(CGopherItem* item)
-{
-    if (!CDocument::OnNewDocument())
-        return FALSE;
-    m_connection.SetItem(item);
-    m_connection.SetOwner(this);
-    return TRUE;
-}
+BOOL CDvCSODoc::LoadItem(CGopherItem* item) { return LoadInto(*this, item); }
 
 void CDvCSODoc::OnCloseDocument()
 {

@@ -345,19 +345,25 @@ def gopher_bytes(port, selector):
             data += chunk
 
 
-def case_text(run):
+def open_tree_menu(run, folder, ini=""):
+    """Starts the program on the home server and opens the menu of one of its folders."""
     port = run.args.port
-    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\n"
-                  "Activate=1\r\n")
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n" + ini)
     run.start()
     run.drive("wait", HOME, 30)
     root = gopher_menu(port)
     run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    open_row(run, HOME, root.index("texts"))
-    menu = FRAME + ">|texts"
+    open_row(run, HOME, root.index(folder))
+    menu = FRAME + ">|" + folder
     run.drive("wait", menu, 20)
-    rows = gopher_menu(port, "/texts")
+    rows = gopher_menu(port, "/" + folder)
     run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    return menu, rows
+
+
+def case_text(run):
+    port = run.args.port
+    menu, rows = open_tree_menu(run, "texts")
     # The name, the lines of text in it, and whether it reaches the 32766-byte limit
     # (string 29). The server may send CR LF; the control counts the empty line after a
     # last line end.
@@ -382,7 +388,6 @@ def case_text(run):
 
 
 def case_download(run):
-    port = run.args.port
     # Into the tree's download folder (which holds empty.bin), read at each request.
     tree = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "downloads")
     payload = bytes(range(256)) * 800   # 200 kB of every byte value
@@ -390,18 +395,8 @@ def case_download(run):
     into = os.path.join(run.work, "dl dir")
     os.makedirs(into)
     missing = os.path.join(run.work, "no such viewer.exe")
-    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
-                  f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg={win(run.args.recorder)}\r\n"
-                  "Binary filePar=params\r\n")
-    run.start()
-    run.drive("wait", HOME, 30)
-    root = gopher_menu(port)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    open_row(run, HOME, root.index("downloads"))
-    menu = FRAME + ">|downloads"
-    run.drive("wait", menu, 20)
-    rows = gopher_menu(port, "/downloads")
-    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    viewer = f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg="
+    menu, rows = open_tree_menu(run, "downloads", viewer + f"{win(run.args.recorder)}\r\nBinary filePar=params\r\n")
 
     def download(name, size):
         before = len(open(run.log, errors="replace").read().splitlines()) if os.path.exists(run.log) else 0
@@ -428,14 +423,7 @@ def case_download(run):
 
     # A viewer that does not exist: the box, string 63, and the file stays.
     os.remove(os.path.join(into, "all.BIN"))
-    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
-                  f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg={win(missing)}\r\n")
-    run.start()
-    run.drive("wait", HOME, 30)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    open_row(run, HOME, root.index("downloads"))
-    run.drive("wait", menu, 20)
-    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    open_tree_menu(run, "downloads", viewer + f"{win(missing)}\r\n")
     open_row(run, menu, rows.index("all.bin"))
     run.box("Gopher Error executing viewer")
     run.drive("press", "Gopher Error executing viewer", 1, "gone", "#32770|Gopher Error executing viewer", 10)
@@ -445,15 +433,7 @@ def case_download(run):
     run.close()
 
     # The run flag off: the download completes and nothing starts.
-    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
-                  f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg={win(run.args.recorder)}\r\n"
-                  "Binary fileRunViewer=0\r\n")
-    run.start()
-    run.drive("wait", HOME, 30)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    open_row(run, HOME, root.index("downloads"))
-    run.drive("wait", menu, 20)
-    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    open_tree_menu(run, "downloads", viewer + f"{win(run.args.recorder)}\r\nBinary fileRunViewer=0\r\n")
     started = len(run.recorded_starts(0, seconds=0))
     download("all.bin", len(payload))
     expect(len(run.recorded_starts(started + 1, seconds=2)) == started, "a viewer started with the run flag off")
@@ -469,20 +449,12 @@ def server_port(variable):
 
 
 def case_cso(run):
-    port = run.args.port
     ph_port, ph_state = server_port(run.args.ph_env)
     ph_log = os.path.join(ph_state, "ph.log")
     book = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "cso")
     open(os.path.join(book, "gophermap"), "w").write(f"2Phone book\t\t127.0.0.1\t{ph_port}\r\n")
-    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n")
-    run.start()
-    run.drive("wait", HOME, 30)
-    root = gopher_menu(port)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    open_row(run, HOME, root.index("cso"))
-    menu = FRAME + ">|cso"
-    run.drive("wait", menu, 20)
-    run.wait_value("list", "Phone book", "list", menu, LIST)
+    menu, rows = open_tree_menu(run, "cso")
+    expect(rows == ["Phone book"], f"the phone book's menu: {rows}")
     dlg = "#32770|CSO Phonebook Request"
     window = FRAME + ">|Phone book"
 
