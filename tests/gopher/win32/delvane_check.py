@@ -64,16 +64,21 @@ def ini_value(path, section, key):
     return None
 
 
-def gopher_menu(port, selector=""):
-    """The display texts of a menu, asked of the server directly."""
+def gopher_bytes(port, selector):
+    """A document as the server sends it."""
     with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
         s.sendall(selector.encode() + b"\r\n")
         data = b""
         while True:
-            chunk = s.recv(4096)
+            chunk = s.recv(65536)
             if not chunk:
-                break
+                return data
             data += chunk
+
+
+def gopher_menu(port, selector=""):
+    """The display texts of a menu, asked of the server directly."""
+    data = gopher_bytes(port, selector)
     names = []
     for line in data.decode(errors="replace").split("\r\n"):
         if line.startswith("."):
@@ -331,18 +336,6 @@ def case_busy(run):
     new_item(run, "Slow", "slow.tarnwell.test", run.args.port)
     run.drive("sleep", 300)
     expect(run.close() == 0, "closing during the lookup did not end with 0")
-
-
-def gopher_bytes(port, selector):
-    """A document as the server sends it."""
-    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
-        s.sendall(selector.encode() + b"\r\n")
-        data = b""
-        while True:
-            chunk = s.recv(65536)
-            if not chunk:
-                return data
-            data += chunk
 
 
 def open_tree_menu(run, folder, ini=""):
