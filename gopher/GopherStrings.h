@@ -21,13 +21,28 @@
 #define IDS_GOPHER_NO_CONNECT 22
 #define IDS_GOPHER_SENDING 23
 #define IDS_GOPHER_RECEIVING 24
+#define IDS_GOPHER_LOADED 25
+#define IDS_GOPHER_ITEMS 26
+#define IDS_GOPHER_BYTES 27
+#define IDS_GOPHER_LINES 28
+#define IDS_GOPHER_TRUNCATED 29
+#define IDS_GOPHER_DOWNLOADED 30
+#define IDS_GOPHER_MAX_ROWS 31
 #define IDS_GOPHER_FONT_DIRECTORY 32
 #define IDS_GOPHER_FONT_TEXT 33
+#define IDS_GOPHER_RECEIVING_DATA 35
+#define IDS_GOPHER_COMPLETED 36
+#define IDS_GOPHER_MAX_ITEMS 37
+#define IDS_GOPHER_PLEASE_WAIT 38
 #define IDS_GOPHER_EXEC_ERROR 39
+#define IDS_GOPHER_VIEWER_FAILED 63
+#define IDS_GOPHER_VIEWER_LOADING 64
+#define IDS_GOPHER_RECEIVED 66
 #define IDS_GOPHER_WARNING 67
 #define IDS_GOPHER_BUSY 68
 #define IDS_GOPHER_NO_NICKNAME 69
 #define IDS_GOPHER_NO_HOST 70
+#define IDS_GOPHER_NO_CSO_FIELDS 72
 #define IDS_GOPHER_NO_WORDS 73
 #define IDS_GOPHER_HOME_OFF 75
 #define IDS_GOPHER_TELNET_INFO 76
@@ -55,14 +70,30 @@
 #define STR_GOPHER_NO_CONNECT "Unable to connect to"
 #define STR_GOPHER_SENDING "Sending request for"
 #define STR_GOPHER_RECEIVING "Receiving data from"
+#define STR_GOPHER_LOADED "Loaded"
+#define STR_GOPHER_ITEMS "Items"
+#define STR_GOPHER_BYTES "bytes of data"
+#define STR_GOPHER_LINES "Lines"
+#define STR_GOPHER_TRUNCATED "Maximum size reached, truncated file"
+#define STR_GOPHER_DOWNLOADED "Download completed for file:"
+#define STR_GOPHER_MAX_ROWS "Warning: Maximum number of rows displayed"
 #define STR_GOPHER_FONT_DIRECTORY "Directory"
 #define STR_GOPHER_FONT_TEXT "Text"
+#define STR_GOPHER_RECEIVING_DATA "...Receiving data"
+#define STR_GOPHER_COMPLETED "...Completed"
+#define STR_GOPHER_MAX_ITEMS ".  Maximum items displayed, reduce font size"
+#define STR_GOPHER_PLEASE_WAIT " ...Please wait"
 #define STR_GOPHER_EXEC_ERROR "Gopher Error executing viewer"
+#define STR_GOPHER_VIEWER_FAILED "Error occurred while invoking viewer program"
+#define STR_GOPHER_VIEWER_LOADING "Loading viewer program..."
+#define STR_GOPHER_RECEIVED "Received"
 #define STR_GOPHER_WARNING "Gopher Warning"
 #define STR_GOPHER_BUSY \
     "Gopher is currently resolving the host name for the Gopher Server specified by your previous selection.  During this period you cannot select any further Gopher Items.  Please wait until the name resolution process is complete."
 #define STR_GOPHER_NO_NICKNAME "Please enter a nickname to display in the title bar of the Gopher Item you are defining"
 #define STR_GOPHER_NO_HOST "Please enter a valid host name or IP address for your Gopher server"
+#define STR_GOPHER_NO_CSO_FIELDS \
+    "In order to perform a CSO Phonebook search Gopher requires at least one of the fields to be filled in with data to search for."
 #define STR_GOPHER_NO_WORDS \
     "In order to perform an Index search Gopher requires the field to be filled in with data to search for."
 #define STR_GOPHER_HOME_OFF \

@@ -79,6 +79,13 @@ DialogCheck CheckSearchWords(const CString& words)
     return words.IsEmpty() ? Fail(IDS_GOPHER_NO_WORDS, IDC_SEARCH_WORDS) : DialogCheck();
 }
 
+DialogCheck CheckCsoFields(const CString& name, const CString& email, const CString& address, const CString& phone)
+{
+    return name.IsEmpty() && email.IsEmpty() && address.IsEmpty() && phone.IsEmpty()
+               ? Fail(IDS_GOPHER_NO_CSO_FIELDS, IDC_CSO_NAME)
+               : DialogCheck();
+}
+
 ItemDetailsMode ChooseItemDetailsMode(unsigned command, bool inBookmarkWindow, char type)
 {
     if (command == kDifferentTypeCommand)

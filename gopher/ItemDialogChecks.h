@@ -25,6 +25,8 @@ DialogCheck CheckSetHome(const CString& name, const CString& portText, unsigned 
 bool SetHomeAsksAboutHost(const CString& host, BOOL activate);
 // "Gopher Search": words must be there.
 DialogCheck CheckSearchWords(const CString& words);
+// "CSO Phonebook Request": one field at least; else string 72, back to the name.
+DialogCheck CheckCsoFields(const CString& name, const CString& email, const CString& address, const CString& phone);
 
 enum class ItemDetailsMode { kDetails, kBookmarkDetails, kDifferentType };
 

@@ -32,11 +32,19 @@
 #define IDC_DETAILS_TYPE 1094
 #define IDC_DETAILS_FRAME 1095
 
+// "CSO Phonebook Request"
+#define IDD_CSO_QUERY 124
+#define IDC_CSO_NAME 1044
+#define IDC_CSO_PHONE 1045
+#define IDC_CSO_EMAIL 1046
+#define IDC_CSO_ADDRESS 1047
+
 // Help contexts of the dialogs (added to the resource base).
 #define HID_GOPHER_SEARCH 69
 #define HID_NEW_ITEM 36
 #define HID_SET_HOME 30
 #define HID_ITEM_DETAILS 53
 #define HID_DIFFERENT_TYPE 64
+#define HID_CSO_QUERY 68
 
 #endif

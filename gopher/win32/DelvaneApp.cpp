@@ -5,6 +5,7 @@
 #include "DelvaneDoc.h"
 #include "DelvaneIds.h"
 #include "DelvaneTestLog.h"
+#include "DownloadDocument.h"
 #include "DvMDIChildWnd.h"
 #include "FetchDocument.h"
 #include "GopherStrings.h"
@@ -14,6 +15,7 @@
 #include "ListDocuments.h"
 #include "MainFrame.h"
 #include "TelnetStart.h"
+#include "TextDocument.h"
 #include "ViewerExec.h"
 #include "ViewerItem.h"
 #include "platform/classlib/win32/LiveObjects.h"
@@ -93,6 +95,12 @@ BOOL CDelvaneApp::InitInstance()
 
     AddDocTemplate(new CMultiDocTemplate(IDR_DELVD, RUNTIME_CLASS(CDelvaneDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CItemListView)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_WTEXTD, RUNTIME_CLASS(CDvTextDoc), RUNTIME_CLASS(CDvMDIChildWnd),
+                                         RUNTIME_CLASS(CDvTextVw)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_WCSOD, RUNTIME_CLASS(CDvCSODoc), RUNTIME_CLASS(CDvMDIChildWnd),
+                                         RUNTIME_CLASS(CDvCSOView)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_WDLOAD, RUNTIME_CLASS(CDvDloadDoc), RUNTIME_CLASS(CDvMDIChildWnd),
+                                         RUNTIME_CLASS(CDvDload)));
     m_pBookmarkTemplate = new CMultiDocTemplate(IDR_WBOOKD, RUNTIME_CLASS(CDvBookmarkDoc),
                                                 RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CItemListView));
     AddDocTemplate(m_pBookmarkTemplate);
@@ -396,8 +404,17 @@ BOOL CDelvaneApp::ChooseFile(const CString& title, const CString& startDir, cons
     return TRUE;
 }
 
-// Until the CSO query dialog comes, a CSO search cannot be asked for.
-BOOL CDelvaneApp::PromptCsoQuery(GopherCsoFields&) { return FALSE; }
+BOOL CDelvaneApp::PromptCsoQuery(GopherCsoFields& fields)
+{
+    CCSOQueryDlg dlg(m_pMainWnd);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    fields.name = dlg.m_name;
+    fields.email = dlg.m_email;
+    fields.address = dlg.m_address;
+    fields.phone = dlg.m_phone;
+    return TRUE;
+}
 
 BOOL CDelvaneApp::PromptSearchWords(CString& words)
 {

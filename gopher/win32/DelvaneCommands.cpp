@@ -204,6 +204,9 @@ void CDelvaneApp::OnHelpF1()
         context = HELPCTX_FILE;
     else if (dlg && dlg->IsKindOf(RUNTIME_CLASS(CPrintDialog)))
         context = HELPCTX_PRINT;
+    else if (!dlg && m_pMainWnd && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) &&
+             static_cast<CFrameWnd*>(m_pMainWnd)->InPrintPreview())
+        context = HELPCTX_PREVIEW;
     if (context)
         WinHelp(context, HELP_CONTEXT);
     else

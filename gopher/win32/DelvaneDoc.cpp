@@ -83,10 +83,10 @@ CGopherItem* CDelvaneDoc::GetItem(int index) const
     return static_cast<CGopherItem*>(m_items.GetAt(m_items.FindIndex(index)));
 }
 
-void CDelvaneDoc::SetStatusText(const CString& text)
+void ShowDocumentStatus(CDocument* document, const CString& text)
 {
-    for (POSITION pos = GetFirstViewPosition(); pos;) {
-        CFrameWnd* frame = GetNextView(pos)->GetParentFrame();
+    for (POSITION pos = document->GetFirstViewPosition(); pos;) {
+        CFrameWnd* frame = document->GetNextView(pos)->GetParentFrame();
         if (!frame || !frame->m_hWnd)
             continue;
         frame->SetMessageText(text);
@@ -95,17 +95,21 @@ void CDelvaneDoc::SetStatusText(const CString& text)
             bar->UpdateWindow();
     }
     if (gObserver)
-        gObserver->OnStatusText(this, text);
+        gObserver->OnStatusText(document, text);
 }
 
-void CDelvaneDoc::CloseViews()
+void CloseDocumentViews(CDocument* document)
 {
-    for (POSITION pos = GetFirstViewPosition(); pos;) {
-        CView* view = GetNextView(pos);
+    for (POSITION pos = document->GetFirstViewPosition(); pos;) {
+        CView* view = document->GetNextView(pos);
         if (CFrameWnd* frame = view->GetParentFrame())
             frame->PostMessage(WM_CLOSE);
     }
 }
+
+void CDelvaneDoc::SetStatusText(const CString& text) { ShowDocumentStatus(this, text); }
+
+void CDelvaneDoc::CloseViews() { CloseDocumentViews(this); }
 
 void CDelvaneDoc::ParseMenu(const CString& data) { m_parser.Feed(data, m_sink); }
 

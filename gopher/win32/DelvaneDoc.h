@@ -15,6 +15,11 @@ public:
 // Returns the observer it replaces.
 GopherStatusObserver* SetGopherStatusObserver(GopherStatusObserver* observer);
 
+// The text in the status line of every view's frame, repainted at once, and to the observer.
+void ShowDocumentStatus(CDocument* document, const CString& text);
+// Posts WM_CLOSE to the frame of every view of the document.
+void CloseDocumentViews(CDocument* document);
+
 // Command 32795, "Bookmark this &Menu".
 #define ID_GOPHER_BOOKMARK_MENU 32795
 

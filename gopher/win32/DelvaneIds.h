@@ -58,5 +58,11 @@
 #define HELPCTX_MENU_FONTS 131130
 #define HELPCTX_FILE 131131
 #define HELPCTX_PREVIEW 131134
+#define HELPCTX_DOWNLOAD 131106
+
+// The download window's form.
+#define IDD_DOWNLOAD 103
+#define IDC_DOWNLOAD_FILE 1013
+#define IDC_DOWNLOAD_BYTES 1015
 
 #endif

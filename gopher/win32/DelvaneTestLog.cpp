@@ -1,10 +1,11 @@
-// The test log of help calls and beeps.
+// The test log of help calls, beeps and the gopher windows' status texts.
 #include "DelvaneTestLog.h"
 
 #include <windows.h>
 
 #include <stdio.h>
 
+#include "DelvaneDoc.h"
 #include "platform/classlib/win32/ClassLib.h"
 
 namespace {
@@ -35,6 +36,14 @@ void LogBeep(UINT type)
     Append(line);
 }
 
+// Status texts of windows that may be gone before anyone could read them.
+struct StatusLog : GopherStatusObserver {
+    void OnStatusText(CDocument*, const CString& text) override
+    {
+        Append(CString("status ") + text);
+    }
+};
+
 }  // namespace
 
 void InstallDelvaneTestLog()
@@ -44,4 +53,6 @@ void InstallDelvaneTestLog()
         return;
     Help_SetPresenter(LogHelp);
     AfxSetBeepHook(LogBeep);
+    static StatusLog status;
+    SetGopherStatusObserver(&status);
 }

@@ -3,5 +3,6 @@
 // help viewer and the speaker.
 #pragma once
 
-// Installs the help presenter and the beep hook when the variable is set.
+// Installs the help presenter, the beep hook and the status observer when the variable
+// is set.
 void InstallDelvaneTestLog();

@@ -16,6 +16,7 @@ const char* const kItemTypeChoices[17] = {
 namespace {
 
 const int kTextMax = 255;
+const int kPhoneMax = 25;
 const int kPortMax = 5;
 
 void FillTypeCombo(CWnd* dlg, const CString& selected)
@@ -132,6 +133,29 @@ BOOL CGopherSearchDlg::OnInitDialog() { return CDialog::OnInitDialog(); }
 void CGopherSearchDlg::OnOK()
 {
     if (UpdateData(TRUE) && Passed(this, CheckSearchWords(m_words)))
+        EndDialog(IDOK);
+}
+
+CCSOQueryDlg::CCSOQueryDlg(CWnd* pParent) : CDialog(IDD_CSO_QUERY, pParent) { m_nIDHelp = HID_CSO_QUERY; }
+
+void CCSOQueryDlg::DoDataExchange(CDataExchange* pDX)
+{
+    Text(pDX, IDC_CSO_NAME, m_name, kTextMax);
+    Text(pDX, IDC_CSO_EMAIL, m_email, kTextMax);
+    Text(pDX, IDC_CSO_ADDRESS, m_address, kTextMax);
+    Text(pDX, IDC_CSO_PHONE, m_phone, kPhoneMax);
+}
+
+BOOL CCSOQueryDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    GotoDlgCtrl(GetDlgItem(IDC_CSO_NAME));
+    return FALSE;   // the focus is set
+}
+
+void CCSOQueryDlg::OnOK()
+{
+    if (UpdateData(TRUE) && Passed(this, CheckCsoFields(m_name, m_email, m_address, m_phone)))
         EndDialog(IDOK);
 }
 

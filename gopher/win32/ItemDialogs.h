@@ -44,6 +44,19 @@ public:
     CString m_words;
 };
 
+class CCSOQueryDlg : public CDialog {
+public:
+    explicit CCSOQueryDlg(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;   // the focus on the name
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;   // one field at least
+
+    CString m_name;
+    CString m_email;
+    CString m_address;
+    CString m_phone;
+};
+
 class CItemDetailsDlg : public CDialog {
 public:
     CItemDetailsDlg(ItemDetailsMode mode, CWnd* pParent = nullptr);

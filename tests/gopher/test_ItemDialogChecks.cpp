@@ -79,6 +79,13 @@ TEST(ItemDialogChecks, SetHomeOrder)
     EXPECT_EQ(IDS_GOPHER_NO_WORDS, CheckSearchWords("").stringId);
     EXPECT_EQ(IDC_SEARCH_WORDS, CheckSearchWords("").controlId);
     EXPECT_TRUE(CheckSearchWords("w").Passed());
+    // The CSO query: any one field is enough.
+    EXPECT_EQ(IDS_GOPHER_NO_CSO_FIELDS, CheckCsoFields("", "", "", "").stringId);
+    EXPECT_EQ(IDC_CSO_NAME, CheckCsoFields("", "", "", "").controlId);
+    EXPECT_TRUE(CheckCsoFields("n", "", "", "").Passed());
+    EXPECT_TRUE(CheckCsoFields("", "e", "", "").Passed());
+    EXPECT_TRUE(CheckCsoFields("", "", "a", "").Passed());
+    EXPECT_TRUE(CheckCsoFields("", "", "", "5").Passed());
 }
 
 TEST(ItemDialogChecks, ItemDetailsModes)

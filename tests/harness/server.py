@@ -136,6 +136,11 @@ KINDS = {
                  sys.executable, str(Path(__file__).resolve().parent / "telnetd_launcher.py"), "{port}", "--",
                  "/usr/sbin/gophernicus", "-h", HOST, "-p", "{port}", "-r", "{root}", "-nd", "-nf"),
     ),
+    # The scripted ph (CSO) server on the entries in {root}; what it receives is logged.
+    "ph": Kind(
+        command=(sys.executable, str(FIXTURES.parent / "gopher" / "ph_server.py"), "--port", "{port}",
+                 "--root", "{root}", "--log", "{state}/ph.log"),
+    ),
     # vsftpd runs as root (it drops to ftp for anonymous sessions) and wants its empty
     # chroot directory and, for uploads, a directory the ftp user owns.
     "vsftpd": Kind(

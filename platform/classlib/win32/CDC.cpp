@@ -3,6 +3,7 @@
 
 #include "CWnd.h"
 #include "HandleMap.h"
+#include "platform/printerdc/win32/PrinterDC.h"
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
@@ -19,12 +20,12 @@ CHandleMap<HDC, CDC>& Map()
 
 }  // namespace
 
-CDC::CDC() : m_hDC(nullptr), m_hAttribDC(nullptr) {}
+CDC::CDC() : m_hDC(nullptr), m_hAttribDC(nullptr), m_bPrinting(FALSE) {}
 
 CDC::~CDC()
 {
     if (m_hDC)
-        ::DeleteDC(Detach());
+        PrinterDC_Delete(Detach());
 }
 
 CDC* CDC::FromHandle(HDC hDC)
@@ -61,7 +62,7 @@ HDC CDC::Detach()
 
 BOOL CDC::CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData)
 {
-    return Attach(::CreateDCA(lpszDriverName, lpszDeviceName, lpszOutput, static_cast<const DEVMODEA*>(lpInitData)));
+    return Attach(PrinterDC_Create(lpszDriverName, lpszDeviceName, lpszOutput, static_cast<const DEVMODEA*>(lpInitData)));
 }
 
 BOOL CDC::CreateIC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData)
@@ -75,52 +76,59 @@ BOOL CDC::DeleteDC()
 {
     if (!m_hDC)
         return FALSE;
-    return ::DeleteDC(Detach());
+    return PrinterDC_Delete(Detach());
 }
 
 int CDC::SaveDC() { return ::SaveDC(m_hDC); }
 BOOL CDC::RestoreDC(int nSavedDC) { return ::RestoreDC(m_hDC, nSavedDC); }
-int CDC::GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
+int CDC::GetDeviceCaps(int nIndex) const { return PrinterDC_GetCaps(m_hAttribDC, nIndex); }
 CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
+
+HGDIOBJ CDC::SelectHandle(HGDIOBJ hObject)
+{
+    if (m_hAttribDC && m_hAttribDC != m_hDC)
+        ::SelectObject(m_hAttribDC, hObject);
+    return ::SelectObject(m_hDC, hObject);
+}
 
 CPen* CDC::SelectObject(CPen* pPen)
 {
     if (!pPen)
         return nullptr;
-    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, pPen->m_hObject)));
+    return CPen::FromHandle(static_cast<HPEN>(SelectHandle(pPen->m_hObject)));
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
     if (!pBrush)
         return nullptr;
-    return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, pBrush->m_hObject)));
+    return CBrush::FromHandle(static_cast<HBRUSH>(SelectHandle(pBrush->m_hObject)));
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
     if (!pFont)
         return nullptr;
-    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, pFont->m_hObject)));
+    return CFont::FromHandle(static_cast<HFONT>(SelectHandle(pFont->m_hObject)));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
     if (!pBitmap)
         return nullptr;
-    return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, pBitmap->m_hObject)));
+    return CBitmap::FromHandle(static_cast<HBITMAP>(SelectHandle(pBitmap->m_hObject)));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
     if (!pObject)
         return nullptr;
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, pObject->m_hObject));
+    return CGdiObject::FromHandle(SelectHandle(pObject->m_hObject));
 }
 
 CGdiObject* CDC::SelectStockObject(int nIndex)
 {
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(nIndex)));
+    return CGdiObject::FromHandle(SelectHandle(::GetStockObject(nIndex)));
 }
 
 CPen* CDC::GetCurrentPen() const { return CPen::FromHandle(static_cast<HPEN>(::GetCurrentObject(m_hDC, OBJ_PEN))); }
@@ -178,10 +186,10 @@ CSize CDC::SetViewportExt(int cx, int cy)
     return CSize(s);
 }
 
-void CDC::DPtoLP(LPPOINT lpPoints, int nCount) const { ::DPtoLP(m_hDC, lpPoints, nCount); }
-void CDC::DPtoLP(LPRECT lpRect) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
-void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
-void CDC::LPtoDP(LPRECT lpRect) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
+void CDC::DPtoLP(LPPOINT lpPoints, int nCount) const { ::DPtoLP(m_hAttribDC, lpPoints, nCount); }
+void CDC::DPtoLP(LPRECT lpRect) const { ::DPtoLP(m_hAttribDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
+void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const { ::LPtoDP(m_hAttribDC, lpPoints, nCount); }
+void CDC::LPtoDP(LPRECT lpRect) const { ::LPtoDP(m_hAttribDC, reinterpret_cast<LPPOINT>(lpRect), 2); }
 
 int CDC::GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) { return ::IntersectClipRect(m_hDC, x1, y1, x2, y2); }
@@ -246,11 +254,16 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
 COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
 COLORREF CDC::SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
 
-BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
+BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
+{
+    return ExtTextOut(x, y, 0, nullptr, lpszString, nCount > 0 ? static_cast<UINT>(nCount) : 0, nullptr);
+}
 BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths)
 {
+    if (m_bPrinting)
+        return PrinterDC_TextOut(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
     return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
 }
 
@@ -274,22 +287,22 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
 CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
 {
     SIZE s = {0, 0};
-    ::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &s);
+    ::GetTextExtentPoint32A(m_hAttribDC, lpszString, nCount, &s);
     return CSize(s);
 }
 
 CSize CDC::GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
 
-BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsA(m_hDC, lpMetrics); }
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const { return ::GetTextMetricsA(m_hAttribDC, lpMetrics); }
 int CDC::GetTextFace(int nCount, LPSTR lpszFacename) const { return ::GetTextFaceA(m_hDC, nCount, lpszFacename); }
 int CDC::SetTextCharacterExtra(int nCharExtra) { return ::SetTextCharacterExtra(m_hDC, nCharExtra); }
 
-int CDC::StartDoc(LPDOCINFO lpDocInfo) { return ::StartDocA(m_hDC, lpDocInfo); }
-int CDC::EndDoc() { return ::EndDoc(m_hDC); }
-int CDC::AbortDoc() { return ::AbortDoc(m_hDC); }
-int CDC::StartPage() { return ::StartPage(m_hDC); }
-int CDC::EndPage() { return ::EndPage(m_hDC); }
-int CDC::SetAbortProc(ABORTPROC lpfn) { return ::SetAbortProc(m_hDC, lpfn); }
+int CDC::StartDoc(LPDOCINFO lpDocInfo) { return PrinterDC_StartDoc(m_hDC, lpDocInfo); }
+int CDC::EndDoc() { return PrinterDC_EndDoc(m_hDC); }
+int CDC::AbortDoc() { return PrinterDC_AbortDoc(m_hDC); }
+int CDC::StartPage() { return PrinterDC_StartPage(m_hDC); }
+int CDC::EndPage() { return PrinterDC_EndPage(m_hDC); }
+int CDC::SetAbortProc(ABORTPROC lpfn) { return PrinterDC_SetAbortProc(m_hDC, lpfn); }
 
 int CDC::Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData)
 {

@@ -1,5 +1,8 @@
 // CDC, a device context with the drawing calls, and the contexts made for a window:
 // CPaintDC (BeginPaint/EndPaint), CClientDC (the client area) and CWindowDC (the whole window).
+// A DC draws on m_hDC and asks its questions (capabilities, metrics, coordinates) of
+// m_hAttribDC, the same context but in a print preview. The printer calls, and text on a
+// DC that prints, go through the printer seam.
 #pragma once
 #include <windows.h>
 
@@ -16,8 +19,10 @@ public:
     ~CDC() override;   // deletes a context it made or was given with Attach
 
     HDC m_hDC;
-    HDC m_hAttribDC;   // the same context: the library draws and measures on one
+    HDC m_hAttribDC;   // the same context, but for a print preview's (the printer's)
+    BOOL m_bPrinting;  // it prints, or previews a print
     operator HDC() const { return m_hDC; }
+    BOOL IsPrinting() const { return m_bPrinting; }
     HDC GetSafeHdc() const { return m_hDC; }
 
     static CDC* FromHandle(HDC hDC);
@@ -55,12 +60,13 @@ public:
     int SetROP2(int nDrawMode);
     int SetStretchBltMode(int nStretchMode);
 
-    int GetMapMode() const;
-    int SetMapMode(int nMapMode);
-    CPoint SetWindowOrg(int x, int y);
-    CSize SetWindowExt(int cx, int cy);
-    CPoint SetViewportOrg(int x, int y);
-    CSize SetViewportExt(int cx, int cy);
+    // Virtual, so that a print preview can put its own scale under the program's mapping.
+    virtual int GetMapMode() const;
+    virtual int SetMapMode(int nMapMode);
+    virtual CPoint SetWindowOrg(int x, int y);
+    virtual CSize SetWindowExt(int cx, int cy);
+    virtual CPoint SetViewportOrg(int x, int y);
+    virtual CSize SetViewportExt(int cx, int cy);
     void DPtoLP(LPPOINT lpPoints, int nCount = 1) const;
     void DPtoLP(LPRECT lpRect) const;
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const;
@@ -123,6 +129,10 @@ public:
     int EndPage();
     int SetAbortProc(ABORTPROC lpfn);
     int Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData);
+
+protected:
+    // Into m_hDC and, when it is another, m_hAttribDC; the object m_hDC had.
+    HGDIOBJ SelectHandle(HGDIOBJ hObject);
 };
 
 class CPaintDC : public CDC {

@@ -8,6 +8,7 @@
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CMenu.h"
+#include "CPreviewView.h"
 #include "CSplitterWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
@@ -78,7 +79,7 @@ CString FirstField(const CString& s)
 }  // namespace
 
 CFrameWnd::CFrameWnd()
-    : m_bHelpMode(FALSE), m_hAccelTable(nullptr), m_hMenuDefault(nullptr), m_nIDHelp(0), m_nIDTracking(0),
+    : m_pPreviewView(nullptr), m_bHelpMode(FALSE), m_hAccelTable(nullptr), m_hMenuDefault(nullptr), m_nIDHelp(0), m_nIDTracking(0),
       m_pViewActive(nullptr), m_bMenuTracking(FALSE)
 {
     AfxNoteLiveFrame(this, true);
@@ -234,7 +235,10 @@ void CFrameWnd::RecalcLayout(BOOL)
         ::SetWindowPos(bar->m_hWnd, nullptr, place.left, place.top, place.Width(), place.Height(),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
+    HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (m_pPreviewView && m_pPreviewView->m_hWnd)
+        pane = m_pPreviewView->m_hWnd;   // the preview takes the pane's place
+    if (pane)
         ::SetWindowPos(pane, nullptr, rect.left, rect.top, rect.Width() > 0 ? rect.Width() : 0,
                        rect.Height() > 0 ? rect.Height() : 0, SWP_NOZORDER | SWP_NOACTIVATE);
 }

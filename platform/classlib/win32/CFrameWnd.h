@@ -10,6 +10,7 @@
 
 class CControlBar;
 class CDocument;
+class CPreviewView;
 class CView;
 struct CCreateContext;
 
@@ -52,6 +53,10 @@ public:
     virtual void SetMessageText(LPCSTR lpszText);
     void SetMessageText(UINT nID);   // the string up to its first "\n"
     CWnd* GetMessageBar();
+
+    // A print preview stands over the pane while it runs.
+    BOOL InPrintPreview() const { return m_pPreviewView != nullptr; }
+    CPreviewView* m_pPreviewView;
 
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);

@@ -6,6 +6,7 @@
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "LiveObjects.h"
+#include "CPreviewView.h"
 #include "MessageMap.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -69,7 +70,7 @@ void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 
-void CView::OnPrepareDC(CDC*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
@@ -99,6 +100,7 @@ void CView::OnSetFocus(CWnd* pOldWnd)
 
 void CView::OnDestroy()
 {
+    AfxEndPreviewOf(this);
     if (CFrameWnd* frame = GetParentFrame())
         if (frame->m_pViewActive == this)
             frame->m_pViewActive = nullptr;

@@ -5,9 +5,12 @@
 
 #include "CWnd.h"
 
+class CDC;
 class CDocument;
 class CFrameWnd;
+class CPreviewView;
 struct CCreateContext;
+struct CPrintInfo;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -24,8 +27,26 @@ public:
     virtual void OnInitialUpdate();   // OnUpdate(NULL, 0, NULL)
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);   // repaints
     virtual void OnDraw(CDC* pDC) = 0;
-    virtual void OnPrepareDC(CDC* pDC);
+    // Before drawing; pInfo is the job's when printing or previewing, else null.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+
+    // Printing. OnPreparePrinting calls DoPreparePrinting (FALSE ends the job before it
+    // starts); OnBeginPrinting has the printer's DC once; then, per page, OnPrepareDC and
+    // OnPrint between StartPage and EndPage; OnEndPrinting at the end. A print preview
+    // runs the same with a preview DC and ends in OnEndPrintPreview.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);   // FALSE
+    // The printer: without one set up, FALSE and the library's message. Printing asks
+    // with the print dialog (for its DC); a preview takes the default printer's.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);   // OnDraw
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // OnEndPrinting, then the preview window goes and the frame shows its pane again.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+    // Handlers a view maps to 57607 and 57608.
+    void OnFilePrint();
+    void OnFilePrintPreview();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Its own map, then its document's.
@@ -35,7 +56,7 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();
     void OnSetFocus(CWnd* pOldWnd);
-    void OnDestroy();   // no longer the frame's active view
+    void OnDestroy();   // no longer the frame's active view; its print preview ends
     LRESULT OnMouseActivate(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
 

@@ -389,6 +389,14 @@ CFrameWnd* CWnd::GetParentFrame() const
     return nullptr;
 }
 
+CFrameWnd* CWnd::GetTopLevelFrame() const
+{
+    CFrameWnd* frame = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : nullptr;
+    for (CFrameWnd* up = GetParentFrame(); up; up = up->GetParentFrame())
+        frame = up;
+    return frame;
+}
+
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }

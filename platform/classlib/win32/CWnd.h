@@ -95,6 +95,8 @@ public:
     CWnd* GetTopLevelParent() const;
     // The nearest frame above this window, or NULL.
     CFrameWnd* GetParentFrame() const;
+    // The outermost frame this window is in (itself when it is one), or NULL.
+    CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
     CWnd* GetTopWindow() const;

@@ -8,6 +8,7 @@
 #include "CDC.h"
 #include "CWinApp.h"
 #include "MessageMap.h"
+#include "platform/printerdc/win32/PrinterDC.h"
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -227,11 +228,11 @@ INT_PTR CPrintDialog::DoModal()
 BOOL CPrintDialog::GetDefaults()
 {
     m_pd.hwndOwner = nullptr;
+    if (m_pd.hDevMode || m_pd.hDevNames)
+        return TRUE;   // asked before: the blocks are here
     DWORD flags = m_pd.Flags;
     m_pd.Flags |= PD_RETURNDEFAULT;
     m_pd.Flags &= ~PD_RETURNDC;
-    if (m_pd.hDevMode || m_pd.hDevNames)
-        return TRUE;   // asked before: the blocks are here
     BOOL ok = CommonDialog_Show(kPrintDialog, &m_pd);
     m_pd.Flags = flags;
     return ok && m_pd.hDevNames != nullptr;
@@ -264,7 +265,7 @@ HDC CPrintDialog::CreatePrinterDC()
     if (!m_pd.hDevNames)
         return nullptr;
     LPDEVMODEA mode = GetDevMode();
-    HDC dc = ::CreateDCA(GetDriverName(), GetDeviceName(), nullptr, mode);
+    HDC dc = PrinterDC_Create(GetDriverName(), GetDeviceName(), nullptr, mode);
     if (mode)
         ::GlobalUnlock(m_pd.hDevMode);
     return dc;

@@ -54,8 +54,17 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     CString text = AfxLoadString(nIDPrompt);
     // The library's own prompts have a text of their own when the program has none.
-    if (text.IsEmpty() && nIDPrompt == AFX_IDP_FAILED_TO_CREATE_DOC)
-        text = "Failed to create empty document.";
+    static const struct {
+        UINT id;
+        const char* text;
+    } kOwn[] = {
+        {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+        {AFX_IDP_FAILED_TO_START_PRINT, "Failed to start print job."},
+        {AFX_IDP_NO_PRINTER, "No printer is set up. Install a printer and choose it with Print Setup, then try again."},
+    };
+    for (const auto& own : kOwn)
+        if (text.IsEmpty() && nIDPrompt == own.id)
+            text = own.text;
     return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
 

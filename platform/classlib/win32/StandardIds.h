@@ -50,6 +50,14 @@
 
 // Strings a program may supply; the library has its own text when it does not.
 #define AFX_IDP_FAILED_TO_CREATE_DOC 0xF104
+#define AFX_IDP_FAILED_TO_START_PRINT 0xF106
+#define AFX_IDP_NO_PRINTER 0xF190
+
+// The print preview's buttons.
+#define AFX_ID_PREVIEW_CLOSE 0xE300
+#define AFX_ID_PREVIEW_NEXT 0xE302
+#define AFX_ID_PREVIEW_PREV 0xE303
+#define AFX_ID_PREVIEW_PRINT 0xE304
 
 // Help contexts: a command's id, or a resource's, is added to its base.
 #define HID_BASE_COMMAND 0x00010000UL

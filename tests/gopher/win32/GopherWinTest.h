@@ -85,11 +85,12 @@ public:
     }
 };
 
-// A visible frame with one HintView of the document (the frame deletes itself when it goes).
-inline CFrameWnd* ShowInFrame(CDocument* doc)
+// A visible frame with one view of the document, a HintView unless said (the frame
+// deletes itself when it goes).
+inline CFrameWnd* ShowInFrame(CDocument* doc, const CRuntimeClass* viewClass = RUNTIME_CLASS(HintView))
 {
     CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(HintView);
+    context.m_pNewViewClass = viewClass;
     context.m_pCurrentDoc = doc;
     CFrameWnd* frame = new LowRightFrame;
     if (!frame->Create(nullptr, "Gopher test", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, nullptr, nullptr, 0,

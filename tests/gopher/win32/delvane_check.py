@@ -8,7 +8,10 @@ Cases: start (the empty window, About, help topics, the tool bar across a restar
 home (the home server at start, its menu, a screenshot, telnet items, Next and
 Previous), newitem (the New Gopher Item checks, then a menu), busy (a second request
 during a slow lookup; the main window closed during one), run (the start step of
-./tarnwell run: run directory, server, program).
+./tarnwell run: run directory, server, program), text (text items in the text window:
+bare LF lines, the 32766-byte limit), download (files of every byte value and of none
+into a Dir with a blank, the viewer started, missing or off), cso (the query dialog and
+the grouped reply of the ph server).
 Each case gets an ETC of its own in the working directory (the window place low on the
 right), a hosts file for the test resolver and the program's test log.
 """
@@ -61,16 +64,21 @@ def ini_value(path, section, key):
     return None
 
 
-def gopher_menu(port, selector=""):
-    """The display texts of a menu, asked of the server directly."""
+def gopher_bytes(port, selector):
+    """A document as the server sends it."""
     with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
         s.sendall(selector.encode() + b"\r\n")
         data = b""
         while True:
-            chunk = s.recv(4096)
+            chunk = s.recv(65536)
             if not chunk:
-                break
+                return data
             data += chunk
+
+
+def gopher_menu(port, selector=""):
+    """The display texts of a menu, asked of the server directly."""
+    data = gopher_bytes(port, selector)
     names = []
     for line in data.decode(errors="replace").split("\r\n"):
         if line.startswith("."):
@@ -330,6 +338,159 @@ def case_busy(run):
     expect(run.close() == 0, "closing during the lookup did not end with 0")
 
 
+def open_tree_menu(run, folder, ini=""):
+    """Starts the program on the home server and opens the menu of one of its folders."""
+    port = run.args.port
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n" + ini)
+    run.start()
+    run.drive("wait", HOME, 30)
+    root = gopher_menu(port)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    open_row(run, HOME, root.index(folder))
+    menu = FRAME + ">|" + folder
+    run.drive("wait", menu, 20)
+    rows = gopher_menu(port, "/" + folder)
+    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    return menu, rows
+
+
+def case_text(run):
+    port = run.args.port
+    menu, rows = open_tree_menu(run, "texts")
+    # The name, the lines of text in it, and whether it reaches the 32766-byte limit
+    # (string 29). The server may send CR LF; the control counts the empty line after a
+    # last line end.
+    for name, text_lines, cut in (("lines.txt", 1000, False), ("big.txt", None, True), ("exact.txt", None, True)):
+        sent = gopher_bytes(port, "/texts/" + name)
+        shown = min(len(sent), 32766)
+        lines = sent[:shown].count(b"\n") + 1
+        if text_lines:
+            expect(len(sent.splitlines()) == text_lines, f"{name}: the server sent {len(sent.splitlines())} lines")
+        open_row(run, menu, rows.index(name))
+        window = FRAME + ">|" + name
+        status = "Loaded %d bytes of data, %d Lines" % (shown, lines)
+        if cut:
+            status += ", Maximum size reached, truncated file"
+        run.wait_value("status", status, "status", window, STATUS)
+        # The control's whole text as windrive prints it after "text: " (its line ends
+        # pass through the console's own; the texts have no empty lines).
+        text = run.drive("text", window, 1).split("text: ", 1)[-1]
+        expect(text.split() == sent[:shown].decode("latin-1").split(), f"{name}: the window's text")
+        run.drive("post", window, 16, 0, 0, "gone", window, 10)
+    expect(run.close() == 0, "the program did not end with 0")
+
+
+def case_download(run):
+    # Into the tree's download folder (which holds empty.bin), read at each request.
+    tree = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "downloads")
+    payload = bytes(range(256)) * 800   # 200 kB of every byte value
+    open(os.path.join(tree, "all.bin"), "wb").write(payload)
+    into = os.path.join(run.work, "dl dir")
+    os.makedirs(into)
+    missing = os.path.join(run.work, "no such viewer.exe")
+    viewer = f"[Viewer]\r\nBinary fileDir={win(into)}\r\nBinary fileProg="
+    menu, rows = open_tree_menu(run, "downloads", viewer + f"{win(run.args.recorder)}\r\nBinary filePar=params\r\n")
+
+    def download(name, size):
+        before = len(open(run.log, errors="replace").read().splitlines()) if os.path.exists(run.log) else 0
+        open_row(run, menu, rows.index(name))
+        local = os.path.join(into, name.replace(".bin", ".BIN"))   # the viewer record's extension
+        done = f"Download completed for file: {win(local)}, {size} bytes of data Received"
+        run.wait_value("status", done, "status", FRAME, STATUS)
+        run.wait_value("children", "2", "children", FRAME)   # the download window closed itself
+        return run.test_log().splitlines()[before:]
+
+    log = download("all.bin", len(payload))
+    got = open(os.path.join(into, "all.BIN"), "rb").read()
+    expect(got == payload, f"all.bin arrived as {len(got)} other bytes")
+    expect("status Download completed for file: " in "\n".join(log), f"the child's status: {log}")
+    expect("beep 4294967295" in log, f"no beep at the end: {log}")
+    starts = run.recorded_starts(1)
+    expect(len(starts) == 1 and starts[0].endswith(' params "' + win(os.path.join(into, "all.BIN")) + '"'),
+           f"the viewer's command line: {starts}")
+    expect("status Loading viewer program..." in log, f"string 64: {log}")
+
+    log = download("empty.bin", 0)
+    expect(os.path.getsize(os.path.join(into, "empty.BIN")) == 0, "the empty file")
+    run.close()
+
+    # A viewer that does not exist: the box, string 63, and the file stays.
+    os.remove(os.path.join(into, "all.BIN"))
+    open_tree_menu(run, "downloads", viewer + f"{win(missing)}\r\n")
+    open_row(run, menu, rows.index("all.bin"))
+    run.box("Gopher Error executing viewer")
+    run.drive("press", "Gopher Error executing viewer", 1, "gone", "#32770|Gopher Error executing viewer", 10)
+    run.wait_value("children", "2", "children", FRAME)
+    expect("status Error occurred while invoking viewer program" in run.test_log(), "string 63")
+    expect(os.path.getsize(os.path.join(into, "all.BIN")) == len(payload), "the file went with the viewer")
+    run.close()
+
+    # The run flag off: the download completes and nothing starts.
+    open_tree_menu(run, "downloads", viewer + f"{win(run.args.recorder)}\r\nBinary fileRunViewer=0\r\n")
+    started = len(run.recorded_starts(0, seconds=0))
+    download("all.bin", len(payload))
+    expect(len(run.recorded_starts(started + 1, seconds=2)) == started, "a viewer started with the run flag off")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
+def server_port(variable):
+    state = re.sub(r"^Z:", "", os.environ[variable])
+    for line in open(os.path.join(state, "server.env")):
+        if line.startswith("PORT="):
+            return int(line[5:]), state
+    fail(f"no port in {state}")
+
+
+def case_cso(run):
+    ph_port, ph_state = server_port(run.args.ph_env)
+    ph_log = os.path.join(ph_state, "ph.log")
+    book = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "cso")
+    open(os.path.join(book, "gophermap"), "w").write(f"2Phone book\t\t127.0.0.1\t{ph_port}\r\n")
+    menu, rows = open_tree_menu(run, "cso")
+    expect(rows == ["Phone book"], f"the phone book's menu: {rows}")
+    dlg = "#32770|CSO Phonebook Request"
+    window = FRAME + ">|Phone book"
+
+    def query(fields):
+        logged = os.path.getsize(ph_log) if os.path.exists(ph_log) else 0
+        open_row(run, menu, 0)
+        run.box("CSO Phonebook Request")
+        for field, value in fields.items():
+            run.drive("settext", dlg, field, value)
+        run.drive("press", "CSO Phonebook Request", 1, "gone", dlg, 10, "wait", window, 20)
+        until = time.time() + 20
+        while not run.value("status", "status", window, STATUS).startswith("Loaded"):
+            expect(time.time() < until, "the reply never showed")
+            time.sleep(0.3)
+        # windrive's console doubles each line end.
+        text = run.drive("text", window, 1).split("text: ", 1)[-1].replace("\n\n", "\n")
+        sent = open(ph_log, "rb").read()[logged:]
+        run.drive("post", window, 16, 0, 0, "gone", window, 10)
+        return text, sent
+
+    # Four empty fields: string 72, and the dialog stays.
+    open_row(run, menu, 0)
+    run.box("CSO Phonebook Request")
+    run.drive("press", "CSO Phonebook Request", 1)
+    text = run.box("Delvane")
+    expect(text.startswith("In order to perform a CSO Phonebook search"), f"string 72: {text}")
+    run.drive("press", "Delvane", 1, "gone", "#32770|Delvane", 10)
+    expect(run.value("focus", "focus", dlg) == "1044", "the focus went from the name")
+    run.drive("press", "CSO Phonebook Request", 2, "gone", dlg, 10)
+    expect(run.value("children", "children", FRAME) == "2", "Cancel opened a window")
+
+    text, sent = query({1044: "smith"})
+    expect(sent == b'query name="smith" \nquit\n\r\n', f"the query sent: {sent!r}")
+    golden = open(os.path.join(ROOT, "tests", "fixtures", "gopher", "ph", "smith.golden")).read()
+    expect(text.rstrip("\n") == golden.rstrip("\n"), f"the grouped reply: {text!r}")
+
+    text, sent = query({1044: "Alice", 1046: "alice@", 1047: "High", 1045: "0199"})
+    expect(sent == b'query name="Alice" address="High" email="alice@" phone="0199" \nquit\n\r\n',
+           f"the four fields: {sent!r}")
+    expect("name: Brown, Alice" in text, f"the reply to four fields: {text!r}")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
 def case_run(run):
     # A run directory a person has used: the window place stays as they left it.
     run_dir = os.path.join(run.work, "run")
@@ -363,6 +524,7 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--recorder", required=True)
     parser.add_argument("--server-env")
+    parser.add_argument("--ph-env")
     parser.add_argument("--build")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
@@ -378,7 +540,8 @@ def main():
     run = Run(args)
     try:
         {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
-         "run": case_run}[args.case](run)
+         "run": case_run, "text": case_text,
+         "download": case_download, "cso": case_cso}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

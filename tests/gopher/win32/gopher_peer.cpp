@@ -1,14 +1,19 @@
-// The menu document and the download connection over real loopback sockets: against the
-// scripted peer (one case per script, chosen with --gtest_filter), a refused port, a
-// lookup that the document's close cancels, and gophernicus.
+// The menu, text and download documents and the download connection over real loopback
+// sockets: against the scripted peer (one case per script, chosen with --gtest_filter),
+// a refused port, a lookup that the document's close cancels, and gophernicus.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "gopher/GopherStrings.h"
+#include "gopher/win32/DownloadDocument.h"
 #include "gopher/win32/GopherDownloadConnection.h"
+#include "gopher/win32/TextDocument.h"
 #include "GopherWinTest.h"
+#include "platform/classlib/core/CFileException.h"
+#include "platform/classlib/core/FileFault.h"
+#include "platform/classlib/win32/LiveObjects.h"
 #include "tests/support/ScriptedPresenter.h"
 
 namespace {
@@ -51,6 +56,46 @@ struct Fetch {
         delete view;
     }
 };
+
+// A download window of the peer's item into a file of the test's folder.
+struct Download {
+    std::string path;
+    CDvDloadDoc* doc = new CDvDloadDoc;
+    CFrameWnd* frame = nullptr;
+    explicit Download(const char* name)
+    {
+        char dir[MAX_PATH] = "";
+        ::GetCurrentDirectoryA(sizeof dir, dir);
+        path = std::string(dir) + "\\" + name;
+        frame = ShowInFrame(doc);
+        CGopherItem* item = MenuItem("127.0.0.1", PeerPort(), "sel");
+        item->SetType('9');
+        item->SetFileName(path.c_str());
+        if (!frame || !doc->LoadItem(item)) {
+            delete item;
+            return;
+        }
+        frame->InitialUpdateFrame(doc, TRUE);
+    }
+    bool Open() { return frame && doc->OpenConnection(); }
+    bool FileExists() const { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // Until the window has closed itself.
+    bool WaitGone(TestNetApp& app) { return PumpUntil(app, [&] { return !AfxIsLiveFrame(frame); }, 20000); }
+    ~Download()
+    {
+        if (AfxIsLiveFrame(frame))
+            frame->DestroyWindow();
+        ::DeleteFileA(path.c_str());
+    }
+};
+
+std::string AllBytesTwice()
+{
+    std::string all;
+    for (int i = 0; i < 512; i++)
+        all += static_cast<char>(i & 255);
+    return all;
+}
 
 // The user closes the window while its lookup waits.
 TestMenuDoc* gClosing = nullptr;
@@ -114,6 +159,107 @@ TEST(Peer, EveryByteReachesTheDownload)
         all += static_cast<char>(i & 255);
     EXPECT_EQ(all, owner.data);
     EXPECT_EQ("download end", owner.log.back());
+}
+
+TEST(Peer, BareLinefeedsShowAsLines)
+{
+    TestNetApp& app = SharedApp();
+    StatusRecorder status;
+    CDvTextDoc* doc = new CDvTextDoc;
+    CFrameWnd* frame = ShowInFrame(doc, RUNTIME_CLASS(CDvTextVw));
+    ASSERT_NE(nullptr, frame);
+    CGopherItem* item = MenuItem("127.0.0.1", PeerPort(), "sel");
+    item->SetType('0');
+    ASSERT_TRUE(doc->LoadItem(item));
+    frame->InitialUpdateFrame(doc, TRUE);
+    ASSERT_TRUE(doc->OpenConnection());
+    ASSERT_TRUE(PumpUntil(app, [&] { return !doc->GetConnection().IsStarted(); }, 20000));
+    // The bytes as received, the lines as the control shows them.
+    const int bytes = 999 * 7 + 13;
+    EXPECT_EQ(bytes, doc->GetTextLength());
+    auto* view = static_cast<CDvTextVw*>(frame->GetActiveView());
+    EXPECT_EQ(1000, view->GetEditCtrl().GetLineCount());
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ("Loaded " + std::to_string(bytes) + " bytes of data, 1000 Lines", status.texts.back());
+    frame->DestroyWindow();
+}
+
+TEST(Peer, AFinishedDownloadKeepsItsFile)
+{
+    TestNetApp& app = SharedApp();
+    StatusRecorder status;
+    Download d("kept.bin");
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(d.WaitGone(app));
+    std::ifstream in(d.path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(AllBytesTwice(), got);
+    EXPECT_TRUE(status.Has("Download completed for file: " + d.path + ", 512 bytes of data Received"));
+}
+
+TEST(Peer, AFailedWriteLeavesNoFile)
+{
+    TestNetApp& app = SharedApp();
+    ScriptedPresenter presenter;
+    Download d("full.bin");
+    ASSERT_TRUE(d.FileExists());
+    FileFault_Arm(faultWrite, 1, CFileException::diskFull);
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(d.WaitGone(app));
+    FileFault_Clear();
+    EXPECT_FALSE(d.FileExists());
+    ASSERT_EQ(1u, presenter.boxes.size());
+    EXPECT_EQ(STR_GOPHER_ERROR, presenter.boxes[0].caption);
+    EXPECT_EQ(0u, presenter.boxes[0].text.find(d.path + "\r\n"));
+    EXPECT_GT(presenter.boxes[0].text.size(), d.path.size() + 2);   // and why
+}
+
+TEST(Peer, CancelLeavesNoFile)
+{
+    TestNetApp& app = SharedApp();
+    ScriptedPresenter presenter;
+    Download d("cancelled.bin");
+    ASSERT_TRUE(d.Open());
+    ASSERT_TRUE(PumpUntil(app, [&] { return d.doc->GetCount() > 0; }, 20000));
+    ASSERT_TRUE(d.FileExists());
+    d.frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(AfxIsLiveFrame(d.frame));
+    EXPECT_FALSE(d.FileExists());
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+// A CSO window fetched to its end; the last status it showed.
+std::string FetchCso()
+{
+    TestNetApp& app = SharedApp();
+    StatusRecorder status;
+    CDvCSODoc* doc = new CDvCSODoc;
+    CFrameWnd* frame = ShowInFrame(doc, RUNTIME_CLASS(CDvCSOView));
+    if (!frame)
+        return "no frame";
+    CGopherItem* item = MenuItem("127.0.0.1", PeerPort(), "sel");
+    item->SetType('2');
+    doc->LoadItem(item);
+    frame->InitialUpdateFrame(doc, TRUE);
+    if (!doc->OpenConnection() || !PumpUntil(app, [&] { return !doc->GetConnection().IsStarted(); }, 20000))
+        return "no reply";
+    std::string last = status.texts.empty() ? "" : status.texts.back();
+    frame->DestroyWindow();
+    return last;
+}
+
+TEST(Peer, ACsoReplyCutAtTheLimitSaysSo)
+{
+    std::string status = FetchCso();
+    EXPECT_EQ(0u, status.find("Loaded ")) << status;
+    EXPECT_NE(std::string::npos, status.find(STR_GOPHER_TRUNCATED)) << status;
+}
+
+TEST(Peer, AnUncutCsoReplyThatFormatsLongerDoesNot)
+{
+    // 30000 bytes; each line of five becomes eight.
+    std::string status = FetchCso();
+    EXPECT_EQ("Loaded 48000 bytes of data, 12001 Lines", status);
 }
 
 TEST(Local, RefusedPortClosesTheWindow)
@@ -196,8 +342,10 @@ TEST(Gophernicus, Menus)
     {
         Fetch root("127.0.0.1", port, "");
         ASSERT_TRUE(root.Run());
-        EXPECT_EQ((std::vector<std::string>{"1|docs|/docs/" + at, "1|many|/many/" + at, "1|map|/map/" + at,
-                                            "1|telnet|/telnet/" + at, "0|about.txt|/about.txt" + at,
+        // cso, downloads and texts are made for the window tests.
+        EXPECT_EQ((std::vector<std::string>{"1|cso|/cso/" + at, "1|docs|/docs/" + at, "1|downloads|/downloads/" + at,
+                                            "1|many|/many/" + at, "1|map|/map/" + at, "1|telnet|/telnet/" + at,
+                                            "1|texts|/texts/" + at, "0|about.txt|/about.txt" + at,
                                             "0|notes.txt|/notes.txt" + at}),
                   ItemLines(*root.doc));
     }

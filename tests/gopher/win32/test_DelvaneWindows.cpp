@@ -1,7 +1,8 @@
 // The gopher program's windows in-process: the fonts chosen in both font dialogs (through
 // the common-dialog presenter) survive a restart, a cancelled one changes nothing; Item
 // Details lays itself out for each mode and takes the longest type names; hosts that
-// cannot be resolved (long ones from menu lines among them) leave a box and no window.
+// cannot be resolved (long ones from menu lines among them) leave a box and no window; a
+// text window prints on the recording printer, and F1 in its preview names the preview.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,8 +13,11 @@
 
 #include "gopher/win32/DelvaneApp.h"
 #include "gopher/win32/ItemDialogs.h"
+#include "gopher/win32/TextDocument.h"
+#include "platform/classlib/win32/HelpPresenter.h"
 #include "tests/suite/framework/win32/FrameworkTest.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/win32/RecordingPrinter.h"
 
 namespace {
 
@@ -219,4 +223,58 @@ TEST_F(Windows, UnresolvableHostsLeaveNoWindow)
     }
     SetEnv("TARNWELL_HOSTS", nullptr);
     std::remove(hosts.c_str());
+}
+
+namespace {
+
+RecordingPrinter* gPrinter = nullptr;
+BOOL AnswerPrintDialog(CommonDialogKind kind, void* data)
+{
+    return kind == kPrintDialog && gPrinter ? gPrinter->AnswerPrintDialog(static_cast<PRINTDLGA*>(data)) : FALSE;
+}
+
+std::vector<ULONG_PTR> gHelpContexts;
+BOOL RecordHelp(HWND, const char*, UINT command, ULONG_PTR data)
+{
+    if (command == HELP_CONTEXT)
+        gHelpContexts.push_back(data);
+    return TRUE;
+}
+
+}  // namespace
+
+TEST_F(Windows, ATextWindowPrintsItsLinesAndF1InItsPreviewGivesThePreviewTopic)
+{
+    RecordingPrinter printer(2400, 3000, 300);
+    gPrinter = &printer;
+    CommonDialogPresenter previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
+    HelpPresenter previousHelp = Help_SetPresenter(RecordHelp);
+    gHelpContexts.clear();
+    {
+        StartedDelvane run;
+        ASSERT_TRUE(run.started);
+        CDocTemplate* tmpl = run.app->FindTemplate("Wtextd");
+        ASSERT_NE(nullptr, tmpl);
+        CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+        ASSERT_NE(nullptr, doc);
+        POSITION pos = doc->GetFirstViewPosition();
+        auto* view = static_cast<CDvTextVw*>(doc->GetNextView(pos));
+        view->GetEditCtrl().SetWindowText("first line\r\nsecond line");
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        ASSERT_EQ(1u, printer.pages.size());
+        ASSERT_EQ(2u, printer.pages[0].texts.size());
+        EXPECT_EQ("second line", printer.pages[0].texts[1].text);
+
+        auto* frame = static_cast<CFrameWnd*>(run.app->m_pMainWnd);
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        ASSERT_TRUE(frame->InPrintPreview());
+        run.app->OnHelpF1();
+        EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
+        AfxGetPreview(frame)->Close();
+        EXPECT_FALSE(frame->InPrintPreview());
+        EXPECT_TRUE(::IsWindowVisible(view->m_hWnd));
+    }
+    Help_SetPresenter(previousHelp);
+    CommonDialog_SetPresenter(previousDialog);
+    gPrinter = nullptr;
 }

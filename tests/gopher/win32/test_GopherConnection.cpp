@@ -1,14 +1,18 @@
 // The gopher connections over a scripted WinSock: the request bytes, the end of the data
 // and the error end (a reset) in all four kinds, a full text that stops the reading,
-// dotted hosts that never reach the resolver, an unresolvable host's box.
+// dotted hosts that never reach the resolver, an unresolvable host's box; a reset in the
+// middle of a download, a text and a CSO reply as their windows end it.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "gopher/win32/DownloadDocument.h"
 #include "gopher/win32/GopherCSOConnection.h"
 #include "gopher/win32/GopherDownloadConnection.h"
 #include "gopher/win32/GopherHostCache.h"
 #include "gopher/win32/GopherTextConnection.h"
+#include "gopher/win32/TextDocument.h"
+#include "platform/classlib/win32/LiveObjects.h"
 #include "GopherWinTest.h"
 #include "tests/suite/framework/win32/ScriptedWinSock.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -88,6 +92,59 @@ TEST_F(Gopher, EndAndErrorEndInEveryConnection)
         EXPECT_EQ(r.log, owner.log) << r.what;
         EXPECT_EQ("data", owner.data) << r.what;
         EXPECT_FALSE(c->IsStarted()) << r.what;
+    }
+}
+
+TEST_F(Gopher, AResetMidDownloadLeavesNoFileAndStartsNoViewer)
+{
+    StatusRecorder status;
+    ScriptedPresenter presenter;
+    char dir[MAX_PATH] = "";
+    ::GetCurrentDirectoryA(sizeof dir, dir);
+    const std::string path = std::string(dir) + "\\reset-" + std::to_string(GetCurrentProcessId()) + ".bin";
+    auto* doc = new CDvDloadDoc;
+    CFrameWnd* frame = ShowInFrame(doc);
+    ASSERT_NE(nullptr, frame);
+    CGopherItem* item = MenuItem("127.0.0.1", 70, "/x");
+    item->SetType('9');
+    item->SetFileName(path.c_str());
+    ASSERT_TRUE(doc->LoadItem(item));
+    Begin(doc->GetConnection());
+    Feed(doc->GetConnection(), "partial");
+    EXPECT_EQ(7u, doc->GetCount());
+    ws.recvError(WSAECONNRESET);
+    doc->GetConnection().OnRead(FD_READ);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(path.c_str()));
+    ASSERT_EQ(1u, presenter.boxes.size());
+    EXPECT_EQ("Gopher Error", presenter.boxes[0].caption);
+    EXPECT_EQ(path + "\r\nWSAECONNRESET: Connection reset by peer", presenter.boxes[0].text);
+    EXPECT_FALSE(status.Has("Download completed"));
+    EXPECT_FALSE(status.Has("Loading viewer"));
+    EXPECT_TRUE(PumpUntil(*app, [&] { return !AfxIsLiveFrame(frame); }, 5000));   // the window closes
+}
+
+TEST_F(Gopher, AResetShowsWhatArrivedAndWhyItEnded)
+{
+    const std::string reason = ", Gopher Error: WSAECONNRESET: Connection reset by peer";
+    for (bool cso : {false, true}) {
+        StatusRecorder status;
+        CDocument* doc = cso ? static_cast<CDocument*>(new CDvCSODoc) : new CDvTextDoc;
+        CFrameWnd* frame = ShowInFrame(doc, cso ? RUNTIME_CLASS(CDvCSOView) : RUNTIME_CLASS(CDvTextVw));
+        ASSERT_NE(nullptr, frame);
+        GopherFetchDocument* fetch = dynamic_cast<GopherFetchDocument*>(doc);
+        ASSERT_TRUE(fetch->LoadItem(MenuItem("127.0.0.1", 70, "/x")));
+        frame->InitialUpdateFrame(doc, TRUE);
+        CGopherConnection& c = cso ? static_cast<CGopherConnection&>(static_cast<CDvCSODoc*>(doc)->GetConnection())
+                                   : static_cast<CDvTextDoc*>(doc)->GetConnection();
+        Begin(c);
+        Feed(c, cso ? "-200:1:name: A\n" : "one\ntwo");
+        ws.recvError(WSAECONNRESET);
+        c.OnRead(FD_READ);
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(cso ? "Loaded 11 bytes of data, 3 Lines" + reason : "Loaded 7 bytes of data, 2 Lines" + reason,
+                  status.texts.back())
+            << cso;
+        frame->DestroyWindow();
     }
 }
 

@@ -230,6 +230,9 @@ HWND Control(HWND window, int id)
 {
     if (!window || id == 0)
         return window;
+    // A frame's own bar before the same bar of one of its MDI children.
+    if (HWND direct = GetDlgItem(window, id))
+        return direct;
     ChildSearch search;
     search.id = id;
     EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
@@ -239,13 +242,18 @@ HWND Control(HWND window, int id)
 std::string Text(HWND window)
 {
     // WM_GETTEXT itself: GetWindowText gives another process's controls only their
-    // creation text, never what was typed or set since.
-    wchar_t wide[1024] = L"";
+    // creation text, never what was typed or set since. The whole text, however long.
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        length = 0;
+    std::vector<wchar_t> wide(length + 1024, L'\0');
+    const WPARAM room = static_cast<WPARAM>(wide.size());
     DWORD_PTR got = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 5000, &got))
-        GetWindowTextW(window, wide, 1024);
-    wide[1023] = L'\0';
-    return Narrow(wide);
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, room, reinterpret_cast<LPARAM>(wide.data()), SMTO_ABORTIFHUNG, 5000,
+                             &got))
+        GetWindowTextW(window, wide.data(), static_cast<int>(room));
+    wide.back() = L'\0';
+    return Narrow(wide.data());
 }
 
 void SetText(HWND control, const std::string& text)

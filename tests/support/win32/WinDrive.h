@@ -27,7 +27,8 @@ HWND WaitFor(const WindowSpec& spec, double seconds, bool present);
 // Until the window's title reads so; false on the timeout.
 bool WaitForTitle(const WindowSpec& spec, const std::string& title, double seconds);
 
-// The first descendant with that control id; id 0 is the window itself.
+// The child with that control id, else the first descendant with it; id 0 is the
+// window itself.
 HWND Control(HWND window, int id);
 // Texts as they cross between processes whole (the wide calls), in the ANSI code page.
 std::string Text(HWND window);
