@@ -28,10 +28,7 @@ const uint8_t Tn3270WordClass[256] = {
 namespace {
 Tn3270State& S() { return *Current3270State; }
 int Size() { return S().BufferSize > 0 ? S().BufferSize : 1; }
-int Wrap(int address) {
-    address %= Size();
-    return address < 0 ? address + Size() : address;
-}
+int Wrap(int address) { return Tn3270Wrap(address); }
 int Cursor() { return S().CursorAddress; }
 uint8_t At(int p) { return S().CharPlane[Wrap(p)]; }
 bool IsWord(uint8_t c) { return Tn3270WordClass[c] != 0; }

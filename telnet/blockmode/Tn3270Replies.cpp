@@ -13,10 +13,7 @@ enum : uint8_t { ORDER_SBA = 0x11, ORDER_SF = 0x1D, ORDER_SFE = 0x29, ORDER_GE =
 
 Tn3270State& S() { return *Current3270State; }
 int Size() { return S().BufferSize > 0 ? S().BufferSize : 1; }
-int Wrap(int address) {
-    address %= Size();
-    return address < 0 ? address + Size() : address;
-}
+int Wrap(int address) { return Tn3270Wrap(address); }
 
 void Put(const uint8_t* bytes, int count) { RecordOutWriteEscaped(bytes, count); }
 void PutByte(uint8_t byte) { Put(&byte, 1); }

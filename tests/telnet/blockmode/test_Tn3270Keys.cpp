@@ -22,12 +22,7 @@ std::string E(const std::string& text) { return Ebcdic(text); }
 const std::string kEW = Bytes({0xF5, 0xC3});
 const std::string kRestore = Bytes({0xF1, 0xC2});
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    for (unsigned char b : bytes)
-        out += Tn3270Hex(b) + " ";
-    return out;
-}
+std::string Hex(const std::string& bytes) { return Tn3270HexBytes(bytes); }
 
 int Key(int code, int isCharacter, int keyNumber = 0, int modifiers = 0) {
     return Tn3270Key(FakeWindow(0), 0, code, isCharacter, keyNumber, modifiers, 0);

@@ -14,12 +14,7 @@ using namespace tn3270;
 
 std::string R(const std::string& body) { return Record(body); }
 std::string E(const std::string& text) { return Ebcdic(text); }
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    for (unsigned char b : bytes)
-        out += Tn3270Hex(b) + " ";
-    return out;
-}
+std::string Hex(const std::string& bytes) { return Tn3270HexBytes(bytes); }
 std::string Nulls(int n) { return std::string(static_cast<size_t>(n), '\0'); }
 
 const std::string kEW = Bytes({0xF5, 0xC3});
