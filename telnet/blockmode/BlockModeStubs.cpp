@@ -1,5 +1,4 @@
-// Recording stand-ins for the 5250 record end and its lock, and for the 3270 read
-// replies, query reply, key replay, Key and Paste.
+// Recording stand-ins for the 5250 record end and its lock.
 #include "BlockModeStubs.h"
 
 #include "telnet/engine/BlockModeCalls.h"
@@ -34,20 +33,4 @@ void Tn5250UnlockBlock() {
     if (block && Current5250Block)
         EngineMemory().globalUnlock(block);
     Current5250Block = nullptr;
-}
-
-void Tn3270ReadBuffer() { Note("Tn3270ReadBuffer"); }
-void Tn3270ReadModified(int all) { Note("Tn3270ReadModified all=" + std::to_string(all)); }
-void Tn3270QueryReply() { Note("Tn3270QueryReply"); }
-void Tn3270ReplayKeys() { Note("Tn3270ReplayKeys"); }
-
-int Tn3270Key(TnWindow, int session, int code, int isCharacter, int, int, int) {
-    Note("Tn3270Key " + std::to_string(code) + " " + std::to_string(isCharacter) + " session=" +
-         std::to_string(session));
-    return 1;
-}
-
-int Tn3270Paste(TnWindow, int session, const char*) {
-    Note("Tn3270Paste session=" + std::to_string(session));
-    return LiveSessions[session].BlockModeOpen ? 1 : 0;
 }

@@ -1,11 +1,10 @@
-// Until the 5250 emulator and the 3270 replies and keys exist, their calls only note what
+// Until the 5250 emulator exists, its calls only note what
 // they saw, so that the callers' side of the bargain can be checked.
 #pragma once
 #include <string>
 #include <vector>
 
 // One line per call while BlockModeStubsRecording is set (tests set it; the program never
-// does, so a host cannot grow the list): "Tn5250EndOfRecord block=1 session=0",
-// "Tn3270ReadBuffer", "Tn3270ReadModified all=1", "Tn3270Key 65 1" ...
+// does, so a host cannot grow the list): "Tn5250EndOfRecord block=1 session=0".
 extern bool BlockModeStubsRecording;
 extern std::vector<std::string> BlockModeStubCalls;

@@ -118,6 +118,8 @@ struct PendingRange {
 PendingRange pending;
 }  // namespace
 
+int Tn3270Wrap(int address) { return Wrap(address); }
+
 Tn3270FieldNode* Tn3270FieldContaining(int address) {
     Tn3270FieldNode* node = S().CurrentField;
     if (node == nullptr)

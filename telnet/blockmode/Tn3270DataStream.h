@@ -22,6 +22,8 @@ void Tn3270ProgramTab(bool dataSinceOrder);
 // An attribute pair into a field attribute (null: none taken) and an extended attribute.
 void Tn3270SetAttributePair(uint8_t type, uint8_t value, uint8_t* fieldAttribute, uint8_t* extended);
 void Tn3270SetBufferAddress(int address);
+// An address taken modulo the buffer in use.
+int Tn3270Wrap(int address);
 // The cursor to address taken modulo the buffer size; the caret follows.
 void Tn3270SetCursor(int address);
 Tn3270FieldNode* Tn3270FieldAtCursor();

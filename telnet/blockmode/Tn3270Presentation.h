@@ -28,6 +28,20 @@ struct Tn3270Presenter {
     virtual ~Tn3270Presenter() = default;
 };
 
+// Writes count cells from start (wrapping, the part from 0 first): source -1 gives blanks
+// in the class-0 colours; otherwise the plane's characters in the display translation
+// with the paint flags (flags, or each position's flag-plane byte in per-position mode,
+// where the GE bit takes the GE display table); blank mode shows every character as a
+// blank. Only cells that change grow the changed range.
+void Tn3270PaintCells(int start, int source, int flags, int count, bool perPosition, bool blankMode);
+// Writes one status-row cell and invalidates only it.
+void Tn3270InvalidateStatusCell(uint8_t character, int column, int row, uint16_t attribute);
+// Repaints every field of the current state through the range update (after a colour
+// change) and refreshes.
+void Tn3270RepaintAll();
+// The terminal font's code for an EBCDIC character written after GE; 0xFE: no picture.
+extern const uint8_t Tn3270GeDisplay[256];
+
 // Installs a presenter (null: the built-in one); gives the previous one.
 Tn3270Presenter* Tn3270SetPresenter(Tn3270Presenter* presenter);
 Tn3270Presenter& Tn3270Presentation();

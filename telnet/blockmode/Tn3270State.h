@@ -67,6 +67,7 @@ struct Tn3270State {
     uint16_t AlarmPending;
     uint16_t ChangedStart, ChangedEnd;   // painted positions since the last refresh; start = size: none
     uint16_t InhibitShown;
+    uint16_t TruncationMark;     // just past the last field a Read Modified sent
     BlockHandle CharPlaneHandle;
     uint8_t* CharPlane;
     BlockHandle FlagPlaneHandle;

@@ -5,7 +5,7 @@
 // Generated full screens of 1,920 and 3,564 positions, each of 300 fields made by Start
 // Field Extended with Set Attribute inside and a Repeat to Address, go through
 // Tn3270Interpret in 2,048-byte chunks, once with a presentation that does nothing and
-// once with the one-colour stand-in. Prints MB/s, ns per byte and the field nodes
+// once with the painter. Prints MB/s, ns per byte and the field nodes
 // allocated for the first record and per record after it (the free chain gives them back).
 #include <stdio.h>
 #include <stdlib.h>
@@ -82,7 +82,7 @@ void Run(const char* model, int size, bool alternate, int rounds) {
         Tn3270SetPresenter(previous);
         printf("%-13s %4d positions, %s: %7.2f MB/s, %7.1f ns/byte; node allocations: %ld for the first "
                "record, %.2f per record after it (%zu bytes a screen)\n",
-               model, size, presentation == 0 ? "no presentation" : "stand-in       ", bytes / seconds / 1e6,
+               model, size, presentation == 0 ? "no presentation" : "painter        ", bytes / seconds / 1e6,
                seconds / bytes * 1e9, first, static_cast<double>(s.f.memory.allocations - allocations) / rounds,
                screen.size());
     }

@@ -26,6 +26,8 @@ const std::string kEW = Bytes({0xF5, 0xC3});   // Erase/Write, keyboard restored
 const std::string kW = Bytes({0xF1, 0xC3});
 std::string Wsf(const std::string& fields) { return R("\xf3" + fields); }
 std::string Outbound(const std::string& command) { return Field(Bytes({0x40, 0x00}) + command); }
+// The reply to Read Partition Query on a model 2-E; the fake fonts give no cell size.
+const std::string kQuery = R(QueryReply(80, 24, 80, 25, 0, 0, 1920));
 std::string ReplyModeField(int mode) { return Field(Bytes({0x09, 0x00, mode})); }
 
 struct Case {
@@ -68,22 +70,23 @@ const Case kCases[] = {
     {"Erase All Unprotected on an unformatted buffer", "ORV-3278-2-E", R(kEW + E("TEXT")) + R("\x6f"),
      {"row0=", "fields="}},
     {"Write Structured Field F3 on a model 2-E", "ORV-3278-2-E", Wsf(Field("\x01\xff\x02")),
-     {"calls=Tn3270QueryReply", "locked=1", "inhibit=1"}},
+     {"sent=" + kQuery, "locked=1", "inhibit=1"}},
     {"Write Structured Field 11", "ORV-3278-2-E", R("\x11" + ReplyModeField(2)), {"reply=2"}},
     {"Write Structured Field on a model 2 is ignored", "ORV-3278-2",
      R(kEW + E("A")) + R("\x11" + Field("\x01\xff\x02")) + R("\xf3" + ReplyModeField(2)),
      {"calls=", "reply=0", "locked=0", "row0=A"}},
-    {"Read Buffer F2", "ORV-3278-2-E", R("\xf2" + E("Z")), {"calls=Tn3270ReadBuffer", "row0="}},
-    {"Read Buffer 02", "ORV-3278-2", R("\x02"), {"calls=Tn3270ReadBuffer"}},
-    {"Read Modified F6", "ORV-3278-2-E", R("\xf6"), {"calls=Tn3270ReadModified all=0"}},
-    {"Read Modified 06", "ORV-3278-2-E", R("\x06"), {"calls=Tn3270ReadModified all=0"}},
-    {"Read Modified All 6E", "ORV-3278-2-E", R("\x6e"), {"calls=Tn3270ReadModified all=1"}},
-    {"Read Modified All 0E", "ORV-3278-2-E", R("\x0e"), {"calls=Tn3270ReadModified all=1"}},
+    {"Read Buffer F2", "ORV-3278-2-E", R("\xf2" + E("Z")), {"sent=" + R(Bytes({0x60, 0x40, 0x40}) + std::string(1920, '\0')), "row0="}},
+    {"Read Buffer 02", "ORV-3278-2", R("\x02"), {"sent=" + R(Bytes({0x60, 0x40, 0x40}) + std::string(1920, '\0'))}},
+    {"Read Modified F6", "ORV-3278-2-E", R(kEW + Sf(0x41) + E("AB") + "\x13") + R("\xf6"),
+     {"sent=" + R(Bytes({0x60, 0x40, 0xC3}) + Sba(1) + E("AB"))}},
+    {"Read Modified 06", "ORV-3278-2-E", R(kEW) + R("\x06"), {"sent=" + R(Bytes({0x60, 0x40, 0x40}))}},
+    {"Read Modified All 6E", "ORV-3278-2-E", R(kEW + Sf(0x41) + "\x13") + R("\x6e"), {"sent=" + R(Bytes({0x60, 0x40, 0xC1}) + Sba(1))}},
+    {"Read Modified All 0E", "ORV-3278-2-E", R(kEW + Sf(0x41) + "\x13") + R("\x0e"), {"sent=" + R(Bytes({0x60, 0x40, 0xC1}) + Sba(1))}},
     {"an unknown command ignores its record", "ORV-3278-2-E", R(kEW + E("A")) + R("\x99\xc3" + E("ZZZ")),
      {"row0=A", "parser=0"}},
 
     // The write control character.
-    {"WCC 04 sounds the alarm", "ORV-3278-2-E", R(Bytes({0xF5, 0x04})), {"alarm=1", "locked=1"}},
+    {"WCC 04 sounds the alarm at the chunk's refresh", "ORV-3278-2-E", R(Bytes({0xF5, 0x04})), {"alarm=0", "locked=1"}},
     {"WCC 02 gives the keyboard back at the record's end", "ORV-3278-2-E", R(Bytes({0xF5, 0x02})),
      {"locked=0", "inhibit=0", "alarm=0"}},
     {"a WCC without 02 keeps it locked", "ORV-3278-2-E", R(Bytes({0xF5, 0x00})), {"locked=1", "inhibit=1"}},
@@ -225,12 +228,12 @@ const Case kCases[] = {
 
     // Structured fields.
     {"Read Partition Query", "ORV-3278-2-E", Wsf(Field("\x01\xff\x02")),
-     {"calls=Tn3270QueryReply", "locked=1", "aid=60"}},
+     {"sent=" + kQuery, "locked=1", "aid=60"}},
     {"Read Partition Read Modified All", "ORV-3278-2-E", Wsf(Field(Bytes({0x01, 0x00, 0x6E}))),
-     {"calls=Tn3270ReadModified all=1", "aid=61", "locked=1"}},
-    {"Read Partition Read Buffer", "ORV-3278-2-E", Wsf(Field(Bytes({0x01, 0x00, 0xF2}))), {"calls=Tn3270ReadBuffer", "aid=61"}},
+     {"sent=" + R(Bytes({0x61, 0x40, 0x40})), "aid=61", "locked=1"}},
+    {"Read Partition Read Buffer", "ORV-3278-2-E", Wsf(Field(Bytes({0x01, 0x00, 0xF2}))), {"sent=" + R(Bytes({0x61, 0x40, 0x40}) + std::string(1920, '\0')), "aid=61"}},
     {"Read Partition Read Modified", "ORV-3278-2-E", Wsf(Field(Bytes({0x01, 0x00, 0xF6}))),
-     {"calls=Tn3270ReadModified all=0", "aid=61"}},
+     {"sent=" + R(Bytes({0x61, 0x40, 0x40})), "aid=61"}},
     {"an unknown Read Partition type locks and sends nothing", "ORV-3278-2-E",
      R(kEW) + Wsf(Field(Bytes({0x01, 0x00, 0x99}))), {"calls=", "locked=1", "inhibit=1", "aid=60"}},
     {"Erase/Reset", "ORV-3278-2-E", R(kEW + E("AB")) + Wsf(ReplyModeField(1) + Field(Bytes({0x03, 0x00}))),

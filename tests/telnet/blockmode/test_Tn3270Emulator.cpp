@@ -84,7 +84,7 @@ TEST(Tn3270Emulator, OpenSetsTheSessionUp) {
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "fit 0"), calls.end()) << "the window keeps its size";
     const std::vector<std::string>& screen = s.f.shell.screen;
     EXPECT_NE(std::find(screen.begin(), screen.end(), "caret 9x15"), screen.end()) << "the client area's cell size";
-    EXPECT_EQ(s.cellText(), "");
+    EXPECT_EQ(s.cellText(), std::string(24, '/') + "  X") << "blank, input inhibited";
     Locked state(s);
     EXPECT_EQ(state->KeyboardLocked, 1) << "until a record gives it back";
     EXPECT_EQ(state->Aid, 0x60);

@@ -286,7 +286,8 @@ def case_commands(run):
 
 def case_tn3270(run):
     """The session opens on the model, the host's screen comes in: the dump is that
-    screen, and the screenshot shows its title in white on black."""
+    screen, and the screenshot shows its protected title in the class colour of a
+    protected field (turquoise) on black."""
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "blockmode"))
     import tn3270_host
     columns, rows = tn3270_host.model_size(run.args.choice1)
@@ -308,8 +309,8 @@ def case_tn3270(run):
         colours = {p for row in band for p in row}
         if (0, 0, 0) not in colours:
             found.append("no black background")
-        if not any(min(p) > 160 for p in colours):
-            found.append(f"no white text among {sorted(colours)[:8]}")
+        if not any(r < 100 and g > 160 and b > 160 for r, g, b in colours):
+            found.append(f"no turquoise text among {sorted(colours)[:8]}")
         return found
     _, found = screen.grab_until(os.path.abspath(f"tn3270-{run.args.choice1}.png"), problems)
     expect(not found, f"screenshot: {found}")

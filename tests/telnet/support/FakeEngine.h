@@ -227,6 +227,9 @@ public:
     }
     int beeps = 0;
     void beep() override { ++beeps; }
+    // Off: characters pass unchanged; on: the ANSI e-acute becomes its code page 437 code.
+    bool oemMapping = false;
+    unsigned char ansiToOem(unsigned char c) override { return oemMapping && c == 0xE9 ? 0x82 : c; }
     // Menu and window-size calls, as "menu remove P ID", "menu append P ID TEXT", "fit S".
     void removeMenuItem(TnWindow, int popup, unsigned id) override {
         calls.push_back("menu remove " + std::to_string(popup) + " " + std::to_string(id));

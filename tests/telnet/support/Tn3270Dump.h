@@ -17,6 +17,13 @@ inline std::string Tn3270Hex(unsigned value, int digits = 2) {
     snprintf(b, sizeof b, "%0*x", digits, value);
     return b;
 }
+// Bytes as lower-case hex, each followed by a blank.
+inline std::string Tn3270HexBytes(const std::string& bytes) {
+    std::string out;
+    for (unsigned char b : bytes)
+        out += Tn3270Hex(b) + " ";
+    return out;
+}
 
 // Every field from the lowest start, "|" between: "START+LENGTH fFLAGS aATTRIBUTE cPLANE
 // xEXTENDED" (the node's attribute byte, the one in the character plane with its

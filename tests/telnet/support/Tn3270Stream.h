@@ -59,6 +59,23 @@ inline std::string Field(const std::string& body) {
     return Bytes({static_cast<int>(n >> 8 & 0xFF), static_cast<int>(n & 0xFF)}) + body;
 }
 
+// The Query reply's body: Color, Highlighting, Usable Area (the alternate size, the pixel
+// ratios of the session's columns x rows at the cell size), Character Sets, Reply Modes.
+inline std::string QueryReply(int altColumns, int altRows, int columns, int rows, int cellWidth, int cellHeight,
+                              int size) {
+    auto word = [](int v) { return Bytes({(v >> 8) & 0xFF, v & 0xFF}); };
+    const int w = columns * cellWidth, h = rows * cellHeight;
+    const std::string cw = Bytes({cellWidth & 0xFF}), ch = Bytes({cellHeight & 0xFF});
+    return "\x88" +
+           Field(Bytes({0x81, 0x86, 0x00, 0x08, 0x00, 0xF4, 0xF1, 0xF1, 0xF2, 0xF2, 0xF3, 0xF3, 0xF4, 0xF4, 0xF5,
+                        0xF5, 0xF6, 0xF6, 0xF7, 0xF7})) +
+           Field(Bytes({0x81, 0x87, 0x04, 0x00, 0xF0, 0xF1, 0xF1, 0xF2, 0xF2, 0xF4, 0xF4})) +
+           Field(Bytes({0x81, 0x81, 0x01, 0x00}) + word(altColumns) + word(altRows) + Bytes({0x01}) + word(w) +
+                 word(w) + word(h) + word(h) + cw + ch + word(size)) +
+           Field(Bytes({0x81, 0x85, 0x80, 0x00}) + cw + ch + Bytes({0, 0, 0, 0, 0x03, 0, 0, 0})) +
+           Field(Bytes({0x81, 0x88, 0x00, 0x01, 0x02}));
+}
+
 // A record as the telnet layer carries it: 0xFF doubled, then IAC EOR.
 inline std::string Record(const std::string& body) {
     std::string s;

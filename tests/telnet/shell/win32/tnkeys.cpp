@@ -2,8 +2,9 @@
 // scan codes and the extended bit, for the keys tnprobe's typing cannot make.
 //
 //   tnkeys CLASS TITLE KEY...    ("-" for CLASS or TITLE means any)
-//     KEY: a letter or digit; ctrl+LETTER; enter, back, f1 .. f12;
-//          num0 .. num9, num*, num+, num-, num/ (the keypad), numenter (extended Enter)
+//     KEY: a letter or digit; ctrl+KEY or shift+KEY; enter, back, tab, esc, pause,
+//          f1 .. f12; num0 .. num9, num*, num+, num-, num/ (the keypad), numenter
+//          (extended Enter)
 // Exit 1 when the window is missing, loses the foreground or a key has no name here.
 #include <windows.h>
 
@@ -18,6 +19,7 @@ namespace {
 struct Press {
     WORD vk = 0;
     bool ctrl = false;
+    bool shift = false;
     bool extended = false;
 };
 
@@ -25,7 +27,12 @@ bool Parse(std::string name, Press* p) {
     if (name.rfind("ctrl+", 0) == 0) {
         p->ctrl = true;
         name = name.substr(5);
+    } else if (name.rfind("shift+", 0) == 0) {
+        p->shift = true;
+        name = name.substr(6);
     }
+    if (name.empty())
+        return false;
     if (name.size() == 1 && isalnum(static_cast<unsigned char>(name[0]))) {
         p->vk = static_cast<WORD>(toupper(static_cast<unsigned char>(name[0])));
         return true;
@@ -34,7 +41,8 @@ bool Parse(std::string name, Press* p) {
         const char* name;
         WORD vk;
         bool extended;
-    } named[] = {{"enter", VK_RETURN, false}, {"back", VK_BACK, false},     {"num*", VK_MULTIPLY, false},
+    } named[] = {{"enter", VK_RETURN, false}, {"back", VK_BACK, false},     {"tab", VK_TAB, false},
+                 {"esc", VK_ESCAPE, false},   {"pause", VK_PAUSE, false},   {"num*", VK_MULTIPLY, false},
                  {"num+", VK_ADD, false},     {"num-", VK_SUBTRACT, false}, {"num/", VK_DIVIDE, true},
                  {"numenter", VK_RETURN, true}};
     for (const auto& n : named)
@@ -90,12 +98,13 @@ int main(int argc, char** argv) {
             printf("FAIL no key named %s\n", argv[i]);
             return 1;
         }
-        if (p.ctrl)
-            Key(VK_CONTROL, false, false);
+        const WORD modifier = p.ctrl ? VK_CONTROL : p.shift ? VK_SHIFT : 0;
+        if (modifier)
+            Key(modifier, false, false);
         Key(p.vk, p.extended, false);
         Key(p.vk, p.extended, true);
-        if (p.ctrl)
-            Key(VK_CONTROL, false, true);
+        if (modifier)
+            Key(modifier, false, true);
         Sleep(60);
         // Another program's window that came up took the keys.
         if (GetForegroundWindow() != w) {
