@@ -1,5 +1,5 @@
 // A real server's fixture as one case sees it (tests/README.md, "Real servers"): the state
-// directory that TARNWELL_SERVER_<FIXTURE> names and the port of its server.env. A case
+// directory that TARNWELL_SERVER_<FIXTURE> names, the address and port of its server.env. A case
 // that fails shows the server's last log lines when it ends, so that a server that died
 // under the case says so instead of leaving a bare refusal or timeout.
 #pragma once
@@ -26,6 +26,8 @@ public:
                 port = std::atoi(line.c_str() + 5);
             if (line.rfind("PID=", 0) == 0)
                 pid_ = std::atoi(line.c_str() + 4);
+            if (line.rfind("HOST=", 0) == 0)
+                host = line.substr(5);
         }
     }
 
@@ -50,6 +52,7 @@ public:
     }
 
     int port = 0;
+    std::string host;
 
 private:
     std::string lastLines() const
