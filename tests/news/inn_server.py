@@ -2,9 +2,10 @@
 """A private INN for the news tests, run by server.py's inn2-innd kind: every path under a
 temporary directory (owned by news when run as root, since innd drops to it), the
 configuration from tests/fixtures/servers/inn2-innd/, the groups test.a and test.empty, and
-250 articles posted through the reader before the marker file says it is ready. The
-reader is nnrpd as a daemon on PORT, so clients read without a reader-mode command;
-innd, which files what nnrpd hands it, listens on a port of its own.
+250 articles posted through the reader before the marker file filled-PORT says it is
+ready (posting-PORT holds how many are in while they go in). The reader is nnrpd as a
+daemon on PORT, so clients read without a reader-mode command; innd, which files what
+nnrpd hands it, listens on a port of its own.
 
 Usage: inn_server.py STATE PORT FIXTURES
 Article 7 is tests/fixtures/news/inn/article7.txt (dot-led lines); article n is
@@ -53,7 +54,7 @@ def reply(f):
     return line
 
 
-def post_all(port, fixtures):
+def post_all(port, fixtures, progress):
     with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
         f = s.makefile("rb")
         greeting = reply(f)
@@ -68,6 +69,7 @@ def post_all(port, fixtures):
             line = reply(f)
             if not line.startswith(b"240"):
                 raise OSError("article %d: %r" % (n, line))
+            progress.write_text("%d\n" % n)
         s.sendall(b"QUIT\r\n")
 
 
@@ -95,7 +97,7 @@ def main():
     root = os.getuid() == 0
     user = pwd.getpwnam("news") if root else pwd.getpwuid(os.getuid())
     group = grp.getgrgid(user.pw_gid).gr_name
-    for old in state.glob("filled-*"):
+    for old in list(state.glob("filled-*")) + list(state.glob("posting-*")):
         old.unlink()
     top = Path(tempfile.mkdtemp(prefix="tarnwell-inn-"))
     (state / "inn-dir").write_text(str(top) + "\n")
@@ -153,8 +155,10 @@ def main():
     if not wait_port(port, nnrpd):
         print("inn_server: nnrpd did not come up", file=sys.stderr)
         stop()
+    progress = state / ("posting-%d" % port)
+    progress.write_text("0\n")
     try:
-        post_all(port, fixtures)
+        post_all(port, fixtures, progress)
     except OSError as e:
         print("inn_server: filling the groups failed: %s" % e, file=sys.stderr)
         for log in (top / "log").glob("*"):
