@@ -5,6 +5,7 @@ configuration rendered from a template in the test tree.
 Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [-- ARGS...]
        server.py stop --state DIR
 tests/README.md describes the placeholders, DIR/server.env and how to add a kind.
+TARNWELL_BREAK_SERVERS=KIND,... makes those kinds fail to start, for the harness's own tests.
 """
 
 import argparse
@@ -231,16 +232,40 @@ def kill_group(pgid):
             time.sleep(0.05)
 
 
-def stop(state):
+def log_tail(state, lines=20):
+    try:
+        text = (state / "server.log").read_text(errors="replace")
+    except OSError:
+        return "(no server.log)\n"
+    return "".join(text.splitlines(keepends=True)[-lines:])
+
+
+def stop(state, report=True):
+    """0; 1 when the server had already ended, which its tests did not expect."""
     values = read_env(state)
     if values is None:
         return 0
     try:
-        kill_group(int(values["PID"]))
+        pgid = int(values["PID"])
     except (KeyError, ValueError):
-        pass
+        pgid = None
+    ended = pgid is not None and not group_alive(pgid)
+    if pgid is not None:
+        kill_group(pgid)
     (state / "server.env").unlink(missing_ok=True)
+    if ended and report:
+        sys.stderr.write("server.py: the server of %s (process %d) had ended before it was stopped; "
+                         "its last log lines:\n%s" % (state, pgid, log_tail(state)))
+        return 1
     return 0
+
+
+def broken_on_purpose(kind_name):
+    # The harness's own tests break a kind to see that the tests needing it fail.
+    broken = os.environ.get("TARNWELL_BREAK_SERVERS", "").split(",")
+    if kind_name not in broken:
+        return None
+    return [sys.executable, "-c", "import sys; sys.exit('%s: broken on purpose by TARNWELL_BREAK_SERVERS')" % kind_name]
 
 
 def start(args, extra):
@@ -250,13 +275,14 @@ def start(args, extra):
         return 2
     state = Path(args.state).resolve()
     state.mkdir(parents=True, exist_ok=True)
-    stop(state)  # left over from an interrupted run
+    stop(state, report=False)  # left over from an interrupted run
     root = Path(args.root).resolve() if args.root else state / "root"
     root.mkdir(parents=True, exist_ok=True)
     template = Path(args.config) if args.config else None
     if template is None and kind.config:
         template = FIXTURES / "servers" / args.kind / kind.config
     argv_template = list(kind.command) + (list(kind.as_root) if os.geteuid() == 0 else []) + extra
+    argv_template = broken_on_purpose(args.kind) or argv_template
     log_path = state / "server.log"
     log_path.write_bytes(b"")
 

@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <string>
-#ifndef _WIN32
-#include <csignal>
-#endif
 
 class ServerFixture {
 public:
@@ -58,10 +56,8 @@ private:
     std::string lastLines() const
     {
         std::string text = "---- " + dir_ + "/server.log";
-#ifndef _WIN32
-        if (pid_ > 0 && kill(pid_, 0) != 0)
+        if (ended())
             text += " (the server, process " + std::to_string(pid_) + ", has ended)";
-#endif
         text += ", last lines:\n";
         std::ifstream log(dir_ + "/server.log");
         std::deque<std::string> tail;
@@ -73,6 +69,19 @@ private:
         for (const std::string& line : tail)
             text += line + "\n";
         return text + "----\n";
+    }
+
+    // Natively: the server's process is gone or a zombie. Under Wine there is no telling.
+    bool ended() const
+    {
+#ifdef _WIN32
+        return false;
+#else
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t paren = text.rfind(')');
+        return pid_ > 0 && (paren == std::string::npos || text.compare(paren, 3, ") Z") == 0);
+#endif
     }
 
     std::string variable_;
