@@ -12,6 +12,9 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from cases import finish  # noqa: E402
+
 REPORT = Path(__file__).resolve().parents[2] / "tools" / "test-report"
 
 GTEST_SKIP = r"""[ RUN      ] Net.Namespace
@@ -90,10 +93,7 @@ def main(argv):
             failures.append("%s: expected %r, got %r" % (name, line, mentions))
     if got[-1] != COUNTS:
         failures.append("last line %r, expected %r" % (got[-1], COUNTS))
-    for f in failures:
-        print("FAIL " + f)
-    print("ok" if not failures else "failed")
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,9 @@ import sys
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from cases import finish  # noqa: E402
+
 WINE_RUN = Path(__file__).resolve().parents[2] / "tools" / "wine-run"
 
 WINESERVER = """#!/bin/sh
@@ -88,10 +91,7 @@ def main(argv):
             failures.append("%s: something the program started still holds its output" % name)
     for pfx in (cold, warm):
         subprocess.run(["wineserver", "-k"], env=dict(env, WINEPREFIX=str(pfx)))
-    for f in failures:
-        print("FAIL " + f)
-    print("ok" if not failures else "failed")
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,9 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
+from cases import finish  # noqa: E402
+
 HERE = Path(__file__).resolve().parent
 SERVER = [sys.executable, str(HERE.parent / "server.py")]
 WITH_INN = HERE.parents[1] / "news" / "with_inn.py"
@@ -103,8 +106,7 @@ def main(argv):
     programs = vars(args)
     broken_launchers(programs)
     server_that_ends(programs)
-    print("ok" if not failures else "failed")
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":
