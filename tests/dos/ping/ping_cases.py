@@ -261,7 +261,8 @@ def datagram_socket(ctx):
     try:
         probe = subprocess.run(["unshare", "--net", "true"], capture_output=True, timeout=30)
     except OSError as e:
-        raise Skip("unshare is not there: %s" % e)
+        # tools/setup installs it: its lack is this machine's set-up failing, not a skip.
+        raise CaseFailed("unshare is not there (util-linux): %s" % e)
     if probe.returncode != 0:
         raise Skip("network namespaces are not allowed here: %s" % probe.stderr.decode().strip())
     env = dict(os.environ, ETC=str(DOS_ETC), TARNWELL_VELDAR_NO_RAW="1")
