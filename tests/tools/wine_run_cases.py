@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """tools/wine-run leaves no process holding the program's output once the program has
 ended, on a prefix whose server is already running and on one whose server it has to
-start. It runs here over stand-ins of `wine` and `wineserver` that behave as Wine's do
+start, and nothing holding the prefix's lock: the next program runs while the server
+does. It runs here over stand-ins of `wine` and `wineserver` that behave as Wine's do
 in what matters: a program that finds no server starts one, which keeps the program's
-stderr (Wine's server points only stdin and stdout at /dev/null), and wineboot's
-services keep all three; both outlive the program by seconds.
+stderr (Wine's server points only stdin and stdout at /dev/null) and every other file it
+was given, and wineboot's services keep all of theirs; both outlive the program by seconds.
 
 Usage: wine_run_cases.py WORK_DIR
 """
@@ -26,14 +27,14 @@ WINESERVER = """#!/bin/sh
 pid_file="$WINEPREFIX/.stand-in-server"
 case "$1" in -k) [ -f "$pid_file" ] && kill "$(cat "$pid_file")" 2>/dev/null; rm -f "$pid_file"; exit 0 ;; esac
 if [ -f "$pid_file" ] && kill -0 "$(cat "$pid_file")" 2>/dev/null; then exit 2; fi
-sleep 4 </dev/null >/dev/null &
+sleep 6 </dev/null >/dev/null &
 echo $! > "$pid_file"
 """
 WINE = """#!/bin/sh
 # As Wine does: a program that finds no server starts one with its own stdio.
 wineserver
 if [ "$1" = wineboot.exe ]; then
-  sleep 4 &
+  sleep 6 &
   exit 0
 fi
 echo "[  PASSED  ] 1 test."
@@ -52,10 +53,15 @@ def prefix(work, name):
 
 def run(pfx, env):
     """Runs a program through wine-run; what reached its output, and whether the output
-    was at its end once the program had ended."""
+    was at its end once the program had ended (None: it did not end while the server ran)."""
     p = subprocess.Popen([str(WINE_RUN), "--prefix", str(pfx), "program.exe"], stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, env=env)
-    p.wait()
+    try:
+        p.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        return "", None
     # The program has ended (its few lines fit the pipe): the output must end now, not
     # when a server it started does.
     fd, data, ended = p.stdout.fileno(), b"", False
@@ -83,8 +89,12 @@ def main(argv):
     cold = prefix(work, "cold")
     warm = prefix(work, "warm")
     subprocess.run(["wineserver"], env=dict(env, WINEPREFIX=str(warm)), check=True)
-    for name, pfx in (("a server to start", cold), ("a server running", warm)):
+    # The second program on the cold prefix runs while the server the first started does.
+    for name, pfx in (("a server to start", cold), ("the server it started", cold), ("a server running", warm)):
         out, ended = run(pfx, env)
+        if ended is None:
+            failures.append("%s: the program waited for the prefix's lock" % name)
+            continue
         if "[  PASSED  ]" not in out:
             failures.append("%s: the program's output is missing: %r" % (name, out))
         if not ended:
