@@ -2,13 +2,15 @@
 """Self-test of what follows from a real server that fails: with a kind's launcher broken
 on purpose (TARNWELL_BREAK_SERVERS), server.py reports it with the log, and the test that
 needs the server fails, never skips; a server that ends under its tests is named with its
-last log lines by the failing case and by stop.
+last log lines by the failing case and by stop. with_inn.py skips only for INN's stall.
 
 Usage: test_broken_servers.py --http TEST_HTTP --ftp TEST_HTFTP --gopher TEST_HTGOPHER --news TEST_HTNEWS
 """
 
 import argparse
+import importlib.util
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -98,6 +100,28 @@ def server_that_ends(programs):
     check(r.returncode == 0, "a second stop exited %d" % r.returncode)
 
 
+def inn_start_verdicts():
+    # How with_inn.py reads a start of INN that failed: server.py's words, and the markers
+    # inn_server.py left (posting-PORT: articles in so far; filled-PORT: all in).
+    spec = importlib.util.spec_from_file_location("with_inn", WITH_INN)
+    with_inn = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(with_inn)
+    rows = [
+        ("the stall", "did not come up (timeout)", {"posting-4000": "61\n"}, 77),
+        ("INN exited", "did not come up (exited)", {"posting-4000": "61\n"}, 1),
+        ("innd never up", "did not come up (timeout)", {}, 1),
+        ("filled, then not ready", "did not come up (timeout)", {"posting-4000": "250\n", "filled-4000": "250\n"}, 1),
+    ]
+    shutil.rmtree(WORK / "inn-verdicts", ignore_errors=True)
+    for name, said, markers, code in rows:
+        state = WORK / "inn-verdicts" / name.replace(" ", "_")
+        state.mkdir(parents=True)
+        for marker, text in markers.items():
+            (state / marker).write_text(text)
+        got, why = with_inn.failed_start("server.py: reader_inn (inn2-innd) " + said, str(state))
+        check(got == code and (code != 77 or "only 61 of" in why), "%s: %d %r" % (name, got, why))
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     for name in ("http", "ftp", "gopher", "news"):
@@ -106,6 +130,7 @@ def main(argv):
     programs = vars(args)
     broken_launchers(programs)
     server_that_ends(programs)
+    inn_start_verdicts()
     return finish(failures)
 
 
