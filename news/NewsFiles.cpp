@@ -94,6 +94,45 @@ BOOL FileAppend(const char* source, const char* destination)
     return ok;
 }
 
+BOOL WriteStdioFile(CStdioFile& file, const char* path, UINT type, const std::function<void()>& write)
+{
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | type))
+        return FALSE;
+    BOOL ok = TRUE;
+    TRY {
+        write();
+        file.Close();
+    }
+    CATCH(CFileException, e) {
+        (void)e;
+        file.Abort();
+        ok = FALSE;
+    }
+    END_CATCH
+    return ok;
+}
+
+BOOL ReplaceStdioFile(CStdioFile& file, const char* path, UINT type, const std::function<void()>& write)
+{
+    const CString fresh = CString(path) + ".new";
+    BOOL ok = WriteStdioFile(file, fresh, type, write);
+    TRY {
+        if (ok) {
+            if (Exists(path))
+                CFile::Remove(path);
+            CFile::Rename(fresh, path);
+        } else if (Exists(fresh)) {
+            CFile::Remove(fresh);
+        }
+    }
+    CATCH(CFileException, e) {
+        (void)e;
+        ok = FALSE;
+    }
+    END_CATCH
+    return ok;
+}
+
 BOOL ReadArticleHeaders(const char* path, CArticleInfo& article)
 {
     CStdioFile file;

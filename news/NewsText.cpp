@@ -89,6 +89,16 @@ int CompareSubjects(const char* a, const char* b)
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
+long ParseLineCount(const char* text)
+{
+    long value = std::strtol(text ? text : "", nullptr, 10);
+    if (value > 32767)
+        return 32767;
+    if (value < -32768)
+        return -32768;
+    return value;
+}
+
 BOOL ApplyHeaderLine(const char* line, CArticleInfo& article)
 {
     const char* rest = nullptr;
@@ -106,7 +116,7 @@ BOOL ApplyHeaderLine(const char* line, CArticleInfo& article)
         article.m_strDate = value;
     else if (SameWord(word, "Lines:")) {
         const char* ignored = nullptr;
-        article.m_nLines = std::strtol(FirstWord(rest, &ignored).c_str(), nullptr, 10);
+        article.m_nLines = ParseLineCount(FirstWord(rest, &ignored).c_str());
     } else
         return FALSE;
     return TRUE;

@@ -13,6 +13,9 @@ void Rot13(CString& text);
 int CompareSubjects(const char* a, const char* b);
 // The subject without one leading word "re:", trailing blanks removed.
 CString StripReply(const char* subject);
+// A line count as the reader keeps it: the leading number (0 when there is none), held
+// within 16 bits.
+long ParseLineCount(const char* text);
 // One header line into the record: Subject, From, Message-ID, References, Date (the text
 // from the second word on) and Lines; FALSE for any other line.
 BOOL ApplyHeaderLine(const char* line, CArticleInfo& article);

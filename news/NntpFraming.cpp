@@ -54,6 +54,15 @@ int NntpClassify(const char* command)
     }
 }
 
+bool NntpIsMultiLineStatus(int code)
+{
+    static const int kCodes[] = {100, 101, 215, 220, 221, 222, 224, 225, 230, 231, 282};
+    for (int c : kCodes)
+        if (c == code)
+            return true;
+    return false;
+}
+
 int NntpStatusCode(const char* line)
 {
     if (!line)

@@ -34,6 +34,9 @@ inline bool NntpIsSent(int kind)
 {
     return (kind & (kNntpGroup | kNntpList | kNntpNext | kNntpHead | kNntpArticle | kNntpPost | kNntpXhdr)) != 0;
 }
+// A status after which the server sends lines up to an end line (the multi-line statuses
+// of the NNTP standards, 1xx and 2xx).
+bool NntpIsMultiLineStatus(int code);
 // A command line may carry no CR, LF or NUL before its final CR LF.
 bool NntpIsSafeCommand(const CString& command);
 

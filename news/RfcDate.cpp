@@ -46,11 +46,24 @@ NewsClock NewsClock_Set(NewsClock clock)
     return previous;
 }
 
+NewsLocalTime NewsClock_Now()
+{
+    NewsLocalTime t = {};
+    if (!(g_clock ? g_clock : SystemClock)(&t))
+        t = NewsLocalTime{1970, 1, 1, 4, 0, 0, 0, 0};
+    return t;
+}
+
+const char* EnglishMonth(int month)
+{
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return kMonths[((month - 1) % 12 + 12) % 12];
+}
+
 CString FormatRfcDate(const NewsLocalTime& t, const char* daylightLabel, const char* zoneLabel)
 {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char zone[8];
     if (daylightLabel && *daylightLabel)
         std::snprintf(zone, sizeof zone, "%.3s", daylightLabel);
@@ -63,15 +76,13 @@ CString FormatRfcDate(const NewsLocalTime& t, const char* daylightLabel, const c
     }
     char text[64];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %s", kDays[(t.weekday % 7 + 7) % 7], t.day,
-                  kMonths[((t.month - 1) % 12 + 12) % 12], t.year, t.hour, t.minute, t.second, zone);
+                  EnglishMonth(t.month), t.year, t.hour, t.minute, t.second, zone);
     return text;
 }
 
 CString FormatRfcDate()
 {
-    NewsLocalTime t = {};
-    if (!(g_clock ? g_clock : SystemClock)(&t))
-        t = NewsLocalTime{1970, 1, 1, 4, 0, 0, 0, 0};
+    NewsLocalTime t = NewsClock_Now();
     CString ini = GetSuiteIniPath();
     char daylight[64], zone[64];
     Profile_GetString("time", "Day.Light.Savings.Label", "", daylight, sizeof daylight, ini);

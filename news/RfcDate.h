@@ -12,6 +12,10 @@ struct NewsLocalTime {
 typedef bool (*NewsClock)(NewsLocalTime* out);
 // Null puts the system's clock back; returns the one before.
 NewsClock NewsClock_Set(NewsClock clock);
+// The local time from the clock in use (1 Jan 1970 when it fails).
+NewsLocalTime NewsClock_Now();
+// "Jan" .. "Dec", whatever the locale.
+const char* EnglishMonth(int month);
 
 // "%a, %d %b %Y %H:%M:%S " and a zone: [time] Day.Light.Savings.Label of NETRIG.INI, else
 // [time] Time.Zone.Label (each cut to 3 characters), else the numeric offset ("+0100").

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "NewsBox.h"
+#include "NewsFiles.h"
 #include "NewsProfile.h"
 #include "NewsrcFile.h"
 #include "platform/classlib/core/CList.h"
@@ -56,42 +57,15 @@ void LoadDownloadGroups(CNewsgroupList& list, const CString& ini)
 // The new file complete: it takes the old one's place.
 BOOL WriteServerGroups(const char* path, const CNewsgroupList& list)
 {
-    CString fresh = CString(path) + ".new";
     CNewsrcFile file;
-    if (!file.Open(fresh, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return FALSE;
-    BOOL ok = TRUE;
-    TRY {
+    return ReplaceStdioFile(file, path, CFile::typeBinary, [&] {
         POSITION pos = list.m_groups.GetHeadPosition();
         while (pos) {
             const CNewsgroup* group = static_cast<const CNewsgroup*>(list.m_groups.GetNext(pos));
             if (!group->m_bDownload)
                 WriteNewsrcLine(*group, file);
         }
-        file.Close();
-    }
-    CATCH(CFileException, e) {
-        (void)e;
-        ok = FALSE;
-        file.Abort();
-    }
-    END_CATCH
-    TRY {
-        if (ok) {
-            CFileStatus status;
-            if (CFile::GetStatus(path, status))
-                CFile::Remove(path);
-            CFile::Rename(fresh, path);
-        } else {
-            CFile::Remove(fresh);
-        }
-    }
-    CATCH(CFileException, e) {
-        (void)e;
-        ok = FALSE;
-    }
-    END_CATCH
-    return ok;
+    });
 }
 
 void RemoveFile(const char* path)

@@ -52,6 +52,11 @@ int indent_of(int style) {
     return e ? e->indent : 0;
 }
 
+// The pool and the element array grow in place where the heap can, since a copy would
+// hold the old block and the new one at once. Their new part is left as it comes: the
+// pool is read only up to its used length, and every element is cleared when made.
+void* grown(void* block, size_t size) { return block ? HT_Realloc(block, size) : HT_Calloc(size, 1); }
+
 bool append(Document* d, const char* bytes, int32_t length) {
     if (length <= 0) return true;
     if (d->poolUsed > INT32_MAX - length) {
@@ -67,13 +72,11 @@ bool append(Document* d, const char* bytes, int32_t length) {
         capacity *= 2;
     }
     if (capacity != d->poolCapacity || !d->pool) {
-        char* pool = static_cast<char*>(HT_Calloc(static_cast<size_t>(capacity), 1));
+        char* pool = static_cast<char*>(grown(d->pool, static_cast<size_t>(capacity)));
         if (!pool) {
             fail("Builder_AppendText");
             return false;
         }
-        if (d->pool) memcpy(pool, d->pool, static_cast<size_t>(d->poolUsed));
-        HT_Free(d->pool);
         d->pool = pool;
         d->poolCapacity = capacity;
     }
@@ -98,19 +101,57 @@ Element* current() {
     return &gBuilder.document->elements[gBuilder.currentElement];
 }
 
-// One more character in the open run; a full run is closed and a new one opened.
-void append_to_run(char c) {
-    if (!usable()) return;
-    Element* run = gBuilder.textOpen ? current() : nullptr;
-    if (!run || run->textLength >= ELEMENT_LENGTH_MAX) {
-        if (Builder_NewElement(ELE_TEXT) < 0) return;
-        gBuilder.textOpen = 1;
-        run = current();
+// Characters that go into the open run as they stand, with what an append one by one
+// would leave behind: a run that reaches its longest is closed and a new one opened,
+// and a pool that cannot grow keeps what fitted before.
+void append_span(const char* bytes, int32_t length) {
+    while (length > 0 && usable()) {
+        Element* run = gBuilder.textOpen ? current() : nullptr;
+        if (!run || run->textLength >= ELEMENT_LENGTH_MAX) {
+            if (Builder_NewElement(ELE_TEXT) < 0) return;
+            gBuilder.textOpen = 1;
+            run = current();
+        }
+        const Document* d = gBuilder.document;
+        int32_t n = ELEMENT_LENGTH_MAX - run->textLength;
+        if (n > length) n = length;
+        int32_t fits = d->poolCapacity - 1 - d->poolUsed;
+        if (fits > 0 && fits < n) n = fits;
+        if (!append(gBuilder.document, bytes, n)) return;
+        run->textLength = static_cast<uint16_t>(run->textLength + n);
+        bytes += n;
+        length -= n;
     }
-    if (append(gBuilder.document, &c, 1)) run->textLength++;
 }
 
-bool is_blank_class(unsigned char c) { return c < 128 && isspace(c); }
+// Only characters up to the blank are white space in the default locale.
+bool is_blank_class(unsigned char c) { return c <= 32 && isspace(c); }
+
+// White space in a folding style: one blank, dropped at line start and after another
+// blank of the same run.
+void put_folded_blank() {
+    if (!gBuilder.atLineStart && (!gBuilder.textOpen || gBuilder.lastCharacter != ' ')) append_span(" ", 1);
+    gBuilder.lastCharacter = ' ';
+}
+
+// How many characters from the start Builder_PutCharacter would append as they stand
+// and do nothing else with: in a folding style words and the single blanks between
+// them, in a preformatted one all but the line and tab characters.
+int32_t plain_span(const char* bytes, int32_t length, bool folding) {
+    int32_t n = 0;
+    if (folding) {
+        for (; n < length; n++) {
+            unsigned char c = static_cast<unsigned char>(bytes[n]);
+            if (is_blank_class(c) && (c != ' ' || n == 0 || bytes[n - 1] == ' ')) break;
+        }
+    } else {
+        for (; n < length; n++) {
+            unsigned char c = static_cast<unsigned char>(bytes[n]);
+            if (c == '\t' || c == '\n' || c == '\f' || c == '\r') break;
+        }
+    }
+    return n;
+}
 
 void new_element(int type) { Builder_NewElement(type); }
 
@@ -208,24 +249,25 @@ void Builder_AbortDocument(BuilderHandle* handle) {
     gBuilder.window = nullptr;
 }
 
+int Document_MakeRoom(Document* d) {
+    if (d->elementCount < d->elementCapacity) return 1;
+    if (d->elementCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(Element))) return 0;
+    int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
+    // Grown in place where the heap can: a copy of a page's worth of elements at every
+    // doubling costs more than the parse.
+    Element* elements = static_cast<Element*>(grown(d->elements, static_cast<size_t>(capacity) * sizeof(Element)));
+    if (!elements) return 0;
+    d->elements = elements;
+    d->elementCapacity = capacity;
+    return 1;
+}
+
 int32_t Builder_NewElement(int type) {
     if (!usable()) return -1;
     Document* d = gBuilder.document;
-    if (d->elementCount >= d->elementCapacity) {
-        if (d->elementCapacity > INT32_MAX / 2 / static_cast<int32_t>(sizeof(Element))) {
-            fail("Builder_NewElement");
-            return -1;
-        }
-        int32_t capacity = d->elementCapacity > 0 ? d->elementCapacity * 2 : DOCUMENT_ELEMENTS_INITIAL;
-        Element* elements = static_cast<Element*>(HT_Calloc(static_cast<size_t>(capacity), sizeof(Element)));
-        if (!elements) {
-            fail("Builder_NewElement");
-            return -1;
-        }
-        if (d->elements) memcpy(elements, d->elements, static_cast<size_t>(d->elementCount) * sizeof(Element));
-        HT_Free(d->elements);
-        d->elements = elements;
-        d->elementCapacity = capacity;
+    if (!Document_MakeRoom(d)) {
+        fail("Builder_NewElement");
+        return -1;
     }
     gBuilder.textOpen = 0;
     int32_t index = d->elementCount++;
@@ -265,23 +307,46 @@ void Builder_PutCharacter(BuilderHandle*, int character) {
         return;
     }
     if (!usable()) return;
+    char text = static_cast<char>(c);
     if (collapses(gBuilder.style)) {
-        if (is_blank_class(c)) c = ' ';
-        if (c != ' ') {
-            gBuilder.atLineStart = 0;
-            append_to_run(static_cast<char>(c));
-        } else if (!gBuilder.atLineStart && (!gBuilder.textOpen || gBuilder.lastCharacter != ' ')) {
-            append_to_run(' ');
+        if (is_blank_class(c)) {
+            put_folded_blank();
+            return;
         }
+        gBuilder.atLineStart = 0;
+        append_span(&text, 1);
     } else if (c == '\t') {
         new_element(ELE_TAB);
         return;
     } else if (c == '\n' || c == '\f' || c == '\r') {
         if (!(c == '\n' && gBuilder.lastCharacter == '\r')) Builder_LineBreak(gBuilder.handle);
     } else {
-        append_to_run(static_cast<char>(c));
+        append_span(&text, 1);
     }
     gBuilder.lastCharacter = c;
+}
+
+void Builder_PutBlock(BuilderHandle* handle, const char* bytes, int32_t length) {
+    if (length <= 0) return;
+    if (gBuilder.optionCapture || gBuilder.textAreaCapture || !usable()) {
+        for (int32_t i = 0; i < length; i++) Builder_PutCharacter(handle, static_cast<unsigned char>(bytes[i]));
+        return;
+    }
+    bool folding = collapses(gBuilder.style);
+    for (int32_t at = 0; at < length;) {
+        int32_t n = plain_span(bytes + at, length - at, folding);
+        if (n > 0) {
+            if (folding) gBuilder.atLineStart = 0;
+            append_span(bytes + at, n);
+            gBuilder.lastCharacter = static_cast<unsigned char>(bytes[at + n - 1]);
+            at += n;
+        } else if (folding) {
+            put_folded_blank();
+            at++;
+        } else {
+            Builder_PutCharacter(handle, static_cast<unsigned char>(bytes[at++]));
+        }
+    }
 }
 
 void Builder_PutString(BuilderHandle* handle, const char* text) {
@@ -420,9 +485,18 @@ void Builder_ListItem(BuilderHandle* handle) {
     list->counter++;
     switch (list->element) {
     case HTML_OL: {
+        // The counter as "%ld" writes it, without the formatter's cost on every item.
         char number[24];
-        snprintf(number, sizeof number, "%ld", static_cast<long>(list->counter));
-        Builder_PutString(handle, number);
+        char* at = number + sizeof number;
+        *--at = '\0';
+        long value = list->counter;
+        unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0) *--at = '-';
+        Builder_PutString(handle, at);
         gBuilder.markerPending = 1;
         break;
     }

@@ -1,4 +1,4 @@
-// The element chain of a document as lines of text.
+// The element chain of a document as lines of text, as built or as laid out.
 #include "DocumentDump.h"
 
 #include <stdio.h>
@@ -91,5 +91,25 @@ ByteBuffer* Document_Dump(const Document* d) {
         if (e.map) put(out, " map");
         ByteBuffer_PutByte(out, '\n');
     }
+    return out;
+}
+
+ByteBuffer* Document_DumpLayout(const Document* d) {
+    ByteBuffer* out = ByteBuffer_New();
+    if (!out || !d) return out;
+    int32_t steps = d->elementCount;
+    for (int32_t i = d->elementCount > 0 ? 0 : -1; i >= 0 && i < d->elementCount && steps-- > 0; i = d->elements[i].next) {
+        const Element& e = d->elements[i];
+        char head[160];
+        snprintf(head, sizeof head, "%ld %s %ld,%ld,%ld,%ld b%ld a%u ", static_cast<long>(i), Document_TypeName(e.type),
+                 static_cast<long>(e.left), static_cast<long>(e.top), static_cast<long>(e.right),
+                 static_cast<long>(e.bottom), static_cast<long>(e.baseline), e.verticalAlignment);
+        put(out, head);
+        put_pool_text(out, d, e.textOffset, e.textLength);
+        ByteBuffer_PutByte(out, '\n');
+    }
+    char tail[64];
+    snprintf(tail, sizeof tail, "width %ld height %ld\n", static_cast<long>(d->width), static_cast<long>(d->height));
+    put(out, tail);
     return out;
 }

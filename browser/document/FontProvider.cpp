@@ -11,6 +11,10 @@ FontProvider filled(FontProvider provider) {
     if (!provider.deleteFont) provider.deleteFont = system.deleteFont;
     if (!provider.getMetrics) provider.getMetrics = system.getMetrics;
     if (!provider.textExtent) provider.textExtent = system.textExtent;
+    if (!provider.selectFont) provider.selectFont = system.selectFont;
+    if (!provider.getDC) provider.getDC = system.getDC;
+    if (!provider.releaseDC) provider.releaseDC = system.releaseDC;
+    if (!provider.drawTextExtent) provider.drawTextExtent = system.drawTextExtent;
     return provider;
 }
 
@@ -35,4 +39,19 @@ int Font_TextExtent(HDC dc, HFONT font, const char* text, int32_t length, SIZE* 
     out->cx = out->cy = 0;
     if (!text || length < 0) return 0;
     return gProvider.textExtent(dc, font, text, length, out);
+}
+
+HFONT Font_Select(HDC dc, HFONT font) { return dc ? gProvider.selectFont(dc, font) : nullptr; }
+
+HDC Font_GetDC(HWND window) { return gProvider.getDC(window); }
+
+void Font_ReleaseDC(HWND window, HDC dc) {
+    if (dc) gProvider.releaseDC(window, dc);
+}
+
+int Font_DrawTextExtent(HDC dc, const char* text, int32_t length, UINT format, SIZE* out) {
+    if (!out) return 0;
+    out->cx = out->cy = 0;
+    if (!text || length < 0) return 0;
+    return gProvider.drawTextExtent(dc, text, length, format, out);
 }

@@ -13,6 +13,7 @@
 #include "generic/shared/HTString.h"
 #include "generic/shared/HTURL.h"
 #include "HTMLGen.h"
+#include "Image.h"
 #include "ImageMap.h"
 #include "StyleSheet.h"
 
@@ -129,8 +130,28 @@ int html_put_string(HTTagStream* s, const char* text) {
     return 1;
 }
 
+// The same as a put_text of each byte, with the runs between line ends going to the
+// builder whole.
 int html_put_block(HTTagStream* s, const char* bytes, int32_t length) {
-    for (int32_t i = 0; i < length; i++) put_text(self(s), static_cast<unsigned char>(bytes[i]));
+    HTMLObject* h = self(s);
+    int element = h->stack[h->top].element;
+    if (element == HTML_COMMENT) return 1;
+    if (literal_top(h)) {
+        Builder_PutBlock(h->builder, bytes, length);
+        return 1;
+    }
+    // A title, and the white space before the character that applies a pending style,
+    // go one by one.
+    int32_t at = 0;
+    while (at < length && (element == HTML_TITLE || h->stylePending)) put_text(h, static_cast<unsigned char>(bytes[at++]));
+    while (at < length) {
+        const void* lf = memchr(bytes + at, '\n', static_cast<size_t>(length - at));
+        int32_t end = lf ? static_cast<int32_t>(static_cast<const char*>(lf) - bytes) : length;
+        Builder_PutBlock(h->builder, bytes + at, end - at);
+        if (end == length) break;
+        Builder_PutCharacter(h->builder, ' ');
+        at = end + 1;
+    }
     return 1;
 }
 
@@ -396,4 +417,6 @@ void HTML_InstallConverters(void) {
     HTConvert_install("HTML_toPlain", HTML_toPlain);
     HTConvert_install("PlainToHTML", PlainToHTML);
     HTConvert_install("HTPlain_new", HTPlain_new);
+    HTConvert_install("GIF_new", GIF_new);
+    HTConvert_install("XBM_new", XBM_new);
 }

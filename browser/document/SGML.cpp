@@ -31,7 +31,11 @@ SGMLParser* self(HTDataStream* stream) { return reinterpret_cast<SGMLParser*>(st
 // A long value would grow a fixed-step chunk in quadratic time; double it instead.
 void append(SGMLParser* p, char c) {
     HTChunk* s = p->string;
-    if (s->size >= s->allocated && s->allocated > s->growby) s->growby = s->allocated;
+    if (s->size < s->allocated) {
+        s->data[s->size++] = c;
+        return;
+    }
+    if (s->allocated > s->growby) s->growby = s->allocated;
     HTChunkPutc(s, c);
 }
 
@@ -52,16 +56,22 @@ void text(SGMLParser* p, char c) { p->targetClass->putChar(p->target, c); }
 
 void free_values(SGMLParser* p) {
     for (int i = 0; i < SGML_MAX_ATTRIBUTES; i++) {
+        if (!p->values[i]) continue;
         HT_Free(p->values[i]);
         p->values[i] = nullptr;
     }
 }
 
-void free_stack(SGMLParser* p) {
-    while (SGMLStackNode* node = p->stack) {
-        p->stack = node->next;
+void free_nodes(SGMLStackNode** list) {
+    while (SGMLStackNode* node = *list) {
+        *list = node->next;
         HT_Free(node);
     }
+}
+
+void free_stack(SGMLParser* p) {
+    free_nodes(&p->stack);
+    free_nodes(&p->spareNodes);
 }
 
 void start_element(SGMLParser* p) {
@@ -69,7 +79,13 @@ void start_element(SGMLParser* p) {
     int number = element_number(p, e);
     p->targetClass->beginElement(p->target, number, p->present, const_cast<const char**>(p->values));
     if (e->content == CONTENT_EMPTY || e->content == CONTENT_UNNESTED) return;
-    SGMLStackNode* node = static_cast<SGMLStackNode*>(HT_Malloc(sizeof(SGMLStackNode)));
+    // A node popped before is taken again before the heap is asked.
+    SGMLStackNode* node = p->spareNodes;
+    if (node) {
+        p->spareNodes = node->next;
+    } else {
+        node = static_cast<SGMLStackNode*>(HT_Malloc(sizeof(SGMLStackNode)));
+    }
     if (!node) {
         ERR_OutOfMemory(kSource, "start_element");
         return;
@@ -94,7 +110,8 @@ void close_element(SGMLParser* p, const DtdElement* e) {
         p->stack = node->next;
         int popped = element_number(p, node->element);
         p->openCount[popped]--;
-        HT_Free(node);
+        node->next = p->spareNodes;
+        p->spareNodes = node;
         p->targetClass->endElement(p->target, popped);
         if (popped == number) return;
     }
@@ -368,6 +385,49 @@ void run(SGMLParser* p, char ch) {
     }
 }
 
+// The source as the window keeps it: every LF stored as CR LF.
+void keep_source(const char* bytes, int32_t length) {
+    if (!gSourceBuffer) return;
+    for (int32_t at = 0; at < length;) {
+        const void* lf = memchr(bytes + at, '\n', static_cast<size_t>(length - at));
+        int32_t end = lf ? static_cast<int32_t>(static_cast<const char*>(lf) - bytes) : length;
+        ByteBuffer_Append(gSourceBuffer, bytes + at, end - at);
+        if (end == length) break;
+        ByteBuffer_Append(gSourceBuffer, "\r\n", 2);
+        at = end + 1;
+    }
+}
+
+// Each character read moves the progress meter and may bring the user's abort.
+void count(SGMLParser* p, int32_t characters) {
+    int32_t received = p->received;
+    bool known = p->contentLength != 0;
+    for (int32_t i = 0; i < characters; i++) {
+        received++;
+        int stop = Progress_Update(known ? received : -1);
+        gInterrupted = stop || gInterrupted ? 1 : 0;
+    }
+    p->received = received;
+}
+
+// Where the text from `at` on stops being plain text for the target: at a tag, or at
+// a reference where references are read.
+int32_t text_run_end(const SGMLParser* p, const char* bytes, int32_t at, int32_t length) {
+    const void* tag = memchr(bytes + at, '<', static_cast<size_t>(length - at));
+    int32_t end = tag ? static_cast<int32_t>(static_cast<const char*>(tag) - bytes) : length;
+    if (p->stack && p->stack->element->content != CONTENT_MIXED) return end;
+    const void* reference = memchr(bytes + at, '&', static_cast<size_t>(end - at));
+    return reference ? static_cast<int32_t>(static_cast<const char*>(reference) - bytes) : end;
+}
+
+// Where a quoted value from `at` on ends: at its closing quote.
+int32_t quoted_value_end(const SGMLParser* p, const char* bytes, int32_t at, int32_t length) {
+    if (p->state != SGML_SINGLE_QUOTED_VALUE && p->state != SGML_DOUBLE_QUOTED_VALUE) return at;
+    char quote = p->state == SGML_SINGLE_QUOTED_VALUE ? '\'' : '"';
+    const void* end = memchr(bytes + at, quote, static_cast<size_t>(length - at));
+    return end ? static_cast<int32_t>(static_cast<const char*>(end) - bytes) : length;
+}
+
 void release(SGMLParser* p) {
     HTChunkDispose(p->string);
     free_values(p);
@@ -418,26 +478,32 @@ HTDataStream* SGML_new(const DtdTable* dtd, HTTagStream* target) {
     return reinterpret_cast<HTDataStream*>(p);
 }
 
-int SGML_putChar(HTDataStream* stream, char c) {
-    SGMLParser* p = self(stream);
-    if (gSourceBuffer) {
-        if (c == '\n') ByteBuffer_PutByte(gSourceBuffer, '\r');
-        ByteBuffer_PutByte(gSourceBuffer, static_cast<unsigned char>(c));
-    }
-    p->received++;
-    int stop = Progress_Update(p->contentLength ? p->received : -1);
-    gInterrupted = stop || gInterrupted ? 1 : 0;
-    run(p, c);
-    return 1;
-}
+int SGML_putChar(HTDataStream* stream, char c) { return SGML_putBlock(stream, &c, 1); }
 
 int SGML_putString(HTDataStream* stream, const char* text) {
-    for (const char* t = text; t && *t; t++) SGML_putChar(stream, *t);
-    return 1;
+    return text ? SGML_putBlock(stream, text, static_cast<int32_t>(strlen(text))) : 1;
 }
 
 int SGML_putBlock(HTDataStream* stream, const char* bytes, int32_t length) {
-    for (int32_t i = 0; i < length; i++) SGML_putChar(stream, bytes[i]);
+    SGMLParser* p = self(stream);
+    if (length <= 0) return 1;
+    keep_source(bytes, length);
+    for (int32_t at = 0; at < length;) {
+        int32_t run_end = p->state == SGML_TEXT ? text_run_end(p, bytes, at, length) : at;
+        int32_t value_end = quoted_value_end(p, bytes, at, length);
+        if (run_end > at) {
+            // A run of plain text reaches the target in one call.
+            count(p, run_end - at);
+            p->targetClass->putBlock(p->target, bytes + at, run_end - at);
+            at = run_end;
+        } else if (value_end > at) {
+            count(p, value_end - at);
+            for (; at < value_end; at++) append(p, bytes[at]);
+        } else {
+            count(p, 1);
+            run(p, bytes[at++]);
+        }
+    }
     return 1;
 }
 
@@ -458,10 +524,15 @@ void SGML_abort(HTDataStream* stream, const char* error) {
 }
 
 int SGML_findElement(const DtdTable* dtd, const char* name) {
+    // Most steps of the search are settled by the first letter (the rows' names are
+    // upper case).
+    unsigned char first = upper(static_cast<unsigned char>(name[0]));
     int low = 0, high = dtd->elementCount - 1;
     while (low <= high) {
         int middle = (low + high) / 2;
-        int order = compare_names(name, dtd->elements[middle].name);
+        const char* row = dtd->elements[middle].name;
+        int order = first - static_cast<unsigned char>(row[0]);
+        if (order == 0) order = compare_names(name, row);
         if (order == 0) return middle;
         if (order < 0) {
             high = middle - 1;

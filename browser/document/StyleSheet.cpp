@@ -196,14 +196,17 @@ StyleSheet* StyleSheet_ForPrinter(const char* name, int dotsPerInch) {
     if (!original) return nullptr;
     StyleSheet* copy = StyleSheet_Copy(original);
     if (!copy) return nullptr;
-    float factor = static_cast<float>(dotsPerInch) / 72.0f;
     int32_t* fields[] = {&copy->leftMargin, &copy->topMargin,  &copy->imageGap,   &copy->controlGap, &copy->lineUnit,
                          &copy->indentStep, &copy->tabWidth,   &copy->ruleHeight, &copy->imageBorder};
-    for (int32_t* field : fields) *field = scaled(*field, factor, INT32_MAX);
+    for (int32_t* field : fields) *field = StyleSheet_Scale(*field, dotsPerInch);
     copy->resolution = dotsPerInch;
-    StyleSheet_ScaleFonts(copy, factor);
+    StyleSheet_ScaleFonts(copy, static_cast<float>(dotsPerInch) / 72.0f);
     StyleSheet_Add(key, copy);
     return StyleSheet_Find(key);
+}
+
+int32_t StyleSheet_Scale(int32_t value, int dotsPerInch) {
+    return scaled(value, static_cast<float>(dotsPerInch) / 72.0f, INT32_MAX);
 }
 
 StyleSheet* StyleSheet_Copy(const StyleSheet* sheet) {

@@ -85,6 +85,15 @@ CGopherItem* CDelvaneDoc::GetItem(int index) const
 
 void CDelvaneDoc::SetStatusText(const CString& text)
 {
+    for (POSITION pos = GetFirstViewPosition(); pos;) {
+        CFrameWnd* frame = GetNextView(pos)->GetParentFrame();
+        if (!frame || !frame->m_hWnd)
+            continue;
+        frame->SetMessageText(text);
+        // A lookup blocks the message loop: paint now, or the text never shows.
+        if (CWnd* bar = frame->GetMessageBar())
+            bar->UpdateWindow();
+    }
     if (gObserver)
         gObserver->OnStatusText(this, text);
 }

@@ -1,11 +1,12 @@
 // CDelvaneDoc: the document behind every gopher-menu window. It owns the requested item
 // (through its connection) and the items parsed from the server's reply as they arrive.
 #pragma once
+#include "FetchDocument.h"
 #include "GopherMenuConnection.h"
 #include "MenuParser.h"
 #include "platform/classlib/win32/ClassLib.h"
 
-// Where status texts go until the menu windows have status bars of their own.
+// Sees every status text of a menu document, beside its windows' status lines (tests).
 class GopherStatusObserver {
 public:
     virtual ~GopherStatusObserver() = default;
@@ -17,7 +18,7 @@ GopherStatusObserver* SetGopherStatusObserver(GopherStatusObserver* observer);
 // Command 32795, "Bookmark this &Menu".
 #define ID_GOPHER_BOOKMARK_MENU 32795
 
-class CDelvaneDoc : public CDocument {
+class CDelvaneDoc : public CDocument, public GopherFetchDocument {
     DECLARE_DYNCREATE(CDelvaneDoc)
 public:
     CDelvaneDoc();
@@ -28,13 +29,15 @@ public:
     void OnCloseDocument() override;
     // Gives the item (taken) to the connection and this document as its owner; the
     // opener then calls the connection's Open.
-    virtual BOOL LoadItem(CGopherItem* item);
+    BOOL LoadItem(CGopherItem* item) override;
+    BOOL OpenConnection() override { return m_connection.Open(); }
 
     CGopherItem* GetItem(int index) const;   // null outside the list
     int GetItemCount() const { return m_items.GetCount(); }
-    CGopherItem* GetRequestedItem() const { return m_connection.GetItem(); }
+    CGopherItem* GetRequestedItem() const override { return m_connection.GetItem(); }
     CGopherMenuConnection& GetConnection() { return m_connection; }
 
+    // The status line of every view's child frame, repainted at once.
     void SetStatusText(const CString& text);
     void CloseViews();
     void ParseMenu(const CString& data);

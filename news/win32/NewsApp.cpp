@@ -4,8 +4,10 @@
 #include "GroupView.h"
 #include "NewsProfile.h"
 #include "PelmoDoc.h"
+#include "Posting.h"
 #include "resource.h"
 #include "ScrivaneFrame.h"
+#include "SubscribeDlg.h"
 #include "suite/framework/win32/SuiteAboutDlg.h"
 
 IMPLEMENT_DYNAMIC(CNewsApp, CNetApp)
@@ -13,6 +15,41 @@ IMPLEMENT_DYNAMIC(CNewsApp, CNetApp)
 BEGIN_MESSAGE_MAP(CNewsApp, CNetApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
+
+namespace {
+
+// The application's own display shows nothing.
+class CSilentProgress : public CNewsProgress {
+public:
+    void SetCaption(const char* text) override { (void)text; }
+    void SetText(const char* text) override { (void)text; }
+    void Close() override {}
+};
+
+CNewsProgress* MakeSilentProgress(CNntpSession* session, CWnd* parent)
+{
+    (void)session;
+    (void)parent;
+    return new CSilentProgress;
+}
+
+NewsProgressFactory g_progressFactory = nullptr;
+CNewsShell* g_shell = nullptr;
+
+}  // namespace
+
+CNewsProgress* CNewsApp::CreateProgress(CNntpSession* session, CWnd* parent)
+{
+    CNewsProgress* progress = g_progressFactory ? g_progressFactory(session, parent) : nullptr;
+    return progress ? progress : MakeSilentProgress(session, parent);
+}
+
+NewsProgressFactory CNewsApp::SetProgressFactory(NewsProgressFactory factory)
+{
+    NewsProgressFactory previous = g_progressFactory;
+    g_progressFactory = factory;
+    return previous;
+}
 
 CNewsApp::CNewsApp() : CNetApp(IDS_PRODUCT_NAME) {}
 
@@ -59,3 +96,21 @@ void CNewsApp::OnAppAbout()
     CSuiteAboutDlg about(name, "", IDR_PELMO, m_pMainWnd);
     about.DoModal();
 }
+
+CNewsShell* CNewsApp::SetShell(CNewsShell* shell)
+{
+    CNewsShell* previous = g_shell;
+    g_shell = shell;
+    return previous;
+}
+
+CNewsShell* CNewsApp::GetShell() { return g_shell; }
+
+INT_PTR CNewsApp::PostArticle(BOOL followUp, BOOL quote)
+{
+    return g_shell ? ::PostArticle(*g_shell, followUp, quote) : IDCANCEL;
+}
+
+CComposeDlg* CNewsApp::PreparePost(BOOL followUp) { return g_shell ? ::PreparePost(*g_shell, followUp) : nullptr; }
+
+INT_PTR CNewsApp::EditSubscriptions() { return g_shell ? ::EditSubscriptions(*g_shell) : IDCANCEL; }

@@ -17,6 +17,7 @@ const char kNntpConnectFailed[] = "Connection attempt to news server failed.";
 const char kNntpConnectionLost[] = "Remote host closed the connection";
 const char kNntpUnsafeCommand[] = "Command not sent: invalid characters";
 const char kNntpLineTooLong[] = "Reply line too long";
+const char kNntpPostUnreadable[] = "The posting file could not be read.";
 
 namespace {
 CClosePending* g_closePending = nullptr;
@@ -26,7 +27,8 @@ void NntpSession_SetClosePending(CClosePending* flag) { g_closePending = flag; }
 
 CNntpSession::CNntpSession()
     : m_bBusy(FALSE), m_bGreeted(FALSE), m_nServerAddress(0), m_bStatusSeen(FALSE), m_pPostingSource(nullptr),
-      m_pArticleFile(nullptr), m_bAwaitingReply(FALSE), m_bCommandSent(FALSE)
+      m_pArticleFile(nullptr), m_nArticleOpenCause(CFileException::none), m_bArticleWriteFailed(FALSE),
+      m_bAwaitingReply(FALSE), m_bCommandSent(FALSE), m_bDraining(FALSE)
 {
     AttachDataLines();
 }
@@ -47,7 +49,13 @@ void CNntpSession::AttachDataLines()
 
 BOOL CNntpSession::SendCommand(const CString& line)
 {
+    if (m_bDraining) {
+        // One command at a time: this one goes once the refused reply is over.
+        m_strWaiting = line;
+        return TRUE;
+    }
     m_strCommand = line;
+    m_strRefusal.Empty();
     m_bAwaitingReply = TRUE;
     m_bCommandSent = FALSE;
     if (!NntpIsSafeCommand(line)) {
@@ -160,6 +168,8 @@ void CNntpSession::OnData(CString& chunk)
 void CNntpSession::OnDataLine(CString& line)
 {
     int kind = PendingKind();
+    if (m_bDraining)
+        return;
     if (m_bStatusSeen) {
         switch (kind) {
         case kNntpList: OnListLine(line); break;
@@ -187,12 +197,37 @@ void CNntpSession::OnDataLine(CString& line)
         m_bStatusSeen = TRUE;
         return;
     }
+    if (NntpIsMultiLineStatus(code)) {
+        // The server sends the reply's lines all the same; they must not become the reply
+        // of the next command.
+        m_bDraining = TRUE;
+        m_strDrainText = m_strRefusal.IsEmpty() ? line : m_strRefusal;
+        return;
+    }
     m_dataLines.Reset();   // the rest of the chunk is not this reply's
     ReceiveLines();
     Deliver(kind, code, line);
 }
 
-void CNntpSession::OnDataEnd() { Deliver(PendingKind(), 0, CString()); }
+void CNntpSession::OnDataEnd()
+{
+    if (!m_bDraining) {
+        Deliver(PendingKind(), 0, CString());
+        return;
+    }
+    m_bDraining = FALSE;
+    CString waiting = m_strWaiting, text = m_strDrainText;
+    m_strWaiting.Empty();
+    Deliver(PendingKind(), 400, text);
+    SendWaiting(waiting);
+}
+
+void CNntpSession::SendWaiting(const CString& waiting)
+{
+    // The handler may have given a command of its own; that one goes first.
+    if (!waiting.IsEmpty() && !m_bAwaitingReply)
+        SendCommand(waiting);
+}
 
 void CNntpSession::Deliver(int kind, int code, const CString& line)
 {
@@ -218,6 +253,7 @@ void CNntpSession::LoseConnection(const char* text)
 {
     int kind = PendingKind();
     BOOL awaiting = m_bAwaitingReply;
+    CString waiting = m_strWaiting;
     if (m_bStarted)
         Stop();
     Reset();
@@ -225,6 +261,7 @@ void CNntpSession::LoseConnection(const char* text)
     // A command whose reply came already has nothing left to fail.
     if (awaiting)
         Deliver(kind, 400, text);
+    SendWaiting(waiting);
 }
 
 BOOL CNntpSession::Abort()
@@ -237,7 +274,13 @@ void CNntpSession::OnDataSent(CString& output)
 {
     (void)output;
     if (m_pPostingSource && m_pPostingSource->m_bMoreData) {
-        SendData(m_pPostingSource->ReadChunk(m_nMaxOutput));
+        CString piece = m_pPostingSource->ReadChunk(m_nMaxOutput);
+        if (m_pPostingSource->m_bFailed) {
+            // Without its end line the article is dropped by the server.
+            LoseConnection(kNntpPostUnreadable);
+            return;
+        }
+        SendData(piece);
         return;
     }
     if (PendingKind() == kNntpPost)
@@ -258,10 +301,11 @@ void CNntpSession::PostSource(CPostingSource* source)
 
 void CNntpSession::PostFile(const char* fileName)
 {
-    (void)fileName;
     delete m_pPostingSource;
     m_pPostingSource = nullptr;
-    ReportError(kNntpPost, 400, "The posting file cannot be sent");
+    CPostingFileSource* source = new CPostingFileSource;
+    source->Open(fileName);   // one that fails says so at its first piece
+    PostSource(source);
 }
 
 NntpGroupReply* CNntpSession::OnGroupReply(int code, const CString& line)
@@ -295,6 +339,7 @@ void CNntpSession::ApplyHeadLine(const CString& line)
 BOOL CNntpSession::OnArticleStatus(int code, const CString& line)
 {
     (void)line;
+    m_nArticleOpenCause = CFileException::none;
     BOOL made = FALSE;
     if (m_strArticleFile.IsEmpty()) {
         char dir[MAX_PATH], name[MAX_PATH];
@@ -312,10 +357,13 @@ BOOL CNntpSession::OnArticleStatus(int code, const CString& line)
         return FALSE;
     }
     CloseArticleFile();
+    m_bArticleWriteFailed = FALSE;
     CFile* file = new CFile;
     CFileException error;
     if (!file->Open(m_strArticleFile, CFile::modeCreate | CFile::modeWrite, &error)) {
         delete file;
+        m_nArticleOpenCause = error.m_cause != CFileException::none ? error.m_cause : CFileException::generic;
+        m_strRefusal = FileErrorText(m_nArticleOpenCause, m_strArticleFile);
         return FALSE;
     }
     m_pArticleFile = file;
@@ -336,6 +384,7 @@ void CNntpSession::OnArticleLine(const CString& line)
         m_pArticleFile->Abort();
         delete m_pArticleFile;
         m_pArticleFile = nullptr;
+        m_bArticleWriteFailed = TRUE;
         ShowFileError(copy, m_strArticleFile, nullptr);
     }
     END_CATCH
@@ -359,7 +408,8 @@ const CString* CNntpSession::OnArticleEnd(int code, const CString& line)
 {
     (void)line;
     CloseArticleFile();
-    return code == 0 ? &m_strArticleFile : nullptr;
+    // A file whose writing failed holds only part of the article.
+    return code == 0 && !m_bArticleWriteFailed ? &m_strArticleFile : nullptr;
 }
 
 void CNntpSession::CloseArticleFile()
@@ -389,6 +439,9 @@ void CNntpSession::Reset()
     m_strCommand.Empty();
     m_bAwaitingReply = FALSE;
     m_bCommandSent = FALSE;
+    m_bDraining = FALSE;
+    m_strDrainText.Empty();
+    m_strWaiting.Empty();
     delete m_pPostingSource;
     m_pPostingSource = nullptr;
     m_dataLines.Reset();
@@ -433,8 +486,14 @@ void CNntpSession::SwapState(CNntpSession& other)
     std::swap(m_strCommand, other.m_strCommand);
     std::swap(m_pPostingSource, other.m_pPostingSource);
     std::swap(m_pArticleFile, other.m_pArticleFile);
+    std::swap(m_nArticleOpenCause, other.m_nArticleOpenCause);
+    std::swap(m_bArticleWriteFailed, other.m_bArticleWriteFailed);
+    std::swap(m_strRefusal, other.m_strRefusal);
     std::swap(m_bAwaitingReply, other.m_bAwaitingReply);
     std::swap(m_bCommandSent, other.m_bCommandSent);
+    std::swap(m_bDraining, other.m_bDraining);
+    std::swap(m_strDrainText, other.m_strDrainText);
+    std::swap(m_strWaiting, other.m_strWaiting);
     // The connection's end state is private to the framework: a live socket starts its
     // new owner afresh, and a half-close seen already is seen again.
     if (IsValid()) {

@@ -27,6 +27,7 @@ extern const char kNntpConnectFailed[];    // "Connection attempt to news server
 extern const char kNntpConnectionLost[];   // "Remote host closed the connection"
 extern const char kNntpUnsafeCommand[];    // "Command not sent: invalid characters"
 extern const char kNntpLineTooLong[];      // "Reply line too long"
+extern const char kNntpPostUnreadable[];   // "The posting file could not be read."
 
 class CNntpSession : public CWinClient {
     DECLARE_DYNAMIC(CNntpSession)
@@ -64,8 +65,9 @@ public:
     virtual const CString* OnArticleEnd(int code, const CString& line);
     virtual BOOL Cancel() { return TRUE; }
     virtual void SetServer(const char* name);
-    // The posting file's source comes with the posting file itself; until then a file
-    // that cannot be sent fails the POST.
+    // Sends the posting file as the article (CPostingFileSource). A file that cannot be
+    // read closes the connection before the end line, so the server drops what it got,
+    // and fails the POST with 400.
     virtual void PostFile(const char* fileName);
     virtual void OnDataLine(CString& line);
     virtual void OnDataEnd();
@@ -99,13 +101,24 @@ public:
     CString m_strCommand;
     CPostingSource* m_pPostingSource;
     CFile* m_pArticleFile;      // open while an ARTICLE reply is written; owned
+    // Why the last ARTICLE status was refused although the server sent 220: the cause of
+    // the article file's failed open (none when it opened or was not tried).
+    int m_nArticleOpenCause;
+    BOOL m_bArticleWriteFailed;   // a write failed; the reply's rest was dropped
 
 protected:
     void ApplyHeadLine(const CString& line);
+    // The text the end handler gets when a status handler refused a multi-line status: the
+    // refused reply's lines are dropped up to its end line, then the end handler is called
+    // with 400 and this text (the status line when empty).
+    CString m_strRefusal;
 
 private:
     BOOL m_bAwaitingReply;   // a command was given and its reply has not been handed on
     BOOL m_bCommandSent;
+    BOOL m_bDraining;        // dropping the lines of a refused 2xx reply
+    CString m_strDrainText;
+    CString m_strWaiting;    // a command given while draining, sent once the reply is over
 
     void AttachDataLines();
     void SendPending();
@@ -113,4 +126,5 @@ private:
     // The reply or end handler of that kind, as ReportError chooses it.
     void Deliver(int kind, int code, const CString& line);
     void LoseConnection(const char* text);
+    void SendWaiting(const CString& waiting);
 };

@@ -4,8 +4,9 @@
 #pragma once
 #include "NntpSession.h"
 #include "platform/classlib/win32/ClassLib.h"
+#include "SessionOwner.h"
 
-class CScrivaneFrame : public CFrameWnd, public CClosePending {
+class CScrivaneFrame : public CFrameWnd, public CClosePending, public CSessionOwner {
     DECLARE_DYNCREATE(CScrivaneFrame)
 public:
     CScrivaneFrame();
@@ -17,6 +18,7 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     void SetMessageText(LPCSTR text) override;
     void SetStatusPane(LPCSTR text);
+    void GetSessions(CObList& sessions) const override { (void)sessions; }
 
     BOOL IsClosePending() const override { return m_bClosePending; }
     void ClearClosePending() override { m_bClosePending = FALSE; }

@@ -253,11 +253,32 @@ int delete_section(const char* section, const char* file) {
     if (!seen_section) return 1;
     return write_lines(file, kept) ? 1 : 0;
 }
+
+// A null value deletes the key's first line in the first section of that name.
+int delete_key(const char* section, const char* key, const char* file) {
+    std::string bytes;
+    if (!read_file(file, &bytes)) return 1;
+    std::vector<std::string> lines = split_lines(bytes);
+    bool in_section = false, seen_section = false;
+    for (size_t i = 0; i < lines.size(); i++) {
+        Line line = parse_line(lines[i]);
+        if (line.kind == SECTION) {
+            if (in_section) break;
+            in_section = !seen_section && same_name(line.name, section);
+            seen_section = seen_section || in_section;
+        } else if (in_section && line.kind == ENTRY && same_name(line.name, key)) {
+            lines.erase(lines.begin() + (long)i);
+            return write_lines(file, lines) ? 1 : 0;
+        }
+    }
+    return 1;
+}
 }  // namespace
 
 int IniFile_WriteString(const char* section, const char* key, const char* value, const char* file) {
     if (section && !key) return delete_section(section, file);
-    if (!section || !key || !value) return 0;
+    if (section && !value) return delete_key(section, key, file);
+    if (!section) return 0;
     std::string bytes;
     read_file(file, &bytes);
     std::vector<std::string> lines = split_lines(bytes);

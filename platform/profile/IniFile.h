@@ -15,7 +15,7 @@ uint32_t IniFile_GetInt(const char* section, const char* key, int fallback, cons
 // sides trimmed, a line without "=" whole, each ended by a zero and the list by a second
 // one; ";" lines and blank lines left out. The characters copied without the last zero.
 uint32_t IniFile_GetSection(const char* section, char* out, uint32_t size, const char* file);
-// With key null: deletes the section and its lines.
+// With key null: deletes the section and its lines; with value null: the key's line.
 int IniFile_WriteString(const char* section, const char* key, const char* value, const char* file);
 
 // The number in a value, as GetPrivateProfileInt converts it; `text` is not empty.

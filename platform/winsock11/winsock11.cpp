@@ -109,9 +109,14 @@ LRESULT CALLBACK lookup_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND lookup_window() {
     static HWND wnd = nullptr;
     if (wnd) return wnd;
+    // The class belongs to the module this code is in: a DLL with a layer of its own (the
+    // transfer library) keeps its lookups apart from the program's.
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&lookup_proc), &self);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = lookup_proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hInstance = self ? self : GetModuleHandleA(nullptr);
     wc.lpszClassName = "Tarnwell_ws11_lookup";
     RegisterClassA(&wc);
     wnd = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);

@@ -151,7 +151,14 @@ enum {
     FF_ROMAN = 1 << 4,
     FF_SWISS = 2 << 4,
     FF_MODERN = 3 << 4,
-    TMPF_FIXED_PITCH = 1   // set for variable-pitch fonts: the name says the opposite
+    TMPF_FIXED_PITCH = 1,  // set for variable-pitch fonts: the name says the opposite
+    DT_SINGLELINE = 0x20,
+    DT_NOCLIP = 0x100,
+    DT_CALCRECT = 0x400,
+    DT_NOPREFIX = 0x800,
+    BI_RGB = 0,
+    DIB_RGB_COLORS = 0,
+    DIB_PAL_COLORS = 1
 };
 
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))

@@ -83,6 +83,11 @@ BOOL FileExists(const char* path)
 
 }  // namespace
 
+CString GetProfileText(const char* section, const char* key, const char* fallback, const char* file)
+{
+    return ReadString(section, key, fallback, file);
+}
+
 CString GetEtcDir()
 {
     const char* etc = std::getenv("ETC");

@@ -74,6 +74,8 @@ int GetUserIniFile(CString& path, const char* programIni);
 int MakeUniqueFileName(CString& path, const char* directory, const char* fileName);
 // The part after the last "\", else after the first ":", else the whole path.
 const char* GetFileNamePart(const char* path);
+// The key's value whole (up to 64 KB), or the fallback when the key is missing.
+CString GetProfileText(const char* section, const char* key, const char* fallback, const char* file);
 // The key's text (up to 50 characters) as a decimal number, saturating at the 32-bit
 // range; the default when it is empty or missing.
 long GetProfileLong(const char* section, const char* key, long fallback, const char* file);

@@ -1,6 +1,5 @@
 // The ANSI emulator's Open, Close and Paste, its built-in tables and its colour and
 // attribute settings.
-#include <ctype.h>
 #include <string.h>
 
 #include "AnsiState.h"
@@ -8,12 +7,11 @@
 #include "CellPainter.h"
 #include "ConfigFiles.h"
 #include "EmulatorTable.h"
-#include "KeyMap.h"
+#include "GridControls.h"
 #include "platform/profile/PrivateProfile.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "telnet/shell/include/ShellCalls.h"
-#include "TranslationFile.h"
 #include "VtState.h"
 
 const uint8_t AnsiLineDrawingMap[32] = {0x20, 0x04, 0xB1, 0x09, 0x0B, 0x0C, 0x0A, 0xF8, 0xF1, 0x0C, 0x0A,
@@ -30,23 +28,6 @@ struct DefaultTable {
     }
 };
 constexpr DefaultTable kDefault;
-
-bool SameText(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
-const char* ChoiceTranslationFile(const SessionRecord& record, char (&name)[21]) {
-    const char* field = record.ChoiceInUse == 0   ? record.TranslationFile1
-                        : record.ChoiceInUse == 1 ? record.TranslationFile2
-                        : record.ChoiceInUse == 2 ? record.TranslationFile3
-                                                  : "";
-    memset(name, 0, sizeof name);
-    memcpy(name, field, strnlen(field, 20));
-    return name;
-}
 
 uint16_t WhiteOnBlack(const AnsiState& s) {
     return static_cast<uint16_t>((s.ColorMap[7] & 15) << 4 | (s.ColorMap[0] & 15));
@@ -82,7 +63,7 @@ int AnsiReadColor(const char* key, int session) {
     if (ReadValue("ANSI COLOR", key, file, value))
         return -1;
     for (int i = 0; i < 8; ++i)
-        if (SameText(value, names[i]))
+        if (NameEquals(value, names[i]))
             return i;
     return -1;
 }
@@ -107,17 +88,17 @@ void AnsiReadAttributes(int session, AnsiState* state) {
     char file[300], value[30];
     SettingsFile(LiveSessions[session], file);
     const int16_t enter = state->EnterSetting, wrap = state->AutowrapSetting, backspace = state->BackspaceSetting;
-    if (ReadValue("ANSI ATTRIB", "ENTER", file, value) || SameText(value, "CR"))
+    if (ReadValue("ANSI ATTRIB", "ENTER", file, value) || NameEquals(value, "CR"))
         state->EnterSetting = 0;
-    else if (SameText(value, "CRLF"))
+    else if (NameEquals(value, "CRLF"))
         state->EnterSetting = 1;
-    if (ReadValue("ANSI ATTRIB", "WRAP", file, value) || SameText(value, "ON"))
+    if (ReadValue("ANSI ATTRIB", "WRAP", file, value) || NameEquals(value, "ON"))
         state->AutowrapSetting = 1;
-    else if (SameText(value, "OFF"))
+    else if (NameEquals(value, "OFF"))
         state->AutowrapSetting = 0;
-    if (ReadValue("ANSI ATTRIB", "BACKSPACE", file, value) || SameText(value, "BACKSPAC"))
+    if (ReadValue("ANSI ATTRIB", "BACKSPACE", file, value) || NameEquals(value, "BACKSPAC"))
         state->BackspaceSetting = 0;
-    else if (SameText(value, "DELETE"))
+    else if (NameEquals(value, "DELETE"))
         state->BackspaceSetting = 1;
     if (enter != state->EnterSetting || wrap != state->AutowrapSetting || backspace != state->BackspaceSetting) {
         state->EnterMode = state->EnterSetting;
@@ -127,29 +108,22 @@ void AnsiReadAttributes(int session, AnsiState* state) {
     ReadPrintScreenSettings(file, session);
 }
 
-void AnsiSetCursor(TnWindow /*window*/, int session, int column, int row, AnsiState* state) {
-    SessionRecord& record = LiveSessions[session];
-    const int columns = record.Columns > 0 ? record.Columns : 1, rows = record.Rows > 0 ? record.Rows : 1;
-    column = column < 0 ? 0 : column > columns - 1 ? columns - 1 : column;
-    row = row < 0 ? 0 : row > rows - 1 ? rows - 1 : row;
-    state->Column = static_cast<int16_t>(column);
-    state->Row = static_cast<int16_t>(row);
-    state->Position = static_cast<int16_t>(row * columns + column);
-    record.CursorColumn = state->Column;
-    record.CursorRow = state->Row;
+GridContext AnsiGrid(TnWindow window, int session, AnsiState& s, Cell* cells) {
+    return GridContext{window, session, &LiveSessions[session], cells, s.Position, s.Column, s.Row,
+                       s.ColorMap[7], s.ColorMap[0], s.ChangedLeft, s.ChangedTop, s.ChangedRight, s.ChangedBottom};
+}
+
+void AnsiSetCursor(TnWindow window, int session, int column, int row, AnsiState* state) {
+    GridContext grid = AnsiGrid(window, session, *state, nullptr);
+    GridSetCursor(grid, column, row);
 }
 
 int AnsiOpen(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
     const int cellCount = ANSI_COLUMNS * ANSI_ROWS;
-    record.Columns = ANSI_COLUMNS;
-    record.Rows = ANSI_ROWS;
-    record.BlinkChanged = 0;
-
-    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(AnsiState), cellCount);
+    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(AnsiState), ANSI_COLUMNS, ANSI_ROWS);
     if (stateHandle == 0)
         return 0;
     const BlockHandle cellsHandle = record.CellsHandle;
@@ -164,8 +138,7 @@ int AnsiOpen(TnWindow window, int session) {
     s->Bottom = ANSI_ROWS - 1;
     s->CharacterSet = s->G0 = ANSI_SET_US;
     s->G1 = ANSI_SET_LINE_DRAWING;
-    for (int c = 0; c < ANSI_TAB_STOPS; ++c)
-        s->TabStops[c] = c != 0 && c % 8 == 0;
+    GridDefaultTabStops(s->TabStops, ANSI_TAB_STOPS);
     s->ParserState = ANSI_GROUND;
     s->Autowrap = s->AutowrapSetting = 1;
     s->NotReversed = 1;
@@ -173,19 +146,11 @@ int AnsiOpen(TnWindow window, int session) {
     s->Saved.CharacterSet = s->Saved.Autowrap = s->Saved.G0 = ANSI_SET_US;
     s->Saved.G1 = ANSI_SET_LINE_DRAWING;
 
-    char name[21];
-    ChoiceTranslationFile(record, name);
-    if (name[0] == '\0' || SameText(name, "DEF3270.XLT") || LoadTranslationFile(session) == -1)
-        SetDefaultTranslation(&record, kDefault.Bytes);
-
+    EmulatorLoadTranslation(session, kDefault.Bytes);
+    EmulatorLoadKeyMap(session, window, "[ANSI KEY MAP]\n");
     if (record.ConfigurationFile[0] != '\0') {
-        LoadKeyMap(session, window, "[ANSI KEY MAP]\n");
         AnsiReadColors(session, s);
         AnsiReadAttributes(session, s);
-    } else {
-        record.KeyMapHandle = 0;
-        record.KeyMap = nullptr;
-        record.KeyMapCount = 0;
     }
 
     s->Attribute = s->Saved.Attribute = WhiteOnBlack(*s);
@@ -193,36 +158,17 @@ int AnsiOpen(TnWindow window, int session) {
         cells[i].Attribute = s->Attribute;
         cells[i].Character = ' ';
     }
-    if (record.SavedScreenHandle != 0) {
-        // The first 24 rows of the previous screen, as far as its block reaches.
-        size_t held = memory.globalSize(record.SavedScreenHandle) / sizeof(Cell);
-        const Cell* saved = static_cast<const Cell*>(memory.globalLock(record.SavedScreenHandle));
-        const int take = static_cast<int>(held < 1920 ? held : 1920);
-        for (int i = 0; saved != nullptr && i < take; ++i)
-            cells[i].Character = saved[i].Character;
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = 0;
-    }
+    // The first 24 rows of the previous screen.
+    EmulatorTakeSavedScreen(session, cells, ANSI_COLUMNS * (ANSI_ROWS - 1));
     BlinkClear(session);
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
     memory.globalUnlock(cellsHandle);
     memory.globalUnlock(stateHandle);
     return 1;
 }
 
 int AnsiClose(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
-    SessionRecord& record = LiveSessions[session];
-    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
-    EmulatorSlots[session].StateHandle = 0;
-    if (record.CellsHandle != 0) {
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = record.CellsHandle;
-        record.CellsHandle = 0;
-    }
-    FreeKeyMap(session);
-    return 1;
+    return EmulatorCloseBlocks(window, session);
 }
 
 int AnsiPaste(TnWindow window, int session, const char* text) {

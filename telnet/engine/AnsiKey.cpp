@@ -201,7 +201,7 @@ int AnsiKey(TnWindow window, int session, int code, int isCharacter, int keyNumb
     } else if (isCharacter == 1) {
         uint8_t c = static_cast<uint8_t>(code);
         if (OemFlag(*k.Record))
-            c = EngineShell().ansiToOem(c);
+            c = EngineSystem().ansiToOem(c);
         c = Outbound(k, c);
         SendByte(k, c, 1);
         if (c == '\r' && LineFeedAfterCr(k))

@@ -3,11 +3,14 @@
 #pragma once
 #include <stdint.h>
 
+#include "ParameterCollector.h"
 #include "TelnetSeams.h"
 
+struct Cell;
+struct GridContext;
 struct SessionRecord;
 
-enum { ANSI_COLUMNS = 80, ANSI_ROWS = 25, ANSI_PARAMETERS = 20, ANSI_TAB_STOPS = 132 };
+enum { ANSI_COLUMNS = 80, ANSI_ROWS = 25, ANSI_PARAMETERS = 20, ANSI_PARAMETER_LIMIT = 32767, ANSI_TAB_STOPS = 132 };
 
 // Character sets.
 enum : int16_t { ANSI_SET_US = 1, ANSI_SET_LINE_DRAWING = 2, ANSI_SET_UK = 3 };
@@ -50,6 +53,10 @@ struct AnsiState {
     int16_t CaretVisible;
 };
 
+// The parameters of a control sequence: 20 places, each at most 32767; further ones
+// are ignored.
+using AnsiParameters = ParameterCollector<ANSI_PARAMETERS, ANSI_PARAMETER_LIMIT>;
+
 // Glyphs of code page 437 for 95-126 in the line-drawing set.
 extern const uint8_t AnsiLineDrawingMap[32];
 // Identity both ways but for 180, which becomes the apostrophe.
@@ -70,3 +77,6 @@ int AnsiReadColor(const char* key, int session);
 
 // Column and row into the state and the session record, held to the grid.
 void AnsiSetCursor(TnWindow window, int session, int column, int row, AnsiState* state);
+// The shared control steps over the session's grid with this emulator's cursor and its
+// blanks in colour map 7 on colour map 0.
+GridContext AnsiGrid(TnWindow window, int session, AnsiState& state, Cell* cells);

@@ -204,9 +204,9 @@ void BlinkRebuild(int session, const Cell* cells) {
 }
 
 void BlinkTimerStart() {
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (BlinkTimerUseCount == 0)
-        shell.setTimer(shell.mainWindow(), BLINK_TIMER_ID, shell.caretBlinkTime());
+        terminal.setTimer(EngineShell().mainWindow(), BLINK_TIMER_ID, terminal.caretBlinkTime());
     BlinkTimerUseCount = BlinkTimerUseCount >= 32766 ? 1 : static_cast<int16_t>(BlinkTimerUseCount + 1);
 }
 
@@ -216,8 +216,7 @@ void BlinkTimerStop() {
         return;
     }
     if (BlinkTimerUseCount == 1) {
-        ShellServices& shell = EngineShell();
-        shell.killTimer(shell.mainWindow(), BLINK_TIMER_ID);
+        EngineTerminal().killTimer(EngineShell().mainWindow(), BLINK_TIMER_ID);
     }
     --BlinkTimerUseCount;
 }

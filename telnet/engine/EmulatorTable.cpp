@@ -10,10 +10,12 @@
 #include "CharMaps.h"
 #include "ErrorBoxes.h"
 #include "HftState.h"
+#include "KeyMap.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "TelnetParse.h"
 #include "TelnetSocket.h"
+#include "TranslationFile.h"
 #include "TtyEmulator.h"
 #include "VtState.h"
 
@@ -30,6 +32,11 @@ EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
 EmulatorSlot EmulatorSlots[8] = {};
 int16_t CurrentSessionIndex = 0;
 TnWindow CurrentSessionWindow = nullptr;
+
+void SetCurrentSession(TnWindow window, int session) {
+    CurrentSessionIndex = static_cast<int16_t>(session);
+    CurrentSessionWindow = window;
+}
 
 bool NameEquals(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -120,7 +127,7 @@ int SelectEmulator(TnWindow window, int session) {
     if (!AllocateMap(record.DisplayCharMapHandle, record.DisplayMap))
         return 0;
     if (newMap) {
-        if (EngineShell().keyboardCodePage() == 437)
+        if (EngineSystem().keyboardCodePage() == 437)
             BuildCharMap437(session);
         else
             BuildCharMap850(session);
@@ -209,7 +216,8 @@ int EmulatorKey(TnWindow window, int session, int code, int isCharacter, int key
     SessionRecord& record = LiveSessions[session];
     if (!record.Open || record.Emulator == nullptr || record.Emulator->Key == nullptr)
         return 1;
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
+    ProgramShell& shell = EngineShell();
     if (record.Emulator->Key(window, session, code, isCharacter, keyNumber, modifierBits, lockBits) == 0) {
         shell.defWindowProc(window, message, static_cast<uintptr_t>(code), lParam);
         return 1;
@@ -217,14 +225,14 @@ int EmulatorKey(TnWindow window, int session, int code, int isCharacter, int key
     if (record.ScreenToCursor) {
         if (record.CursorColumn < record.ViewColumn) {
             int position = record.HScrollPos + (record.CursorColumn - record.ViewColumn) - 1;
-            shell.scrollView(window, false, position < 0 ? 0 : position);
+            terminal.scrollView(window, false, position < 0 ? 0 : position);
         } else if (record.CursorColumn > record.ViewEndColumn) {
-            shell.scrollView(window, false, record.HScrollPos + (record.CursorColumn - record.ViewEndColumn));
+            terminal.scrollView(window, false, record.HScrollPos + (record.CursorColumn - record.ViewEndColumn));
         }
         if (record.CursorRow < record.ViewRow)
-            shell.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewRow));
+            terminal.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewRow));
         else if (record.CursorRow > record.ViewEndRow)
-            shell.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewEndRow));
+            terminal.scrollView(window, true, record.VScrollPos + (record.CursorRow - record.ViewEndRow));
     }
     shell.clearMark(window, session);
     return 1;
@@ -251,13 +259,16 @@ void EmulatorSend(int session, const void* data, int count, int echo) {
     }
 }
 
-BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount) {
+BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int columns, int rows) {
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
+    record.Columns = static_cast<int16_t>(columns);
+    record.Rows = static_cast<int16_t>(rows);
+    record.BlinkChanged = 0;
     BlockHandle stateHandle = memory.globalAlloc(stateSize);
     if (stateHandle == 0)
         return 0;
-    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
+    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * static_cast<size_t>(columns * rows));
     if (cellsHandle == 0) {
         memory.globalFree(stateHandle);
         return 0;
@@ -267,4 +278,59 @@ BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount) {
         FreeGlobalBlock(record.CellsHandle);
     record.CellsHandle = cellsHandle;
     return stateHandle;
+}
+
+int EmulatorCloseBlocks(TnWindow window, int session) {
+    SetCurrentSession(window, session);
+    SessionRecord& record = LiveSessions[session];
+    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
+    EmulatorSlots[session].StateHandle = 0;
+    if (record.CellsHandle != 0) {
+        FreeGlobalBlock(record.SavedScreenHandle);
+        record.SavedScreenHandle = record.CellsHandle;
+        record.CellsHandle = 0;
+    }
+    FreeKeyMap(session);
+    return 1;
+}
+
+void EmulatorTakeSavedScreen(int session, Cell* cells, int count) {
+    SessionRecord& record = LiveSessions[session];
+    if (record.SavedScreenHandle == 0)
+        return;
+    BlockMemory& memory = EngineMemory();
+    const size_t held = memory.globalSize(record.SavedScreenHandle) / sizeof(Cell);
+    const Cell* saved = static_cast<const Cell*>(memory.globalLock(record.SavedScreenHandle));
+    const int take = static_cast<int>(held < static_cast<size_t>(count) ? held : static_cast<size_t>(count));
+    for (int i = 0; saved != nullptr && i < take; ++i)
+        cells[i].Character = saved[i].Character;
+    FreeGlobalBlock(record.SavedScreenHandle);
+    record.SavedScreenHandle = 0;
+}
+
+void EmulatorLoadTranslation(int session, const uint8_t* builtIn) {
+    SessionRecord& record = LiveSessions[session];
+    const char* field = record.ChoiceInUse == 1   ? record.TranslationFile2
+                        : record.ChoiceInUse == 2 ? record.TranslationFile3
+                                                  : record.TranslationFile1;
+    char name[sizeof record.TranslationFile1 + 1] = {};
+    memcpy(name, field, sizeof record.TranslationFile1);   // the field need not end in a zero
+    if (name[0] == '\0' || NameEquals(name, "DEF3270.XLT") || LoadTranslationFile(session) != 0)
+        SetDefaultTranslation(&record, builtIn);
+}
+
+void EmulatorLoadKeyMap(int session, TnWindow window, const char* header) {
+    SessionRecord& record = LiveSessions[session];
+    if (record.ConfigurationFile[0] != '\0') {
+        LoadKeyMap(session, window, header);
+        return;
+    }
+    record.KeyMapHandle = 0;
+    record.KeyMap = nullptr;
+    record.KeyMapCount = 0;
+}
+
+int EmulatorReceiveCount(int session) {
+    const int count = LiveSessions[session].ReceiveCount;
+    return count < 0 ? 0 : count > RECEIVE_BUFFER_SIZE ? RECEIVE_BUFFER_SIZE : count;
 }

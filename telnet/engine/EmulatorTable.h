@@ -1,12 +1,14 @@
 // The seven emulators by name, the per-session emulator state handle, the choice of the
-// emulator when a session starts and after terminal-type negotiation, and the three
-// entry points through which the program reaches the running emulator.
+// emulator when a session starts and after terminal-type negotiation, the three entry
+// points through which the program reaches the running emulator, and the steps that the
+// emulators' Open and Close operations share.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
 #include "TelnetSeams.h"
 
+struct Cell;
 struct TelnetOptionState;
 
 struct EmulatorEntry {
@@ -34,14 +36,29 @@ struct EmulatorSlot {
 };
 extern EmulatorSlot EmulatorSlots[8];
 
-// An emulator's Open takes a state block of stateSize bytes and a grid of cellCount
-// cells, both or neither; the grid replaces the record's cells (a saved screen stays).
-// Gives the state's handle, or 0 when memory ran out and nothing changed.
-BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int cellCount);
+// An emulator's Open sets the session's grid to columns x rows with no blink change
+// pending and takes a state block of stateSize bytes and a cell buffer of that grid,
+// both or neither; the buffer replaces the record's cells (a saved screen stays). Gives
+// the state's handle, or 0 when memory ran out and no block changed.
+BlockHandle EmulatorOpenBlocks(int session, size_t stateSize, int columns, int rows);
+// An emulator's Close: its state block and key map go; the grid stays as the saved
+// screen that the next emulator's Open takes over. Gives 1.
+int EmulatorCloseBlocks(TnWindow window, int session);
+// An Open that takes over the saved screen: the characters of its first count cells (as
+// far as its block reaches) into cells; then the saved screen goes.
+void EmulatorTakeSavedScreen(int session, Cell* cells, int count);
+// The translation table from the file of the choice in use; the built-in table when the
+// name is empty or "DEF3270.XLT" or the file cannot be read.
+void EmulatorLoadTranslation(int session, const uint8_t* builtIn);
+// The key map of the section that header starts; none without a configuration file.
+void EmulatorLoadKeyMap(int session, TnWindow window, const char* header);
+// The receive count of the session, held to its buffer.
+int EmulatorReceiveCount(int session);
 
 // The session every emulator entry point works on; each sets both before it starts.
 extern int16_t CurrentSessionIndex;
 extern TnWindow CurrentSessionWindow;
+void SetCurrentSession(TnWindow window, int session);
 
 // Row index for a choice name: rows 0-5 without regard to case, row 2 on its first 8
 // characters; no match gives 6 (tty).

@@ -32,7 +32,7 @@ int WinsockBox(int message, int error) {
         TermelaLoadString(9013, errorText, sizeof errorText);
     TermelaLoadString(9011, errnoText, sizeof errnoText);
     snprintf(text, sizeof text, "%s%s%s%d", operation, errorText, errnoText, error);
-    return EngineShell().messageBox(nullptr, text, caption, kErrorBoxType);
+    return EngineSystem().messageBox(nullptr, text, caption, kErrorBoxType);
 }
 }  // namespace
 
@@ -49,7 +49,7 @@ void ErrorBox(TnWindow /*window*/, int id) {
         snprintf(digits, sizeof digits, "%03d", number);
         memcpy(caption + n - 3, digits, 3);
     }
-    EngineShell().messageBox(nullptr, text, caption, kErrorBoxType);
+    EngineSystem().messageBox(nullptr, text, caption, kErrorBoxType);
 }
 
 int SessionErrorBox(TnWindow window, int id, int session) {
@@ -61,7 +61,7 @@ int SessionErrorBox(TnWindow window, int id, int session) {
 
 int SessionErrorBoxText(TnWindow window, const char* text, const char* caption, int session) {
     LiveSessions[session].ErrorShowing = 1;
-    EngineShell().messageBox(nullptr, text, caption, kErrorBoxType);
+    EngineSystem().messageBox(nullptr, text, caption, kErrorBoxType);
     LiveSessions[session].ErrorShowing = 0;
     return RepostWaitingSocket(window, session);
 }

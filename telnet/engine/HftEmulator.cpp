@@ -1,6 +1,5 @@
 // The HFT emulator's Open, Close and Paste, its state defaults and its colour and
 // attribute settings.
-#include <ctype.h>
 #include <string.h>
 
 #include "AnsiState.h"
@@ -9,22 +8,13 @@
 #include "ConfigFiles.h"
 #include "EmulatorTable.h"
 #include "HftState.h"
-#include "KeyMap.h"
 #include "platform/profile/PrivateProfile.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "telnet/shell/include/ShellCalls.h"
-#include "TranslationFile.h"
 #include "VtState.h"
 
 namespace {
-bool SameText(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 int MarginBackground(int session) {
     BlockHandle handle = EmulatorSlots[session].StateHandle;
     if (handle == 0)
@@ -38,22 +28,6 @@ int MarginBackground(int session) {
 bool SectionPresent(const char* section, const char* file) {
     char lines[64];
     return Profile_GetSection(section, lines, sizeof lines, file) > 0;
-}
-
-// A colour name; one that is none of the eight keeps the default, since an index of -1
-// would make no attribute.
-int16_t ReadColour(const char* key, const char* fallback, int defaultIndex, const char* file) {
-    char value[30];
-    Profile_GetString("HFT COLOR", key, fallback, value, sizeof value, file);
-    int index = HftColorIndex(value);
-    return static_cast<int16_t>(index < 0 ? defaultIndex : index);
-}
-
-int16_t ReadBoldColour(const char* key, const char* file) {
-    char value[30];
-    if (Profile_GetString("HFT COLOR", key, "", value, sizeof value, file) == 0)
-        return -1;
-    return static_cast<int16_t>(VtColorIndex(value));
 }
 }  // namespace
 
@@ -105,24 +79,16 @@ int HftReadSettings(TnWindow /*window*/, int session, HftState* s) {
                                 s->BoldBackground};
     const int16_t attributes[3] = {s->DeleteSetting, s->EnterCrLf, s->ConfiguredAutowrap};
 
-    if (SectionPresent("HFT COLOR", file)) {
-        s->ConfiguredForeground = ReadColour("FG", "White", 7, file);
-        s->ConfiguredBackground = ReadColour("BG", "Black", 0, file);
-        s->BoldForeground = ReadBoldColour("BoldFg", file);
-        s->BoldBackground = ReadBoldColour("BoldBg", file);
-    } else {
-        s->ConfiguredForeground = 7;
-        s->ConfiguredBackground = 0;
-        s->BoldForeground = s->BoldBackground = -1;
-    }
+    VtReadColourSection("HFT COLOR", file, s->ConfiguredForeground, s->ConfiguredBackground, s->BoldForeground,
+                        s->BoldBackground);
     if (SectionPresent("HFT ATTRIB", file)) {
         char value[30];
         Profile_GetString("HFT ATTRIB", "BACKSPACE", "BACKSPACE", value, sizeof value, file);
         s->DeleteSetting = strcmp(value, "DELETE") == 0;
         Profile_GetString("HFT ATTRIB", "ENTER", "CR", value, sizeof value, file);
-        s->EnterCrLf = SameText(value, "CRLF");
+        s->EnterCrLf = NameEquals(value, "CRLF");
         Profile_GetString("HFT ATTRIB", "WRAP", "ON", value, sizeof value, file);
-        s->ConfiguredAutowrap = SameText(value, "ON");
+        s->ConfiguredAutowrap = NameEquals(value, "ON");
     } else {
         s->DeleteSetting = 0;
         s->EnterCrLf = 0;
@@ -148,16 +114,11 @@ int HftReadSettings(TnWindow /*window*/, int session, HftState* s) {
 }
 
 int HftOpen(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
     const int cellCount = HFT_COLUMNS * HFT_ROWS;
-    record.Columns = HFT_COLUMNS;
-    record.Rows = HFT_ROWS;
-    record.BlinkChanged = 0;
-
-    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(HftState), cellCount);
+    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(HftState), HFT_COLUMNS, HFT_ROWS);
     if (stateHandle == 0)
         return 0;
     const BlockHandle cellsHandle = record.CellsHandle;
@@ -175,42 +136,17 @@ int HftOpen(TnWindow window, int session) {
     for (int i = 0; i < cellCount; ++i)
         cells[i].Attribute = attribute;
     BlinkClear(session);
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
 
-    const char* name = record.ChoiceInUse == 0   ? record.TranslationFile1
-                       : record.ChoiceInUse == 1 ? record.TranslationFile2
-                       : record.ChoiceInUse == 2 ? record.TranslationFile3
-                                                 : "";
-    char file[21] = {};
-    memcpy(file, name, strnlen(name, 20));
-    if (file[0] == '\0' || SameText(file, "DEF3270.XLT") || LoadTranslationFile(session) == -1)
-        SetDefaultTranslation(&record, AnsiDefaultTranslation);
-
-    if (record.ConfigurationFile[0] == '\0') {
-        record.KeyMapHandle = 0;
-        record.KeyMap = nullptr;
-        record.KeyMapCount = 0;
-    } else {
-        LoadKeyMap(session, window, "[HFT KEY MAP]\n");
-    }
+    EmulatorLoadTranslation(session, AnsiDefaultTranslation);
+    EmulatorLoadKeyMap(session, window, "[HFT KEY MAP]\n");
     memory.globalUnlock(cellsHandle);
     memory.globalUnlock(stateHandle);
     return 1;
 }
 
 int HftClose(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
-    SessionRecord& record = LiveSessions[session];
-    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
-    EmulatorSlots[session].StateHandle = 0;
-    if (record.CellsHandle != 0) {
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = record.CellsHandle;
-        record.CellsHandle = 0;
-    }
-    FreeKeyMap(session);
-    return 1;
+    return EmulatorCloseBlocks(window, session);
 }
 
 int HftPaste(TnWindow window, int session, const char* text) {

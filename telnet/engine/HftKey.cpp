@@ -215,7 +215,7 @@ int HftKey(TnWindow window, int session, int code, int isCharacter, int keyNumbe
         result = MapEntry(k, *entry);
     } else if (isCharacter == 1) {
         // Typed characters go as they are, never echoed here.
-        const uint8_t byte = Outbound(k, EngineShell().ansiToOem(static_cast<uint8_t>(code)));
+        const uint8_t byte = Outbound(k, EngineSystem().ansiToOem(static_cast<uint8_t>(code)));
         EmulatorSend(session, &byte, 1, 0);
     } else if (isCharacter == 0) {
         result = KeyDown(k, code, modifierBits);

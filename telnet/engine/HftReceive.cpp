@@ -8,32 +8,14 @@
 #include "BlinkList.h"
 #include "CellPainter.h"
 #include "EmulatorTable.h"
+#include "GridControls.h"
 #include "HftState.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 
 namespace {
-int Columns(const HftContext& c) { return c.Record->Columns; }
-int Rows(const HftContext& c) { return c.Record->Rows; }
-int GridCells(const HftContext& c) { return Columns(c) * Rows(c); }
-
-void SetCursor(HftContext& c, int column, int row) {
-    HftState& s = *c.State;
-    const int columns = Columns(c), rows = Rows(c);
-    column = column < 0 ? 0 : column > columns - 1 ? columns - 1 : column;
-    row = row < 0 ? 0 : row > rows - 1 ? rows - 1 : row;
-    s.Column = static_cast<int16_t>(column);
-    s.Row = static_cast<int16_t>(row);
-    s.Position = static_cast<int16_t>(row * columns + column);
-    c.Record->CursorColumn = s.Column;
-    c.Record->CursorRow = s.Row;
-}
-
-void SetPosition(HftContext& c, int position) {
-    const int cells = GridCells(c);
-    position = position < 0 ? 0 : position >= cells ? cells - 1 : position;
-    SetCursor(c, position % Columns(c), position / Columns(c));
-}
+int Columns(const HftContext& c) { return GridColumns(c); }
+int Rows(const HftContext& c) { return GridRows(c); }
 
 int Modulo(int value, int n) {
     int r = value % n;
@@ -41,56 +23,27 @@ int Modulo(int value, int n) {
 }
 
 // The first parameter, 1 when there is none; an explicit 0 stays.
-int Count(const HftState& s) { return s.ParameterCount == 0 ? 1 : s.Parameters[0]; }
-int FirstOrZero(const HftState& s) { return s.ParameterCount == 0 ? 0 : s.Parameters[0]; }
+int Count(const HftContext& c) { return c.Parameters.Count == 0 ? 1 : c.Parameters[0]; }
+
+HftParameters Parameters(HftState& s) {
+    return {s.Parameters, s.ParameterCount};
+}
 
 void ClearParameters(HftState& s) {
-    memset(s.Parameters, 0, sizeof s.Parameters);
-    s.ParameterCount = 0;
+    Parameters(s).Clear();
     s.DigitSeen = 0;
     s.Intermediate = 0;
 }
 
 Cell Blank(const HftState& s) { return Cell{' ', s.Attribute, 1}; }
 
-void Erase(HftContext& c, int first, int count) {
-    const HftState& s = *c.State;
-    GridSize grid = {Columns(c), Rows(c)};
-    ScreenEraseRange(c.Window, first, count, grid, c.Session, c.Cells, 1, s.Foreground, s.Background);
-}
-
-void ScrollUp(HftContext& c, int lines) {
-    const HftState& s = *c.State;
-    ScreenScrollUp(c.Window, 0, Rows(c), lines, Columns(c), c.Session, c.Cells, s.Foreground, s.Background);
-}
-
-void ScrollDown(HftContext& c, int top, int lines) {
-    const HftState& s = *c.State;
-    ScreenScrollDown(c.Window, top, Rows(c) - top, lines, Columns(c), c.Session, c.Cells, s.Foreground,
-                     s.Background);
-}
-
-void InvalidateChanged(HftContext& c) {
-    const HftState& s = *c.State;
-    const SessionRecord& r = *c.Record;
-    TnRect rect = {s.ChangedLeft * r.CellWidth, s.ChangedTop * r.CellHeight, (s.ChangedRight + 1) * r.CellWidth,
-                   (s.ChangedBottom + 1) * r.CellHeight};
-    InvalidateViewRect(c.Window, rect, false, true, c.Session);
-}
-
-void RestartChanged(HftState& s) {
-    s.ChangedLeft = s.ChangedRight = s.Column;
-    s.ChangedTop = s.ChangedBottom = s.Row;
-}
-
 void WholeScreenChanged(HftContext& c) {
-    HftState& s = *c.State;
-    s.ChangedLeft = s.ChangedTop = 0;
-    s.ChangedRight = static_cast<int16_t>(Columns(c) - 1);
-    s.ChangedBottom = static_cast<int16_t>(Rows(c) - 1);
+    c.ChangedLeft = c.ChangedTop = 0;
+    c.ChangedRight = static_cast<int16_t>(Columns(c) - 1);
+    c.ChangedBottom = static_cast<int16_t>(Rows(c) - 1);
 }
 
-void ToLastColumn(HftContext& c) { c.State->ChangedRight = static_cast<int16_t>(Columns(c) - 1); }
+void ToLastColumn(HftContext& c) { c.ChangedRight = static_cast<int16_t>(Columns(c) - 1); }
 
 void WriteCode(HftContext& c, uint8_t code) {
     HftState& s = *c.State;
@@ -98,44 +51,35 @@ void WriteCode(HftContext& c, uint8_t code) {
     int position = s.Position + 1;
     if (position >= GridCells(c)) {
         // The last cell scrolls the whole screen at once.
-        InvalidateChanged(c);
-        ScrollUp(c, 1);
+        GridInvalidateChanged(c);
+        GridScrollUp(c, 0, Rows(c) - 1, 1);
         position -= Columns(c);
-        SetPosition(c, position);
-        RestartChanged(s);
+        GridSetPosition(c, position);
+        GridRestartChanged(c);
         return;
     }
-    SetPosition(c, position);
+    GridSetPosition(c, position);
 }
 
+// The scrolling region is always the whole screen.
 void LineFeed(HftContext& c) {
-    HftState& s = *c.State;
-    if (s.Row >= s.BottomMargin)
-        ScrollUp(c, 1);
-    else
-        SetCursor(c, s.Column, s.Row + 1);
+    GridLineFeed(c, 0, Rows(c) - 1);
 }
 
 void NextLine(HftContext& c) {
     LineFeed(c);
-    SetCursor(c, 0, c.State->Row);
+    GridSetCursor(c, 0, c.State->Row);
 }
 
 bool HorizontalStop(const HftState& s, int column, int row) {
     return column >= 0 && column < HFT_TAB_COLUMNS && s.HorizontalTabs[column][row] != 0;
 }
 
-// Stops of a row right of (or left of) a column.
-int StopsRight(const HftContext& c, int row, int column) {
+// Stops of a row beyond a column: right of it (direction 1) or left of it (-1). A whole
+// row lies right of column -1 and left of column columns.
+int StopsBeyond(const HftContext& c, int row, int column, int direction) {
     int n = 0;
-    for (int col = column + 1; col < Columns(c); ++col)
-        n += HorizontalStop(*c.State, col, row);
-    return n;
-}
-
-int StopsLeft(const HftContext& c, int row, int column) {
-    int n = 0;
-    for (int col = 0; col < column; ++col)
+    for (int col = column + direction; col >= 0 && col < Columns(c); col += direction)
         n += HorizontalStop(*c.State, col, row);
     return n;
 }
@@ -143,20 +87,13 @@ int StopsLeft(const HftContext& c, int row, int column) {
 int StopsInGrid(const HftContext& c) {
     int n = 0;
     for (int row = 0; row < Rows(c); ++row)
-        n += StopsRight(c, row, -1);
+        n += StopsBeyond(c, row, -1, 1);
     return n;
 }
 
-// The n-th stop (n >= 1) right of column in row; its column, or -1.
-int NthStopRight(const HftContext& c, int row, int column, int n) {
-    for (int col = column + 1; col < Columns(c); ++col)
-        if (HorizontalStop(*c.State, col, row) && --n == 0)
-            return col;
-    return -1;
-}
-
-int NthStopLeft(const HftContext& c, int row, int column, int n) {
-    for (int col = column - 1; col >= 0; --col)
+// The n-th stop (n >= 1) beyond column in row; its column, or -1.
+int NthStopBeyond(const HftContext& c, int row, int column, int n, int direction) {
+    for (int col = column + direction; col >= 0 && col < Columns(c); col += direction)
         if (HorizontalStop(*c.State, col, row) && --n == 0)
             return col;
     return -1;
@@ -164,9 +101,9 @@ int NthStopLeft(const HftContext& c, int row, int column, int n) {
 
 void HorizontalTab(HftContext& c) {
     HftState& s = *c.State;
-    int col = NthStopRight(c, s.Row, s.Column, 1);
+    int col = NthStopBeyond(c, s.Row, s.Column, 1, 1);
     if (col >= 0)
-        SetCursor(c, col, s.Row);
+        GridSetCursor(c, col, s.Row);
 }
 
 void VerticalTab(HftContext& c) {
@@ -175,11 +112,11 @@ void VerticalTab(HftContext& c) {
     if (s.Row < last) {
         for (int row = s.Row + 1; row <= last; ++row)
             if (s.VerticalTabs[row] || row == last) {
-                SetCursor(c, s.Column, row);
+                GridSetCursor(c, s.Column, row);
                 return;
             }
     } else if (s.Autowrap) {
-        SetCursor(c, s.Column, 0);
+        GridSetCursor(c, s.Column, 0);
     }
 }
 
@@ -242,11 +179,11 @@ void Nothing(HftContext&, uint8_t) {}
 
 void Write(HftContext& c, uint8_t byte) { WriteCode(c, byte); }
 
-void Bell(HftContext&, uint8_t) { EngineShell().beep(); }
+void Bell(HftContext&, uint8_t) { EngineSystem().beep(); }
 
 void Backspace(HftContext& c, uint8_t) {
     if (c.State->Column > 0)
-        SetCursor(c, c.State->Column - 1, c.State->Row);
+        GridSetCursor(c, c.State->Column - 1, c.State->Row);
 }
 
 void Tab(HftContext& c, uint8_t) { HorizontalTab(c); }
@@ -266,7 +203,7 @@ void CarriageReturn(HftContext& c, uint8_t) {
     if (c.State->CrAsNel)
         NextLine(c);
     else
-        SetCursor(c, 0, c.State->Row);
+        GridSetCursor(c, 0, c.State->Row);
 }
 
 void Substitute(HftContext& c, uint8_t) { WriteCode(c, 0xA8); }
@@ -276,54 +213,26 @@ void Escape(HftContext& c, uint8_t) {
     c.State->ParserState = HFT_ESCAPE;
 }
 
-void Index(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        LineFeed(c);
-    else
-        WriteCode(c, byte);
-}
+void SetVerticalStop(HftContext& c) { c.State->VerticalTabs[c.State->Row] = 1; }
 
-void NextLineControl(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        NextLine(c);
-    else
-        WriteCode(c, byte);
-}
-
-void TabSet(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        SetHorizontalStop(c);
-    else
-        WriteCode(c, byte);
-}
-
-void VerticalTabSet(HftContext& c, uint8_t byte) {
-    if (c.AfterEscape)
-        c.State->VerticalTabs[c.State->Row] = 1;
-    else
-        WriteCode(c, byte);
-}
-
-void UpOneRow(HftContext& c, uint8_t byte) {
+// Up one row; from row 0 with autowrap to the last row; no scrolling.
+void UpOneRow(HftContext& c) {
     HftState& s = *c.State;
-    if (!c.AfterEscape)
-        WriteCode(c, byte);
-    else if (s.Row > 0)
-        SetCursor(c, s.Column, s.Row - 1);
+    if (s.Row > 0)
+        GridSetCursor(c, s.Column, s.Row - 1);
     else if (s.Autowrap)
-        SetCursor(c, s.Column, Rows(c) - 1);
+        GridSetCursor(c, s.Column, Rows(c) - 1);
 }
 
-void EscapeNothing(HftContext& c, uint8_t byte) {
-    if (!c.AfterEscape)
-        WriteCode(c, byte);
-}
+void NoAction(HftContext&) {}
 
-void Reset(HftContext& c, uint8_t byte);
+void Reset(HftContext& c);
 
-void ResetControl(HftContext& c, uint8_t byte) {
+// A letter with a meaning after ESC: there its action, anywhere else the letter itself.
+template <void (*Action)(HftContext&)>
+void EscapeLetter(HftContext& c, uint8_t byte) {
     if (c.AfterEscape)
-        Reset(c, byte);
+        Action(c);
     else
         WriteCode(c, byte);
 }
@@ -356,80 +265,67 @@ void DeleteCharacters(HftContext& c, uint8_t byte);
 
 void InsertOrShiftLeft(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int columns = Columns(c), n = Count(s);
+    const int n = Count(c);
     if (n <= 0)
         return;
     if (s.Intermediate) {
         // SL: every row n cells left.
-        const int shift = n < columns ? n : columns;
-        for (int row = 0; row < Rows(c); ++row) {
-            Cell* line = c.Cells + row * columns;
-            memmove(line, line + shift, sizeof(Cell) * static_cast<size_t>(columns - shift));
-            for (int col = columns - shift; col < columns; ++col)
-                line[col] = Blank(s);
-        }
+        for (int row = 0; row < Rows(c); ++row)
+            GridDeleteCells(c, row, 0, n, Blank(s));
         WholeScreenChanged(c);
         return;
     }
-    Cell* line = c.Cells + s.Row * columns;
-    const int room = columns - s.Column, shift = n < room ? n : room;
-    memmove(line + s.Column + shift, line + s.Column, sizeof(Cell) * static_cast<size_t>(room - shift));
-    for (int col = s.Column; col < s.Column + shift; ++col)
-        line[col] = Blank(s);
+    GridInsertCells(c, s.Row, s.Column, n, Blank(s));
     ToLastColumn(c);
 }
 
 void UpOrShiftRight(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int columns = Columns(c), n = Count(s);
+    const int n = Count(c);
     if (s.Intermediate) {
         if (n <= 0)
             return;
-        const int shift = n < columns ? n : columns;
-        for (int row = 0; row < Rows(c); ++row) {
-            Cell* line = c.Cells + row * columns;
-            memmove(line + shift, line, sizeof(Cell) * static_cast<size_t>(columns - shift));
-            for (int col = 0; col < shift; ++col)
-                line[col] = Blank(s);
-        }
+        // SR: every row n cells right.
+        for (int row = 0; row < Rows(c); ++row)
+            GridInsertCells(c, row, 0, n, Blank(s));
         WholeScreenChanged(c);
         return;
     }
     const int row = s.Row - n;
-    SetCursor(c, s.Column, row >= 0 ? row : s.Autowrap ? Modulo(row, Rows(c)) : 0);
+    GridSetCursor(c, s.Column, row >= 0 ? row : s.Autowrap ? Modulo(row, Rows(c)) : 0);
 }
 
 void Down(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int row = s.Row + Count(s), last = Rows(c) - 1;
-    SetCursor(c, s.Column, row <= last ? row : s.Autowrap ? Modulo(row, Rows(c)) : last);
+    const int row = s.Row + Count(c), last = Rows(c) - 1;
+    GridSetCursor(c, s.Column, row <= last ? row : s.Autowrap ? Modulo(row, Rows(c)) : last);
 }
 
 void Forward(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int column = s.Column + Count(s);
+    const int column = s.Column + Count(c);
     if (column < Columns(c))
-        SetCursor(c, column, s.Row);
+        GridSetCursor(c, column, s.Row);
     else if (s.Autowrap)
-        SetPosition(c, Modulo(s.Position + Count(s), GridCells(c)));
+        GridSetPosition(c, Modulo(s.Position + Count(c), GridCells(c)));
     else
-        SetCursor(c, Columns(c) - 1, s.Row);
+        GridSetCursor(c, Columns(c) - 1, s.Row);
 }
 
 void Backward(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int column = s.Column - Count(s);
+    const int column = s.Column - Count(c);
     if (column >= 0)
-        SetCursor(c, column, s.Row);
+        GridSetCursor(c, column, s.Row);
     else if (s.Autowrap)
-        SetPosition(c, Modulo(s.Position - Count(s), GridCells(c)));
+        GridSetPosition(c, Modulo(s.Position - Count(c), GridCells(c)));
     else
-        SetCursor(c, 0, s.Row);
+        GridSetCursor(c, 0, s.Row);
 }
 
 void NextLines(HftContext& c, uint8_t byte) {
     Down(c, byte);
-    SetCursor(c, 0, c.State->Row);
+    GridSetCursor(c, 0, c.State->Row);
 }
 
 void PreviousLines(HftContext& c, uint8_t byte) {
@@ -438,33 +334,32 @@ void PreviousLines(HftContext& c, uint8_t byte) {
     s.Intermediate = 0;   // CPL has no SR form
     UpOrShiftRight(c, byte);
     s.Intermediate = intermediate;
-    SetCursor(c, 0, s.Row);
+    GridSetCursor(c, 0, s.Row);
 }
 
 void ColumnAbsolute(HftContext& c, uint8_t) {
-    const int n = c.State->Parameters[0];
-    SetCursor(c, (n == 0 ? 1 : n) - 1, c.State->Row);
+    GridSetCursor(c, c.Parameters.AtLeastOne(0) - 1, c.State->Row);
 }
 
 void CursorPosition(HftContext& c, uint8_t) {
-    const HftState& s = *c.State;
-    const int row = s.ParameterCount >= 1 && s.Parameters[0] > 0 ? s.Parameters[0] : 1;
-    const int column = s.ParameterCount >= 2 && s.Parameters[1] > 0 ? s.Parameters[1] : 1;
-    SetCursor(c, column - 1, row - 1);
+    GridCursorPosition(c, c.Parameters, 0, Rows(c) - 1);
 }
 
-void ForwardTab(HftContext& c, uint8_t) {
+// CHT (direction 1) and CBT (-1): the n-th stop beyond the cursor in its row. With
+// fewer there, autowrap goes on through the following (preceding) rows, every stop
+// counting; without it the cursor stops at the row's end (start).
+void TabAcross(HftContext& c, int direction) {
     HftState& s = *c.State;
-    int n = Count(s);
+    int n = Count(c);
     if (n <= 0)
         return;
-    const int here = StopsRight(c, s.Row, s.Column);
+    const int here = StopsBeyond(c, s.Row, s.Column, direction);
     if (n <= here) {
-        SetCursor(c, NthStopRight(c, s.Row, s.Column, n), s.Row);
+        GridSetCursor(c, NthStopBeyond(c, s.Row, s.Column, n, direction), s.Row);
         return;
     }
     if (!s.Autowrap) {
-        SetCursor(c, Columns(c) - 1, s.Row);
+        GridSetCursor(c, direction > 0 ? Columns(c) - 1 : 0, s.Row);
         return;
     }
     // Whole turns of the screen from the next row on count every stop once.
@@ -472,84 +367,42 @@ void ForwardTab(HftContext& c, uint8_t) {
     if (total == 0)
         return;
     n = (n - here - 1) % total + 1;
+    const int rowEdge = direction > 0 ? -1 : Columns(c);
     for (int step = 1; step <= Rows(c); ++step) {
-        const int row = (s.Row + step) % Rows(c), inRow = StopsRight(c, row, -1);
+        const int row = Modulo(s.Row + direction * step, Rows(c)), inRow = StopsBeyond(c, row, rowEdge, direction);
         if (n <= inRow) {
-            SetCursor(c, NthStopRight(c, row, -1, n), row);
+            GridSetCursor(c, NthStopBeyond(c, row, rowEdge, n, direction), row);
             return;
         }
         n -= inRow;
     }
 }
 
-void BackwardTab(HftContext& c, uint8_t) {
-    HftState& s = *c.State;
-    int n = Count(s);
-    if (n <= 0)
-        return;
-    const int here = StopsLeft(c, s.Row, s.Column);
-    if (n <= here) {
-        SetCursor(c, NthStopLeft(c, s.Row, s.Column, n), s.Row);
-        return;
-    }
-    if (!s.Autowrap) {
-        SetCursor(c, 0, s.Row);
-        return;
-    }
-    const int total = StopsInGrid(c);
-    if (total == 0)
-        return;
-    n = (n - here - 1) % total + 1;
-    for (int step = 1; step <= Rows(c); ++step) {
-        const int row = Modulo(s.Row - step, Rows(c)), inRow = StopsLeft(c, row, Columns(c));
-        if (n <= inRow) {
-            SetCursor(c, NthStopLeft(c, row, Columns(c), n), row);
-            return;
-        }
-        n -= inRow;
-    }
-}
+void ForwardTab(HftContext& c, uint8_t) { TabAcross(c, 1); }
+
+void BackwardTab(HftContext& c, uint8_t) { TabAcross(c, -1); }
 
 void EraseInDisplay(HftContext& c, uint8_t) {
-    const HftState& s = *c.State;
-    const int mode = FirstOrZero(s);
+    const int mode = c.Parameters[0];
     if (mode == 0)
-        Erase(c, s.Position, GridCells(c) - s.Position);
+        GridEraseBelow(c);
     else if (mode == 1)
-        Erase(c, 0, s.Position + 1);
+        GridEraseAbove(c);
     else
-        Erase(c, 0, GridCells(c));
+        GridErase(c, 0, GridCells(c));
 }
 
-void EraseInLine(HftContext& c, uint8_t) {
-    const HftState& s = *c.State;
-    const int start = s.Row * Columns(c);
-    switch (FirstOrZero(s)) {
-    case 0: Erase(c, s.Position, Columns(c) - s.Column); return;
-    case 1: Erase(c, start, s.Column + 1); return;
-    case 2: Erase(c, start, Columns(c)); return;
-    default: return;
-    }
+void EraseInLine(HftContext& c, uint8_t) { GridEraseInLine(c, c.Parameters[0]); }
+
+// IL and DL move the rows from the cursor's to the last.
+int LineCount(const HftContext& c) {
+    const int n = Count(c), room = Rows(c) - c.Row;
+    return n < room ? n : room;
 }
 
-void InsertLines(HftContext& c, uint8_t) {
-    HftState& s = *c.State;
-    int n = Count(s), room = Rows(c) - s.Row;
-    if (n <= 0)
-        return;
-    n = n < room ? n : room;
-    ScrollDown(c, s.Row, n);
-    Erase(c, s.Row * Columns(c), n * Columns(c));
-}
+void InsertLines(HftContext& c, uint8_t) { GridInsertLines(c, Rows(c) - 1, LineCount(c)); }
 
-void DeleteLines(HftContext& c, uint8_t) {
-    HftState& s = *c.State;
-    int n = Count(s), room = Rows(c) - s.Row;
-    if (n <= 0)
-        return;
-    n = n < room ? n : room;
-    ScreenScrollUp(c.Window, s.Row, room, n, Columns(c), c.Session, c.Cells, s.Foreground, s.Background);
-}
+void DeleteLines(HftContext& c, uint8_t) { GridDeleteLines(c, Rows(c) - 1, LineCount(c)); }
 
 // EF: the cursor row's tab stops are the edges of its fields.
 void EraseField(HftContext& c, uint8_t) {
@@ -558,61 +411,52 @@ void EraseField(HftContext& c, uint8_t) {
     int left = s.Column;
     while (left > 0 && !HorizontalStop(s, left, s.Row))
         --left;
-    const int next = NthStopRight(c, s.Row, s.Column, 1);
+    const int next = NthStopBeyond(c, s.Row, s.Column, 1, 1);
     const int end = next < 0 ? Columns(c) : next;   // exclusive
-    switch (FirstOrZero(s)) {
-    case 0: Erase(c, s.Position, end - s.Column); return;
-    case 1: Erase(c, start + left, s.Column - left + 1); return;
-    case 2: Erase(c, start + left, end - left); return;
-    default: Erase(c, s.Position, 1); return;
+    switch (c.Parameters[0]) {
+    case 0: GridErase(c, s.Position, end - s.Column); return;
+    case 1: GridErase(c, start + left, s.Column - left + 1); return;
+    case 2: GridErase(c, start + left, end - left); return;
+    default: GridErase(c, s.Position, 1); return;
     }
 }
 
 void DeleteCharacters(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int columns = Columns(c), n = Count(s);
+    const int n = Count(c);
     if (n < 0)
         return;
-    Cell* line = c.Cells + s.Row * columns;
-    if (s.Column + n < columns) {
-        memmove(line + s.Column, line + s.Column + n, sizeof(Cell) * static_cast<size_t>(columns - s.Column - n));
-        for (int col = columns - n; col < columns; ++col)
-            line[col] = Blank(s);
-    } else {
-        for (int col = s.Column; col < columns; ++col)
-            line[col] = Blank(s);
+    GridDeleteCells(c, s.Row, s.Column, n, Blank(s));
+    if (s.Column + n >= Columns(c))
         EmulatorSend(c.Session, "\033[13n", 5, 0);
-    }
     ToLastColumn(c);
 }
 
 void ScrollUpControl(HftContext& c, uint8_t) {
-    const HftState& s = *c.State;
-    int n = Count(s);
+    int n = Count(c);
     if (n <= 0)
         return;
     n = n < Rows(c) ? n : Rows(c);
-    ScrollUp(c, n);
-    Erase(c, (Rows(c) - n) * Columns(c), n * Columns(c));
+    GridScrollUp(c, 0, Rows(c) - 1, n);
+    GridErase(c, (Rows(c) - n) * Columns(c), n * Columns(c));
     WholeScreenChanged(c);
 }
 
 void ScrollDownControl(HftContext& c, uint8_t) {
-    const HftState& s = *c.State;
-    int n = Count(s);
+    int n = Count(c);
     if (n <= 0)
         return;
     n = n < Rows(c) ? n : Rows(c);
-    ScrollDown(c, 0, n);
-    Erase(c, 0, n * Columns(c));
+    GridScrollDown(c, 0, Rows(c) - 1, n);
+    GridErase(c, 0, n * Columns(c));
     WholeScreenChanged(c);
 }
 
-void CursorTabControl(HftContext& c, uint8_t) { TabControl(c, FirstOrZero(*c.State)); }
+void CursorTabControl(HftContext& c, uint8_t) { TabControl(c, c.Parameters[0]); }
 
 void EraseCharacters(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    const int columns = Columns(c), n = Count(s);
+    const int columns = Columns(c), n = Count(c);
     Cell* line = c.Cells + s.Row * columns;
     for (int col = s.Column; col < columns && col < s.Column + n; ++col)
         line[col] = Blank(s);
@@ -621,14 +465,14 @@ void EraseCharacters(HftContext& c, uint8_t) {
 
 void VerticalTabs(HftContext& c, uint8_t) {
     HftState& s = *c.State;
-    int n = Count(s);
+    int n = Count(c);
     if (n <= 0)
         return;
     const int last = Rows(c) - 1;
     int found = 0;
     for (int row = s.Row + 1; row <= last; ++row)
         if (s.VerticalTabs[row] && ++found == n) {
-            SetCursor(c, s.Column, row);
+            GridSetCursor(c, s.Column, row);
             return;
         }
     if (s.Autowrap) {
@@ -636,15 +480,15 @@ void VerticalTabs(HftContext& c, uint8_t) {
         n -= found;
         for (int row = 0; row <= last; ++row)
             if (s.VerticalTabs[row] && --n == 0) {
-                SetCursor(c, s.Column, row);
+                GridSetCursor(c, s.Column, row);
                 return;
             }
     }
-    SetCursor(c, s.Column, last);
+    GridSetCursor(c, s.Column, last);
 }
 
 void TabClear(HftContext& c, uint8_t) {
-    const int mode = FirstOrZero(*c.State);
+    const int mode = c.Parameters[0];
     if (mode >= 0 && mode <= 4)
         TabControl(c, mode + 2);
 }
@@ -735,7 +579,7 @@ void StatusReport(HftContext& c, uint8_t) {
 
 void SavePosition(HftContext& c, uint8_t) { c.State->SavedPosition = c.State->Position; }
 
-void RestorePosition(HftContext& c, uint8_t) { SetPosition(c, c.State->SavedPosition); }
+void RestorePosition(HftContext& c, uint8_t) { GridSetPosition(c, c.State->SavedPosition); }
 
 void DiscardToEscape(HftContext& c, uint8_t) { c.State->ParserState = HFT_DISCARD; }
 
@@ -745,7 +589,7 @@ void UnknownFinal(HftContext& c, uint8_t final) {
     WriteCode(c, final);
 }
 
-void Reset(HftContext& c, uint8_t) {
+void Reset(HftContext& c) {
     HftState& s = *c.State;
     SessionRecord& r = *c.Record;
     BlinkClear(c.Session);
@@ -776,13 +620,13 @@ std::array<HftHandler, 256> BuildControlTable() {
     t[0x0D] = CarriageReturn;
     t[0x1A] = Substitute;
     t[0x1B] = Escape;
-    t['D'] = Index;
-    t['E'] = NextLineControl;
-    t['H'] = TabSet;
-    t['I'] = VerticalTabSet;
-    t['L'] = UpOneRow;
-    t['b'] = EscapeNothing;
-    t['c'] = ResetControl;
+    t['D'] = EscapeLetter<LineFeed>;
+    t['E'] = EscapeLetter<NextLine>;
+    t['H'] = EscapeLetter<SetHorizontalStop>;
+    t['I'] = EscapeLetter<SetVerticalStop>;
+    t['L'] = EscapeLetter<UpOneRow>;
+    t['b'] = EscapeLetter<NoAction>;
+    t['c'] = EscapeLetter<Reset>;
     for (uint8_t b : {'j', 'k', 'l', 'm', 'n', 'q', 't', 'u', 'v', 'w', 'x'})
         t[b] = LineDrawing;
     t[0x7F] = DeleteCharacters;
@@ -826,27 +670,21 @@ std::array<HftHandler, 256> BuildFinalTable() {
     return t;
 }
 
+// A digit or ';' goes to the collector; any other byte below the final marks an
+// intermediate.
 void Parameter(HftState& s, uint8_t byte) {
-    if (byte == ';') {
-        if (s.ParameterCount < HFT_PARAMETERS)
-            ++s.ParameterCount;
-        s.DigitSeen = 0;
-    } else if (byte >= '0' && byte <= '9') {
-        // Past the sixteenth the digits are ignored; a count saturates at 32767.
-        if (s.ParameterCount < HFT_PARAMETERS) {
-            int16_t& p = s.Parameters[s.ParameterCount];
-            const int value = p * 10 + (byte - '0');
-            p = static_cast<int16_t>(value > 32767 ? 32767 : value);
-            s.DigitSeen = 1;
-        }
-    } else {
-        s.Intermediate = 1;
+    switch (Parameters(s).Take(byte)) {
+    case PARAMETER_DIGIT: s.DigitSeen = 1; return;
+    case PARAMETER_SEPARATOR: s.DigitSeen = 0; return;
+    default: s.Intermediate = 1; return;
     }
 }
 
 void RunByte(HftContext& c, uint8_t byte) {
     HftState& s = *c.State;
     c.AfterEscape = false;
+    // The last sequence's parameters: its final acts on them, and so does a later DEL.
+    c.Parameters = Parameters(s).First(s.ParameterCount);
     switch (s.ParserState) {
     case HFT_ESCAPE:
         s.ParserState = HFT_NORMAL;
@@ -896,61 +734,44 @@ void RunByte(HftContext& c, uint8_t byte) {
         return;
     }
 }
-
-void GrowChanged(HftState& s) {
-    if (s.Column < s.ChangedLeft) s.ChangedLeft = s.Column;
-    if (s.Column > s.ChangedRight) s.ChangedRight = s.Column;
-    if (s.Row < s.ChangedTop) s.ChangedTop = s.Row;
-    if (s.Row > s.ChangedBottom) s.ChangedBottom = s.Row;
-}
 }  // namespace
 
 const std::array<HftHandler, 256> HftControlTable = BuildControlTable();
 const std::array<HftHandler, 256> HftFinalTable = BuildFinalTable();
 
 int HftReceive(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (record.CellsHandle == 0 || EmulatorSlots[session].StateHandle == 0 || record.Columns <= 0 ||
         record.Rows <= 0 || record.Rows > HFT_ROWS || record.Columns > HFT_TAB_COLUMNS)
         return 1;
-    HftContext c;
-    c.Window = window;
-    c.Session = session;
-    c.Record = &record;
-    c.State = static_cast<HftState*>(memory.globalLock(EmulatorSlots[session].StateHandle));
-    c.Cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
-    c.AfterEscape = false;
-    HftState& s = *c.State;
-    SetCursor(c, s.Column, s.Row);
-    RestartChanged(s);
+    HftState& s = *static_cast<HftState*>(memory.globalLock(EmulatorSlots[session].StateHandle));
+    Cell* cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
+    HftContext c{GridContext{window, session, &record, cells, s.Position, s.Column, s.Row, s.Foreground,
+                             s.Background, s.ChangedLeft, s.ChangedTop, s.ChangedRight, s.ChangedBottom},
+                 &s, false, Parameters(s).First(s.ParameterCount)};
+    GridSetCursor(c, s.Column, s.Row);
+    GridRestartChanged(c);
     if (record.HasFocus && s.CaretShown) {
         s.CaretShown = 0;
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
     }
-    int count = record.ReceiveCount < 0 ? 0 : record.ReceiveCount;
-    if (count > RECEIVE_BUFFER_SIZE)
-        count = RECEIVE_BUFFER_SIZE;
+    const int count = EmulatorReceiveCount(session);
     for (int i = 0; i < count; ++i) {
         RunByte(c, record.ReceiveBuffer[i]);
-        GrowChanged(s);
+        GridGrowChanged(c);
     }
-    if (count > 0 && (s.ChangedLeft != s.ChangedRight || s.ChangedTop != s.ChangedBottom))
-        ScreenPaintRange(window, s.ChangedLeft, s.ChangedTop, s.ChangedRight, s.ChangedBottom, c.Cells);
-    if (record.BlinkChanged) {
-        BlinkClear(session);
-        BlinkRebuild(session, c.Cells);
-        record.BlinkChanged = 0;
-    }
+    if (count > 0)
+        GridPaintChanged(c);
+    GridRebuildBlink(c);
     if (record.HasFocus && !s.CaretShown) {
         s.CaretShown = 1;
-        shell.showCaret(window);
+        terminal.showCaret(window);
         int x, y;
         ScreenCaretPosition(record, &x, &y);
-        shell.setCaretPos(x, y);
+        terminal.setCaretPos(x, y);
     }
     memory.globalUnlock(record.CellsHandle);
     memory.globalUnlock(EmulatorSlots[session].StateHandle);

@@ -5,13 +5,15 @@
 
 #include <array>
 
+#include "GridControls.h"
+#include "ParameterCollector.h"
 #include "TelnetSeams.h"
 
 struct SessionRecord;
-struct Cell;
 
 enum {
-    HFT_COLUMNS = 80, HFT_ROWS = 25, HFT_TAB_COLUMNS = 132, HFT_PARAMETERS = 16, HFT_KEY_TABLE_SIZE = 146,
+    HFT_COLUMNS = 80, HFT_ROWS = 25, HFT_TAB_COLUMNS = 132, HFT_PARAMETERS = 16, HFT_PARAMETER_LIMIT = 32767,
+    HFT_KEY_TABLE_SIZE = 146,
 };
 
 // Parser states.
@@ -35,7 +37,7 @@ struct HftState {
     int16_t SavedPosition;
     int16_t Parameters[HFT_PARAMETERS];
     int16_t DigitSeen;
-    int16_t ParameterCount;
+    int16_t ParameterCount;           // the place being filled; at the final, how many were
     int16_t Intermediate;
     int16_t ChangedLeft, ChangedTop, ChangedRight, ChangedBottom;
     int16_t Background, Foreground;
@@ -53,14 +55,16 @@ struct HftState {
     int16_t BoldForeground, BoldBackground;   // -1 when not configured
 };
 
-// What a handler of the receive tables works on while one buffer is parsed.
-struct HftContext {
-    TnWindow Window;
-    int Session;
-    SessionRecord* Record;
+// The parameters of a control sequence: 16 places, each at most 32767; further ones
+// are ignored.
+using HftParameters = ParameterCollector<HFT_PARAMETERS, HFT_PARAMETER_LIMIT>;
+
+// What a handler of the receive tables works on while one buffer is parsed: the shared
+// grid steps with this emulator's cursor and its current colours.
+struct HftContext : GridContext {
     HftState* State;
-    Cell* Cells;
-    bool AfterEscape;   // the control table's byte came after ESC
+    bool AfterEscape;          // the control table's byte came after ESC
+    ParameterList Parameters;  // those of the last control sequence, for its final and DEL
 };
 typedef void (*HftHandler)(HftContext& c, uint8_t byte);
 

@@ -226,8 +226,8 @@ int ParseKeyMapLine(int session, const char* line) {
         if (entry.Value.Code == -1) {
             char text[80];
             snprintf(text, sizeof text, "Error: Invalid Function assignment at line %d\n", lineNumber);
-            EngineShell().messageBox(record.Window, text, "Telnet: Key Reconfiguration Error",
-                                     TN_MB_OK | TN_MB_ICONEXCLAMATION);
+            EngineSystem().messageBox(record.Window, text, "Telnet: Key Reconfiguration Error",
+                                      TN_MB_OK | TN_MB_ICONEXCLAMATION);
         }
         break;
     }
@@ -242,9 +242,9 @@ int ParseKeyMapLine(int session, const char* line) {
     memory.globalUnlock(record.KeyMapHandle);
     ++record.KeyMapCount;
     if (record.KeyMapCount % KEYMAP_GROWTH == 0 && !GrowKeyMap(record)) {
-        ShellServices& shell = EngineShell();
-        shell.beep();
-        shell.messageBox(record.Window, "Out of Memory for Keymapper", "Error", TN_MB_OK | TN_MB_ICONEXCLAMATION);
+        SystemServices& system = EngineSystem();
+        system.beep();
+        system.messageBox(record.Window, "Out of Memory for Keymapper", "Error", TN_MB_OK | TN_MB_ICONEXCLAMATION);
         return -1;
     }
     return 0;

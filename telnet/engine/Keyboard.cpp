@@ -158,7 +158,7 @@ int VirtualKeyToKeyNumber(int virtualKey, intptr_t lParam, int session) {
     record.KeyNumber = row.keyNumber;
     record.KeypadKey = row.keypad;
     if (row.result == -1)
-        return (EngineShell().keyState(VK_NUMLOCK_KEY) & 1) ? 0 : 1;
+        return (EngineSystem().keyState(VK_NUMLOCK_KEY) & 1) ? 0 : 1;
     if (row.result == -2)
         return record.ModifierBits == 8 || record.ModifierBits == 16 ? 1 : 0;
     return row.result;
@@ -201,13 +201,13 @@ int GetKeyboardLayout(int session) {
 
 void UpdateLockKeyState(int session) {
     SessionRecord& record = LiveSessions[session];
-    ShellServices& shell = EngineShell();
+    SystemServices& system = EngineSystem();
     int bits = record.LockBits & ~7;
     if (record.KeypadKey)
         bits |= 2;
-    bits |= shell.keyState(VK_NUMLOCK_KEY) & 1;
+    bits |= system.keyState(VK_NUMLOCK_KEY) & 1;
     // Windows keeps bit value 4 of a key state clear, so Caps Lock never enters the bits.
-    bits |= shell.keyState(VK_CAPITAL_KEY) & 4;
+    bits |= system.keyState(VK_CAPITAL_KEY) & 4;
     record.LockBits = static_cast<int16_t>(bits);
 }
 

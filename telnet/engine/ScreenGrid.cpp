@@ -53,6 +53,23 @@ bool ScrollRegion(const SessionRecord& record, int& top, int& count, int& lines,
     return true;
 }
 
+// Within rows top .. top+count-1 every row takes the one lines below it (or above it);
+// a row with none to take inside the region becomes blank.
+void MoveRows(const SessionRecord& record, Cell* cells, int top, int count, int lines, int columns, Cell blank,
+              bool up) {
+    const int stride = record.Columns;
+    for (int i = 0; i < count; ++i) {
+        const int r = up ? top + i : top + count - 1 - i, from = up ? r + lines : r - lines;
+        Cell* row = cells + r * stride;
+        if (from >= top && from < top + count) {
+            memmove(row, cells + from * stride, sizeof(Cell) * static_cast<size_t>(columns));
+        } else {
+            for (int c = 0; c < columns; ++c)
+                row[c] = blank;
+        }
+    }
+}
+
 void InvalidateRows(TnWindow window, int session, Cell* cells, int top, int count, int columns) {
     CellArea area = {0, top, columns, top + count};
     ScreenInvalidateArea(window, session, cells, &area, 0);
@@ -107,17 +124,7 @@ void ScreenScrollUp(TnWindow window, int top, int count, int lines, int columns,
     const SessionRecord& record = LiveSessions[session];
     if (cells == nullptr || !ScrollRegion(record, top, count, lines, columns))
         return;
-    const int stride = record.Columns;
-    const Cell blank = Blank(record, foreground, background);
-    for (int r = top; r < top + count; ++r) {
-        Cell* row = cells + r * stride;
-        if (r + lines < top + count) {
-            memmove(row, cells + (r + lines) * stride, sizeof(Cell) * static_cast<size_t>(columns));
-        } else {
-            for (int c = 0; c < columns; ++c)
-                row[c] = blank;
-        }
-    }
+    MoveRows(record, cells, top, count, lines, columns, Blank(record, foreground, background), true);
     if (BlinkListNotEmpty(session))
         BlinkShiftUp(session, lines, top, top + count - 1);
     // The whole region, its last row too: an echoed LF on the bottom row must not leave
@@ -130,17 +137,7 @@ void ScreenScrollDown(TnWindow window, int top, int count, int lines, int column
     const SessionRecord& record = LiveSessions[session];
     if (cells == nullptr || !ScrollRegion(record, top, count, lines, columns))
         return;
-    const int stride = record.Columns;
-    const Cell blank = Blank(record, foreground, background);
-    for (int r = top + count - 1; r >= top; --r) {
-        Cell* row = cells + r * stride;
-        if (r - lines >= top) {
-            memmove(row, cells + (r - lines) * stride, sizeof(Cell) * static_cast<size_t>(columns));
-        } else {
-            for (int c = 0; c < columns; ++c)
-                row[c] = blank;
-        }
-    }
+    MoveRows(record, cells, top, count, lines, columns, Blank(record, foreground, background), false);
     if (BlinkListNotEmpty(session))
         BlinkShiftDown(session, lines, top, top + count - 1);
     InvalidateRows(window, session, cells, top, count, columns);
@@ -167,14 +164,13 @@ unsigned DivMod(unsigned value, unsigned divisor, unsigned* remainder, unsigned*
 }
 
 int ScreenPaintRange(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow, Cell* cells) {
-    ShellServices& shell = EngineShell();
-    const SessionRecord& record = LiveSessions[shell.windowSession(window)];
+    const SessionRecord& record = LiveSessions[EngineShell().windowSession(window)];
     firstColumn -= record.ViewColumn;
     lastColumn -= record.ViewColumn;
     firstRow -= record.ViewRow;
     lastRow -= record.ViewRow;
-    return shell.paintCells(window, firstColumn < 0 ? 0 : firstColumn, firstRow < 0 ? 0 : firstRow,
-                            lastColumn < 0 ? 0 : lastColumn, lastRow < 0 ? 0 : lastRow, cells);
+    return EngineTerminal().paintCells(window, firstColumn < 0 ? 0 : firstColumn, firstRow < 0 ? 0 : firstRow,
+                                       lastColumn < 0 ? 0 : lastColumn, lastRow < 0 ? 0 : lastRow, cells);
 }
 
 void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, int session) {
@@ -187,12 +183,12 @@ void InvalidateViewRect(TnWindow window, TnRect rect, bool erase, bool adjust, i
         if (rect.right < 0) rect.right = 0;
         if (rect.bottom < 0) rect.bottom = 0;
     }
-    EngineShell().invalidateRect(window, &rect, erase);
+    EngineTerminal().invalidateRect(window, &rect, erase);
 }
 
 void ScreenInvalidateArea(TnWindow window, int session, Cell* /*cells*/, const CellArea* area, int /*lines*/) {
     SessionRecord& record = LiveSessions[session];
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     const int cw = record.CellWidth, ch = record.CellHeight;
     TnRect rect = area ? TnRect{area->FirstColumn * cw, area->FirstRow * ch, area->LastColumn * cw, area->LastRow * ch}
                        : TnRect{0, 0, record.Columns * cw, (record.Rows - 1) * ch};
@@ -200,7 +196,7 @@ void ScreenInvalidateArea(TnWindow window, int session, Cell* /*cells*/, const C
     shell.invertMark(window, session);
     InvalidateViewRect(window, rect, false, true, session);
     if (!record.ScrollSpeed)
-        shell.updateWindow(window);
+        EngineTerminal().updateWindow(window);
     shell.invertMark(window, session);
     record.Painting = 0;
 }
@@ -209,22 +205,22 @@ void ScreenInvalidateCells(SessionRecord* record, int firstColumn, int firstRow,
     const int cw = record->CellWidth, ch = record->CellHeight;
     int left = (firstColumn - record->ViewColumn) * cw, top = (firstRow - record->ViewRow) * ch;
     TnRect rect = {left, top, left + width * cw + 1, top + height * ch + 1};
-    ShellServices& shell = EngineShell();
-    shell.invalidateRect(record->Window, &rect, false);
-    shell.updateWindow(record->Window);
+    TerminalWindow& terminal = EngineTerminal();
+    terminal.invalidateRect(record->Window, &rect, false);
+    terminal.updateWindow(record->Window);
 }
 
 void ScreenFillArea(TnWindow window, int kind, int row, int column, int colour) {
-    ShellServices& shell = EngineShell();
-    const SessionRecord& record = LiveSessions[shell.windowSession(window)];
+    TerminalWindow& terminal = EngineTerminal();
+    const SessionRecord& record = LiveSessions[EngineShell().windowSession(window)];
     const int cw = record.CellWidth, ch = record.CellHeight;
     const int right = record.Columns * cw, bottom = record.Rows * ch;
     const uint32_t rgb = PaletteColour(colour);
     if (kind == 0) {
-        shell.fillRect(window, TnRect{0, 0, right, bottom}, rgb);
+        terminal.fillRect(window, TnRect{0, 0, right, bottom}, rgb);
         return;
     }
-    shell.fillRect(window, TnRect{column * cw, row * ch, right, (row + 1) * ch}, rgb);
+    terminal.fillRect(window, TnRect{column * cw, row * ch, right, (row + 1) * ch}, rgb);
     if (kind == 2)
-        shell.fillRect(window, TnRect{0, (row + 1) * ch, right, bottom}, rgb);
+        terminal.fillRect(window, TnRect{0, (row + 1) * ch, right, bottom}, rgb);
 }

@@ -71,14 +71,14 @@ void SessionDisconnect(TnWindow window) {
     // Any socket still open goes, connected or not: a session whose emulator could not
     // be selected has one too.
     if (record.Socket != -1) {
-        ShellServices& shell = EngineShell();
-        uintptr_t cursor = shell.hourglassOn(window);
+        SystemServices& system = EngineSystem();
+        uintptr_t cursor = system.hourglassOn(window);
         TelnetSockets& sockets = EngineSockets();
         sockets.asyncSelect(record.Socket, window, 0, 0);
         sockets.close(record.Socket);
         record.Socket = -1;
         SessionStateFlags(session, STATE_CLEAR, STATE_CONNECTED);
-        shell.hourglassOff(window, cursor);
+        system.hourglassOff(window, cursor);
     }
     if (record.Emulator != nullptr && record.Emulator->Close != nullptr)
         record.Emulator->Close(window, session);
@@ -131,8 +131,8 @@ int ConfirmCloseSession(TnWindow window) {
     const SessionRecord& record = LiveSessions[session];
     char text[64];
     snprintf(text, sizeof text, "Close session %s\n", record.OpenedByDde ? record.DdeTitle : record.Nickname);
-    int answer = EngineShell().messageBox(window, text, "Confirm Close of Telnet Session",
-                                          TN_MB_YESNO | TN_MB_ICONQUESTION);
+    int answer = EngineSystem().messageBox(window, text, "Confirm Close of Telnet Session",
+                                           TN_MB_YESNO | TN_MB_ICONQUESTION);
     if (answer != TN_IDNO)
         EngineShell().destroyWindow(window);
     return 1;

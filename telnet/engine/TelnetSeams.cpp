@@ -5,8 +5,10 @@
 #include <stdlib.h>
 
 namespace {
-EngineSeams installed = {nullptr, nullptr, nullptr};
-ShellServices quietShell;
+EngineSeams installed = {nullptr, nullptr, nullptr, nullptr, nullptr};
+TerminalWindow quietTerminal;
+ProgramShell quietShell;
+SystemServices quietSystem;
 
 [[noreturn]] void missing(const char* what) {
     fprintf(stderr, "terminal engine: no %s installed\n", what);
@@ -32,8 +34,16 @@ BlockMemory& EngineMemory() {
     return *installed.memory;
 }
 
-ShellServices& EngineShell() {
+TerminalWindow& EngineTerminal() {
+    return installed.terminal ? *installed.terminal : quietTerminal;
+}
+
+ProgramShell& EngineShell() {
     return installed.shell ? *installed.shell : quietShell;
+}
+
+SystemServices& EngineSystem() {
+    return installed.system ? *installed.system : quietSystem;
 }
 
 void FreeGlobalBlock(BlockHandle block) {

@@ -1,6 +1,6 @@
 // What the terminal engine needs of the platform: sockets, movable memory blocks, the
-// shell's windows and services, and message boxes. Win32 supplies the real ones; tests
-// install fakes, so the engine itself never includes <windows.h>.
+// session window it draws on, the program's shell and the system's services. Win32
+// supplies the real ones; tests install fakes, so the engine never includes <windows.h>.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -76,81 +76,126 @@ struct BlockMemory {
     virtual ~BlockMemory() = default;
 };
 
-// The session shell's windows and services that the engine calls. Defaults do nothing,
-// so a test overrides only what it watches.
-struct ShellServices {
-    virtual TnWindow mainWindow() { return nullptr; }
-    virtual const char* configDirectory() { return ""; }        // the value of ETC
-    virtual void setStatusText(const char* /*text*/) {}         // control 301 of the status line
-    virtual void removeNickname(const char* /*nickname*/) {}
-    virtual void clearMark(TnWindow /*window*/, int /*session*/) {}
-    // WM_HSCROLL / WM_VSCROLL with SB_THUMBPOSITION at the position.
-    virtual void scrollView(TnWindow /*window*/, bool /*vertical*/, int /*position*/) {}
-    virtual intptr_t defWindowProc(TnWindow, unsigned, uintptr_t, intptr_t) { return 0; }
-    virtual int keyboardCodePage() { return 437; }
-    virtual void gridSizeFromClient(int /*session*/, int* width, int* height) { *width = 8; *height = 12; }
-    virtual void setWindowSession(TnWindow /*window*/, int /*session*/) {}
-    virtual int windowSession(TnWindow /*window*/) { return 0; }   // word 0 of the window bytes
-    virtual bool isWindow(TnWindow /*window*/) { return true; }
-    virtual void destroyWindow(TnWindow /*window*/) {}
-    virtual void showWindow(TnWindow /*window*/) {}
-    virtual uintptr_t hourglassOn(TnWindow /*window*/) { return 0; }
-    virtual void hourglassOff(TnWindow /*window*/, uintptr_t /*cursor*/) {}
-    // A message box through the program's presenter; returns the button pressed.
-    virtual int messageBox(TnWindow /*owner*/, const char* /*text*/, const char* /*caption*/,
-                           unsigned /*type*/) { return TN_IDOK; }
-    virtual void beep() {}
-    // GetKeyState: bit 0 the toggle state, bit 15 down.
-    virtual int keyState(int /*virtualKey*/) { return 0; }
-    // AnsiToOem of one character (CharToOem in Win32).
-    virtual unsigned char ansiToOem(unsigned char c) { return c; }
-
-    // Items of the pop-up `popup` of a window's menu; nothing without a menu or pop-up.
-    virtual void removeMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/) {}
-    virtual void appendMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/, const char* /*text*/) {}
-    virtual void checkMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/, bool /*checked*/) {}
-    // FitWindowToScreen after the grid changed size: a maximised window gets WM_SIZE,
-    // any other is sized to columns x rows cells, clipped to the screen.
-    virtual void fitWindowToScreen(TnWindow /*window*/, int /*session*/) {}
-
-    // The session window's pixels: invalidation, the painter, fills, the mark and the caret.
-    virtual void invalidateRect(TnWindow /*window*/, const TnRect* /*rect, null = all*/, bool /*erase*/) {}
+// The session window as the emulators draw on it: painting, invalidation, the caret, the
+// scroll bars, the blink timer and the fonts. Defaults do nothing, so a test overrides
+// only what it watches.
+struct TerminalWindow {
+    // Marks the client rectangle (null: all of it) for the next WM_PAINT, its background erased when `erase`.
+    virtual void invalidateRect(TnWindow /*window*/, const TnRect* /*rect*/, bool /*erase*/) {}
+    // Paints whatever is invalid in the window before it returns.
     virtual void updateWindow(TnWindow /*window*/) {}
-    virtual void invertMark(TnWindow /*window*/, int /*session*/) {}
-    // ScreenPaintCells over the view rectangle (view coordinates).
+    // Paints the cells of view columns and rows first..last (inclusive) now; non-zero when it painted.
     virtual int paintCells(TnWindow /*window*/, int /*firstColumn*/, int /*firstRow*/, int /*lastColumn*/,
                            int /*lastRow*/, Cell* /*cells*/) { return 0; }
+    // Fills the client rectangle now with the colour 0x00BBGGRR.
     virtual void fillRect(TnWindow /*window*/, const TnRect& /*rect*/, uint32_t /*rgb*/) {}
+    // Scrolls the view as a drag of the thumb to `position` would (WM_HSCROLL / WM_VSCROLL, SB_THUMBPOSITION).
+    virtual void scrollView(TnWindow /*window*/, bool /*vertical*/, int /*position*/) {}
+    // Sets the bars and the record's view (first and last column and row, scroll positions) from grid and client area.
+    virtual void updateScrollBars(TnWindow /*window*/, int /*session*/) {}
+    // Gives the window a new caret of width x height pixels, hidden until showCaret; any older caret goes.
+    virtual void createCaret(TnWindow /*window*/, int /*width*/, int /*height*/) {}
+    // Hides the window's caret; hides nest, each one undone by a showCaret.
     virtual void hideCaret(TnWindow /*window*/) {}
+    // Undoes one hideCaret; the caret shows once none is left.
     virtual void showCaret(TnWindow /*window*/) {}
+    // Moves the caret, in whichever window holds it, to the client pixel x, y.
     virtual void setCaretPos(int /*x*/, int /*y*/) {}
-    // Timers of a window (the blink timer of the main window).
+    // Sends the window WM_TIMER `id` every `milliseconds`; setting it again restarts it.
     virtual void setTimer(TnWindow /*window*/, unsigned /*id*/, unsigned /*milliseconds*/) {}
+    // Stops the window's timer `id`; one that does not run is no error.
     virtual void killTimer(TnWindow /*window*/, unsigned /*id*/) {}
+    // The user's caret blink time in milliseconds, the period of the blink timer.
     virtual unsigned caretBlinkTime() { return 530; }
-
-    // Fonts: CreateFontIndirect; with a window, the font's metrics read in its device
-    // context. 0 when the font cannot be made.
+    // The cell size (1 at least) that fits the grid into the client area; 1 narrower but for 3270 and 5250.
+    virtual void gridSizeFromClient(int /*session*/, int* width, int* height) { *width = 8; *height = 12; }
+    // Makes the font, 0 when it cannot; `metrics` (when given) as measured in the window's device context.
     virtual FontHandle createFont(const TermLogFont& /*logfont*/, TnWindow /*window*/, TermTextMetric* /*metrics*/) {
         return 0;
     }
-    // GetObject of a created font: its LOGFONT; false when there is none.
+    // The LOGFONT a font of createFont was made from; false for 0 or an unknown font.
     virtual bool fontLogFont(FontHandle /*font*/, TermLogFont* /*logfont*/) { return false; }
+    // Deletes a font of createFont; 0 does nothing.
     virtual void deleteFont(FontHandle /*font*/) {}
-    virtual ~ShellServices() = default;
+    virtual ~TerminalWindow() = default;
+};
+
+// The telnet program around the sessions: its main window, configuration folder and
+// status line, the nicknames in use, the marks, the session windows' menus and their
+// life. Defaults do nothing.
+struct ProgramShell {
+    // The main window, owner of the error boxes and of the blink timer; null before it exists.
+    virtual TnWindow mainWindow() { return nullptr; }
+    // The configuration folder, the value of ETC as the program found it; never null.
+    virtual const char* configDirectory() { return ""; }
+    // Shows the text in the status line's panel (control 301); nothing while there is no status line.
+    virtual void setStatusText(const char* /*text*/) {}
+    // Takes the nickname off the list of nicknames in use; one not on it changes nothing.
+    virtual void removeNickname(const char* /*nickname*/) {}
+    // Inverts the session's marked cells in the window when a mark is shown; twice puts the pixels back.
+    virtual void invertMark(TnWindow /*window*/, int /*session*/) {}
+    // Takes a shown mark off the window and forgets it; without a mark nothing happens.
+    virtual void clearMark(TnWindow /*window*/, int /*session*/) {}
+    // Deletes item `id` of pop-up `popup` of the window's menu; nothing without that menu, pop-up or item.
+    virtual void removeMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/) {}
+    // Appends the string item `id` to pop-up `popup` of the window's menu; nothing without the menu or pop-up.
+    virtual void appendMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/, const char* /*text*/) {}
+    // Sets or clears the check mark of item `id` of pop-up `popup`; nothing without the menu or pop-up.
+    virtual void checkMenuItem(TnWindow /*window*/, int /*popup*/, unsigned /*id*/, bool /*checked*/) {}
+    // After a grid resize: WM_SIZE to a maximised window, else sized to columns x rows cells within the screen.
+    virtual void fitWindowToScreen(TnWindow /*window*/, int /*session*/) {}
+    // Stores the session index (0-7) in word 0 of the window bytes.
+    virtual void setWindowSession(TnWindow /*window*/, int /*session*/) {}
+    // The session index in word 0 of the window bytes; 0 when the word holds no index 0-7.
+    virtual int windowSession(TnWindow /*window*/) { return 0; }
+    // True while the window exists.
+    virtual bool isWindow(TnWindow /*window*/) { return true; }
+    // Destroys the window; its WM_DESTROY has run when this returns.
+    virtual void destroyWindow(TnWindow /*window*/) {}
+    // Shows the window where it stands, in its present size.
+    virtual void showWindow(TnWindow /*window*/) {}
+    // The default window procedure's handling of a message (a key no emulator took).
+    virtual intptr_t defWindowProc(TnWindow, unsigned, uintptr_t, intptr_t) { return 0; }
+    virtual ~ProgramShell() = default;
+};
+
+// What the system gives every program: message boxes, the bell, the keyboard's state and
+// code page, and the hourglass. Defaults do nothing.
+struct SystemServices {
+    // A modal message box through the program's presenter; the button pressed (TN_IDOK, TN_IDYES ...).
+    virtual int messageBox(TnWindow /*owner*/, const char* /*text*/, const char* /*caption*/,
+                           unsigned /*type*/) { return TN_IDOK; }
+    // The default system sound, not waited for.
+    virtual void beep() {}
+    // GetKeyState of the key now: bit 0 its toggle state, bit 15 held down.
+    virtual int keyState(int /*virtualKey*/) { return 0; }
+    // The OEM code page the keyboard's characters come in (437 on a US system).
+    virtual int keyboardCodePage() { return 437; }
+    // The character in the OEM code page (AnsiToOem of one character).
+    virtual unsigned char ansiToOem(unsigned char c) { return c; }
+    // Shows the wait cursor and disables the window until hourglassOff; returns the cursor to give back.
+    virtual uintptr_t hourglassOn(TnWindow /*window*/) { return 0; }
+    // Ends hourglassOn: the cursor back, the window enabled and the focus where it was.
+    virtual void hourglassOff(TnWindow /*window*/, uintptr_t /*cursor*/) {}
+    virtual ~SystemServices() = default;
 };
 
 struct EngineSeams {
     TelnetSockets* sockets;
     BlockMemory* memory;
-    ShellServices* shell;
+    TerminalWindow* terminal;
+    ProgramShell* shell;
+    SystemServices* system;
 };
 
-// Installs the seams; returns the previous ones.
+// Installs the seams; returns the previous ones. A null terminal window, shell or system
+// stands for one that does nothing.
 EngineSeams Engine_Install(const EngineSeams& seams);
 TelnetSockets& EngineSockets();
 BlockMemory& EngineMemory();
-ShellServices& EngineShell();
+TerminalWindow& EngineTerminal();
+ProgramShell& EngineShell();
+SystemServices& EngineSystem();
 
 // Unlock a block as often as its lock count says, then free it; 0 does nothing.
 void FreeGlobalBlock(BlockHandle block);

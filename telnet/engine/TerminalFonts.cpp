@@ -36,7 +36,7 @@ void MakeFourVariants(FontSet& set, TermLogFont& lf, int boldWeight, TnWindow wi
     ClearSet(set);
     CreateSessionFont(&set, FONT_NORMAL, &lf, 400, 0, window);
     TermLogFont made;
-    if (set.Fonts[FONT_NORMAL] != 0 && EngineShell().fontLogFont(set.Fonts[FONT_NORMAL], &made))
+    if (set.Fonts[FONT_NORMAL] != 0 && EngineTerminal().fontLogFont(set.Fonts[FONT_NORMAL], &made))
         lf = made;
     CreateSessionFont(&set, FONT_UNDERLINE, &lf, 400, 1, window);
     CreateSessionFont(&set, FONT_BOLD, &lf, boldWeight, 0, window);
@@ -137,7 +137,7 @@ void CreateSessionFont(FontSet* fontSet, int index, TermLogFont* logfont, int we
     logfont->Underline = static_cast<uint8_t>(underline ? 1 : 0);
     TermTextMetric metric;
     memset(&metric, 0, sizeof metric);
-    FontHandle font = EngineShell().createFont(*logfont, window, &metric);
+    FontHandle font = EngineTerminal().createFont(*logfont, window, &metric);
     fontSet->Fonts[index] = font;
     if (font == 0)
         return;
@@ -148,11 +148,10 @@ void CreateSessionFont(FontSet* fontSet, int index, TermLogFont* logfont, int we
 }
 
 void DeleteSessionFonts(SessionRecord* record) {
-    ShellServices& shell = EngineShell();
     for (FontSet& set : record->FontSets) {
         for (FontHandle& font : set.Fonts) {
             if (font != 0)
-                shell.deleteFont(font);
+                EngineTerminal().deleteFont(font);
             font = 0;
         }
     }
@@ -213,7 +212,7 @@ void FreeFontGrid(FontGrid* grid) {
         int positions = (grid->MaxWidth - grid->MinWidth + 1) * (grid->MaxHeight - grid->MinHeight + 1);
         for (int i = 0; i < positions; ++i)
             if (grid->Fonts[i] != 0)
-                EngineShell().deleteFont(grid->Fonts[i]);
+                EngineTerminal().deleteFont(grid->Fonts[i]);
     }
     if (grid->Nodes) memory.heapFree(grid->Nodes);
     if (grid->Fonts) memory.heapFree(grid->Fonts);
@@ -245,7 +244,7 @@ int BuildFontGrid(FontGrid* grid, const FontList* list) {
         FreeFontGrid(grid);
         return 0;
     }
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     for (const FontNode* node = list->Head; node != nullptr; node = node->Next) {
         const int at = FontGridIndex(grid, node->LogFont.Width, node->LogFont.Height);
         grid->Nodes[at] = *node;
@@ -254,8 +253,8 @@ int BuildFontGrid(FontGrid* grid, const FontList* list) {
         grid->HeightPresent[node->LogFont.Height] = 1;
         // A later font of the same size takes the place; the earlier one must not leak.
         if (grid->Fonts[at] != 0)
-            shell.deleteFont(grid->Fonts[at]);
-        grid->Fonts[at] = shell.createFont(node->LogFont, nullptr, nullptr);
+            terminal.deleteFont(grid->Fonts[at]);
+        grid->Fonts[at] = terminal.createFont(node->LogFont, nullptr, nullptr);
     }
     return 1;
 }

@@ -19,7 +19,7 @@ void SendByte(int session, uint8_t byte) {
 void PlaceCaret(const SessionRecord& record) {
     int x, y;
     ScreenCaretPosition(record, &x, &y);
-    EngineShell().setCaretPos(x, y);
+    EngineTerminal().setCaretPos(x, y);
 }
 
 void PaintChanged(TnWindow window, int firstColumn, int lastColumn, int row, int columns, Cell* cells) {
@@ -29,8 +29,7 @@ void PaintChanged(TnWindow window, int firstColumn, int lastColumn, int row, int
 }  // namespace
 
 int TtyOpen(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
     record.Columns = TTY_COLUMNS;
@@ -62,21 +61,13 @@ int TtyOpen(TnWindow window, int session) {
     return 1;
 }
 
+// No state block and no key map here: only the grid stays, as the saved screen.
 int TtyClose(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
-    SessionRecord& record = LiveSessions[session];
-    if (record.CellsHandle != 0) {
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = record.CellsHandle;
-        record.CellsHandle = 0;
-    }
-    return 1;
+    return EmulatorCloseBlocks(window, session);
 }
 
 int TtyReceive(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     TtyWriteReceived(window, session);
     return 1;
 }
@@ -84,7 +75,7 @@ int TtyReceive(TnWindow window, int session) {
 void TtyWriteReceived(TnWindow window, int session) {
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
-    ShellServices& shell = EngineShell();
+    TerminalWindow& terminal = EngineTerminal();
     if (record.CellsHandle == 0)
         return;
     Cell* cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
@@ -94,15 +85,13 @@ void TtyWriteReceived(TnWindow window, int session) {
         return;
     }
     if (record.HasFocus)
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
     // A cursor left by another emulator comes inside the rows this one uses.
     int column = record.CursorColumn < 0 ? 0 : record.CursorColumn > columns ? columns : record.CursorColumn;
     int row = record.CursorRow < 0 ? 0 : record.CursorRow > rows - 2 ? rows - 2 : record.CursorRow;
     int first = column, last = column;
 
-    int count = record.ReceiveCount < 0 ? 0 : record.ReceiveCount;
-    if (count > RECEIVE_BUFFER_SIZE)
-        count = RECEIVE_BUFFER_SIZE;
+    const int count = EmulatorReceiveCount(session);
     for (int i = 0; i < count; ++i) {
         const uint8_t byte = record.ReceiveBuffer[i];
         if (byte == 8) {
@@ -139,7 +128,7 @@ void TtyWriteReceived(TnWindow window, int session) {
     record.CursorColumn = static_cast<int16_t>(column);
     record.CursorRow = static_cast<int16_t>(row);
     if (record.HasFocus) {
-        shell.showCaret(window);
+        terminal.showCaret(window);
         PlaceCaret(record);
     }
     PaintChanged(window, first, last, row, columns, cells);
@@ -148,8 +137,7 @@ void TtyWriteReceived(TnWindow window, int session) {
 
 int TtyKey(TnWindow window, int session, int code, int isCharacter, int /*keyNumber*/, int modifierBits,
            int /*lockBits*/) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     const SessionRecord& record = LiveSessions[session];
     const bool localEcho = record.LocalEcho == 1;
     if (isCharacter == 1) {
@@ -189,8 +177,7 @@ int TtyKey(TnWindow window, int session, int code, int isCharacter, int /*keyNum
 }
 
 int TtyPaste(TnWindow window, int session, const char* text) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     EmulatorSend(session, text, static_cast<int>(strlen(text)), 1);
     return 1;
 }

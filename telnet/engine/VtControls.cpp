@@ -13,113 +13,57 @@
 #include "VtState.h"
 
 namespace {
-int First(const VtState& s) { return s.Parameters[0]; }
-int FirstOrOne(const VtState& s) { return s.Parameters[0] == 0 ? 1 : s.Parameters[0]; }
-
-uint16_t ColourPair(const SessionRecord& r, bool reverse) {
-    return static_cast<uint16_t>(reverse ? (r.VtBackground & 15) << 4 | (r.VtForeground & 15)
-                                         : (r.VtForeground & 15) << 4 | (r.VtBackground & 15));
-}
-
-Cell Blank(const SessionRecord& r) {
-    return Cell{' ', ColourPair(r, r.ReverseScreen != 0), 1};
+// The blank of the VT colour pair, as erases write it.
+Cell Blank(const VtContext& c) {
+    return Cell{' ', GridBlankAttribute(c, c.Record->ReverseScreen != 0), 1};
 }
 
 void EraseDisplay(VtContext& c, int mode) {
-    VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    if (mode == 0) {
-        VtEraseRange(c, s.Position, VtGridCells(c) - s.Position);
-    } else if (mode == 1) {
-        VtEraseRange(c, 0, s.Position + 1);
-    } else if (mode == 2) {
-        s.Attribute = ColourPair(r, s.ReverseScreen != 0);
-        ScreenClearAll(c.Window, r.Columns, r.Rows, c.Session, c.Cells, 1, r.VtForeground, r.VtBackground);
+    const SessionRecord& r = *c.Record;
+    GridEraseInDisplay(c, mode, c.State->Attribute, c.State->ReverseScreen != 0);
+    if (mode == 2)
         ScreenPaintRange(c.Window, 0, 0, r.Columns - 1, r.Rows - 1, c.Cells);
-        VtSetCursor(c, 0, 0);
-    }
 }
 
-void EraseLine(VtContext& c, int mode) {
-    VtState& s = *c.State;
-    const int columns = c.Record->Columns;
-    const int rowStart = s.Row * columns;
-    if (mode == 0)
-        VtEraseRange(c, s.Position, columns - s.Column);
-    else if (mode == 1)
-        VtEraseRange(c, rowStart, s.Column + 1);
-    else if (mode == 2)
-        VtEraseRange(c, rowStart, columns);
-}
-
-// IL and DL: only from the top margin row's first cell to the bottom margin row's first.
-void InsertDeleteLines(VtContext& c, bool insert) {
-    VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    const int columns = r.Columns;
-    if (s.Position < s.TopMargin * columns || s.Position > s.BottomMargin * columns)
+// IL and DL: only from the top margin row's first cell to the bottom margin row's first;
+// a count that reaches the bottom margin clears every row down to it.
+void InsertDeleteLines(VtContext& c, bool insert, int n) {
+    const VtState& s = *c.State;
+    const int count = GridRegionLines(c, s.TopMargin, s.BottomMargin, n, LINES_THROUGH_BOTTOM);
+    if (count < 0)
         return;
-    int count = FirstOrOne(s);
-    int limit = s.BottomMargin - s.Row;
-    if (s.Column == columns - 1)
-        --limit;
-    if (count > limit)
-        count = limit;
-    const int regionRows = s.BottomMargin - s.Row + 1;
     if (insert) {
-        if (count > 0)
-            ScreenScrollDown(c.Window, s.Row, regionRows, count, columns, c.Session, c.Cells, r.VtForeground,
-                             r.VtBackground);
-        VtSetCursor(c, 0, s.Row);
-        if (count > 0) {
-            GridSize grid = {columns, r.Rows};
-            ScreenEraseRange(c.Window, s.Position, count * columns, grid, c.Session, c.Cells, 1, r.VtForeground,
-                             r.VtBackground);
-        }
+        GridSetCursor(c, 0, s.Row);
+        GridInsertLines(c, s.BottomMargin, count);
     } else {
-        if (count > 0)
-            ScreenScrollUp(c.Window, s.Row, regionRows, count, columns, c.Session, c.Cells, r.VtForeground,
-                           r.VtBackground);
-        VtSetCursor(c, 0, s.Row);
+        GridDeleteLines(c, s.BottomMargin, count);
+        GridSetCursor(c, 0, s.Row);
     }
 }
 
-void InsertCharacters(VtContext& c) {
+// CUU, CUD, CUF, CUB, CUP and HVP. A host that places the cursor means the next
+// character to go there: curses draws a right border with CUP r;80 on row after row, so
+// a wrap left pending in the last column is dropped, even by a move that goes nowhere.
+void CursorControl(VtContext& c, uint8_t final, const ParameterList& p) {
     VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    const int rest = r.Columns - s.Column;
-    int n = FirstOrOne(s);
-    if (n > rest)
-        n = rest;
-    Cell* row = c.Cells + s.Position;
-    memmove(row + n, row, sizeof(Cell) * static_cast<size_t>(rest - n));
-    for (int i = 0; i < n; ++i)
-        row[i] = Blank(r);
-    VtRebuildBlink(c.Window, c.Session);
+    const int n = p.AtLeastOne(0);
+    s.PendingWrap = 0;
+    switch (final) {
+    case 'A': GridCursorUp(c, n, s.TopMargin); return;
+    case 'B': GridCursorDown(c, n, GridRows(c) - 1); return;
+    case 'C': GridSetCursor(c, s.Column + n, s.Row); return;
+    case 'D': GridSetCursor(c, s.Column - n, s.Row); return;
+    default: GridCursorPosition(c, p, s.OriginMode ? s.TopMargin : 0, GridRows(c) - 1); return;
+    }
 }
 
-void DeleteCharacters(VtContext& c) {
-    VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    const int rest = r.Columns - s.Column;
-    int n = FirstOrOne(s);
-    if (n > rest)
-        n = rest;
-    Cell* row = c.Cells + s.Position;
-    memmove(row, row + n, sizeof(Cell) * static_cast<size_t>(rest - n));
-    for (int i = rest - n; i < rest; ++i)
-        row[i] = Blank(r);
-    VtRebuildBlink(c.Window, c.Session);
-}
-
-void SelectGraphicRendition(VtContext& c) {
+void SelectGraphicRendition(VtContext& c, const ParameterList& parameters) {
     VtState& s = *c.State;
     SessionRecord& r = *c.Record;
     int foreground = (s.Attribute >> 4) & 15, background = s.Attribute & 15, high = s.Attribute & 0xFF00;
     const bool noBold = s.BoldForeground == -1 && s.BoldBackground == -1;
-    const int count = VtParameterCount(s);
-    for (int i = 0; i < count; ++i) {
-        const int p = s.Parameters[i];
+    for (int i = 0; i < parameters.Count; ++i) {
+        const int p = parameters[i];
         switch (p) {
         case 0:
             if (!s.ColoursNotReversed) {
@@ -181,32 +125,6 @@ void SelectGraphicRendition(VtContext& c) {
     }
 }
 
-void CursorPosition(VtContext& c) {
-    VtState& s = *c.State;
-    const SessionRecord& r = *c.Record;
-    int row = FirstOrOne(s) - 1, column = (s.Parameters[1] == 0 ? 1 : s.Parameters[1]) - 1;
-    const int lastRow = r.Rows - 1, lastColumn = r.Columns - 1;
-    row = row > lastRow ? lastRow : row;
-    column = column > lastColumn ? lastColumn : column < 0 ? 0 : column;
-    if (s.OriginMode) {
-        row += s.TopMargin;
-        row = row > lastRow ? lastRow : row;
-    }
-    if (row != s.Row || column != s.Column)
-        VtSetCursor(c, column, row);
-}
-
-void ScrollingRegion(VtContext& c) {
-    VtState& s = *c.State;
-    const SessionRecord& r = *c.Record;
-    int top = FirstOrOne(s), bottom = s.Parameters[1] == 0 ? r.Rows : s.Parameters[1];
-    if (top < 1 || bottom < top || bottom > r.Rows)
-        return;
-    s.TopMargin = static_cast<int16_t>(top - 1);
-    s.BottomMargin = static_cast<int16_t>(bottom - 1);
-    VtSetCursor(c, 0, s.OriginMode ? s.TopMargin : 0);
-}
-
 void PrintScreen(VtContext& c) {
     const VtState& s = *c.State;
     const SessionRecord& r = *c.Record;
@@ -227,20 +145,10 @@ void PrintScreen(VtContext& c) {
     fclose(port);
 }
 
-void SendCursorReport(VtContext& c) {
-    const VtState& s = *c.State;
-    char numbers[16];
-    int n = snprintf(numbers, sizeof numbers, "%d;%d", s.Row + 1, s.Column + 1);
-    VtSend(c, "\033[", 2);
-    VtSend(c, numbers, n);
-    VtSend(c, "R", 1);
-}
-
-void SetModes(VtContext& c, bool set) {
+void SetModes(VtContext& c, const ParameterList& parameters, bool set) {
     VtState& s = *c.State;
-    const int count = VtParameterCount(s);
-    for (int i = 0; i < count; ++i) {
-        switch (s.Parameters[i]) {
+    for (int i = 0; i < parameters.Count; ++i) {
+        switch (parameters[i]) {
         case 2:
             s.KeyboardLocked = set;
             if (!set)
@@ -267,7 +175,7 @@ void SwitchColumns(VtContext& c, int columns) {
     Cell* cells = static_cast<Cell*>(memory.globalLock(handle));
     BlinkClear(c.Session);
     const int oldColumns = r.Columns;
-    const Cell blank = {' ', ColourPair(r, false), 1};
+    const Cell blank = {' ', GridBlankAttribute(c, false), 1};
     for (int i = 0; i < columns * rows; ++i)
         cells[i] = blank;
     BlockHandle old = r.CellsHandle;
@@ -280,42 +188,25 @@ void SwitchColumns(VtContext& c, int columns) {
         for (int row = 0; row < copyRows; ++row)
             for (int col = 0; col < copyColumns && col < columns; ++col)
                 cells[row * columns + col] = oldCells[row * oldColumns + col];
-        VtSetCursor(c, s.Column, s.Row);
+        GridSetCursor(c, s.Column, s.Row);
         BlinkRebuild(c.Session, cells);
     } else {
         s.TopMargin = 0;
         s.BottomMargin = static_cast<int16_t>(rows - 1);
-        VtSetCursor(c, 0, 0);
+        GridSetCursor(c, 0, 0);
     }
     s.Columns132 = columns == 132;
     FreeGlobalBlock(old);
-    ShellServices& shell = EngineShell();
-    shell.fitWindowToScreen(c.Window, c.Session);
-    shell.invalidateRect(c.Window, nullptr, true);
+    EngineShell().fitWindowToScreen(c.Window, c.Session);
+    EngineTerminal().invalidateRect(c.Window, nullptr, true);
 }
 
-void ReverseScreen(VtContext& c, bool on) {
+void PrivateModes(VtContext& c, const ParameterList& parameters, bool set) {
     VtState& s = *c.State;
     SessionRecord& r = *c.Record;
-    if ((s.ReverseScreen != 0) == on)
-        return;
-    const int cells = VtGridCells(c);
-    for (int i = 0; i < cells; ++i) {
-        uint16_t a = c.Cells[i].Attribute;
-        c.Cells[i].Attribute = static_cast<uint16_t>((a & 0xFF00) | (a & 15) << 4 | ((a >> 4) & 15));
-    }
-    s.ReverseScreen = r.ReverseScreen = on;
-    s.Attribute = ColourPair(r, on);
-    VtRebuildBlink(c.Window, c.Session);
-}
-
-void PrivateModes(VtContext& c, bool set) {
-    VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    ShellServices& shell = EngineShell();
-    const int count = VtParameterCount(s);
-    for (int i = 0; i < count; ++i) {
-        switch (s.Parameters[i]) {
+    TerminalWindow& terminal = EngineTerminal();
+    for (int i = 0; i < parameters.Count; ++i) {
+        switch (parameters[i]) {
         case 1: s.CursorKeysApplication = set; break;
         case 2:
             if (!set)
@@ -325,10 +216,10 @@ void PrivateModes(VtContext& c, bool set) {
             if (set != (s.Columns132 != 0))
                 SwitchColumns(c, set ? 132 : 80);
             break;
-        case 5: ReverseScreen(c, set); break;
+        case 5: GridReverseScreen(c, set, s.ReverseScreen, s.Attribute); break;
         case 6:
             s.OriginMode = set;
-            VtSetCursor(c, 0, set ? s.TopMargin : 0);
+            GridSetCursor(c, 0, set ? s.TopMargin : 0);
             break;
         case 7: s.Autowrap = set; break;
         case 18: s.PrintFormFeed = set; break;
@@ -337,11 +228,11 @@ void PrivateModes(VtContext& c, bool set) {
             if (set && !s.CursorVisible) {
                 s.CursorVisible = 1;
                 r.HasFocus = 1;
-                shell.showCaret(c.Window);
+                terminal.showCaret(c.Window);
             } else if (!set && s.CursorVisible) {
                 s.CursorVisible = 0;
                 r.HasFocus = 0;
-                shell.hideCaret(c.Window);
+                terminal.hideCaret(c.Window);
             }
             break;
         default:   // 8 and 42 and the rest: no effect
@@ -383,12 +274,12 @@ void SoftReset(VtContext& c) {
     s.InsertMode = s.OriginMode = s.Autowrap = s.KeyboardLocked = s.NewlineMode = s.AutoPrint = 0;
     s.PrinterController = 0;
     VtClosePrinter(&s);
-    VtSetCursor(c, 0, 0);
+    GridSetCursor(c, 0, 0);
     if (!s.CursorVisible) {
         s.CursorVisible = 1;
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     }
-    const int cells = VtGridCells(c);
+    const int cells = GridCells(c);
     for (int i = 0; i < cells; ++i)
         c.Cells[i].EraseWord = 1;
 }
@@ -397,7 +288,8 @@ void SoftReset(VtContext& c) {
 void VtCsiByte(VtContext& c, uint8_t b) {
     VtState& s = *c.State;
     SessionRecord& r = *c.Record;
-    if (VtCollectParameter(s, b))
+    VtParameters collector = VtCollector(s);
+    if (collector.Take(b) != NOT_A_PARAMETER)
         return;
     switch (b) {
     case '?': s.ParserState = VT_CSI_PRIVATE; return;
@@ -407,48 +299,43 @@ void VtCsiByte(VtContext& c, uint8_t b) {
     default: break;
     }
     s.ParserState = VT_GROUND;
-    const int n = FirstOrOne(s);
+    const ParameterList p = collector.Collected();
+    const int n = p.AtLeastOne(0);
     switch (b) {
-    case '@': InsertCharacters(c); return;
-    case 'A': {
-        int row = s.Row - n;
-        VtSetCursor(c, s.Column, row < s.TopMargin ? s.TopMargin : row);
-        return;
-    }
-    case 'B': VtSetCursor(c, s.Column, s.Row + n); return;
-    case 'C': VtSetCursor(c, s.Column + n, s.Row); return;
-    case 'D': VtSetCursor(c, s.Column - n, s.Row); return;
-    case 'H': case 'f': CursorPosition(c); return;
-    case 'J': EraseDisplay(c, First(s)); return;
-    case 'K': EraseLine(c, First(s)); return;
-    case 'L': InsertDeleteLines(c, true); return;
-    case 'M': InsertDeleteLines(c, false); return;
-    case 'P': DeleteCharacters(c); return;
-    case 'X': {
-        int cells = VtGridCells(c) - s.Position;
-        VtEraseRange(c, s.Position, n < cells ? n : cells);
+    case '@':
+        GridInsertCells(c, s.Row, s.Column, n, Blank(c));
         VtRebuildBlink(c.Window, c.Session);
         return;
-    }
+    case 'A': case 'B': case 'C': case 'D': case 'H': case 'f':
+        CursorControl(c, b, p);
+        return;
+    case 'J': EraseDisplay(c, p[0]); return;
+    case 'K': GridEraseInLine(c, p[0]); return;
+    case 'L': InsertDeleteLines(c, true, n); return;
+    case 'M': InsertDeleteLines(c, false, n); return;
+    case 'P':
+        GridDeleteCells(c, s.Row, s.Column, n, Blank(c));
+        VtRebuildBlink(c.Window, c.Session);
+        return;
+    case 'X':
+        // Into the following rows, never past the last cell.
+        GridErase(c, s.Position, n);
+        VtRebuildBlink(c.Window, c.Session);
+        return;
     case 'c':
         if (r.Vt100Mode)
             VtSend(c, "\033[?1;2c", 7);
         else
             VtSend(c, "\033[?62;2;6c", 10);
         return;
-    case 'g':
-        if (First(s) == 0 && s.Column < VT_TAB_STOPS)
-            s.TabStops[s.Column] = 0;
-        else if (First(s) == 3)
-            memset(s.TabStops, 0, sizeof s.TabStops);
-        return;
-    case 'h': SetModes(c, true); return;
-    case 'l': SetModes(c, false); return;
+    case 'g': GridClearTabStops(c, s.TabStops, VT_TAB_STOPS, p[0]); return;
+    case 'h': SetModes(c, p, true); return;
+    case 'l': SetModes(c, p, false); return;
     case 'i':
-        if (First(s) == 4) {
+        if (p[0] == 4) {
             s.PrinterController = 0;
             VtClosePrinter(&s);
-        } else if (First(s) == 5) {
+        } else if (p[0] == 5) {
             s.PrinterController = 1;
             s.PrinterSubState = 0;
             VtOpenPrinter(&s);
@@ -456,15 +343,15 @@ void VtCsiByte(VtContext& c, uint8_t b) {
             PrintScreen(c);
         }
         return;
-    case 'm': SelectGraphicRendition(c); return;
+    case 'm': SelectGraphicRendition(c, p); return;
     case 'n':
-        if (First(s) == 5)
+        if (p[0] == 5)
             VtSend(c, "\033[0n", 4);
-        else if (First(s) == 6)
-            SendCursorReport(c);
+        else if (p[0] == 6)
+            GridSendCursorReport(c);
         return;
     case 'q': return;
-    case 'r': ScrollingRegion(c); return;
+    case 'r': GridSetRegion(c, p, s.TopMargin, s.BottomMargin, s.OriginMode != 0); return;
     case 'y': return;
     default:
         s.ParserState = VT_CSI;
@@ -475,28 +362,30 @@ void VtCsiByte(VtContext& c, uint8_t b) {
 
 void VtCsiPrivateByte(VtContext& c, uint8_t b) {
     VtState& s = *c.State;
-    if (VtCollectParameter(s, b))
+    VtParameters collector = VtCollector(s);
+    if (collector.Take(b) != NOT_A_PARAMETER)
         return;
     s.ParserState = VT_GROUND;
+    const ParameterList p = collector.Collected();
     switch (b) {
-    case 'J': EraseDisplay(c, First(s)); return;
-    case 'K': EraseLine(c, First(s)); return;
-    case 'h': PrivateModes(c, true); return;
-    case 'l': PrivateModes(c, false); return;
+    case 'J': EraseDisplay(c, p[0]); return;
+    case 'K': GridEraseInLine(c, p[0]); return;
+    case 'h': PrivateModes(c, p, true); return;
+    case 'l': PrivateModes(c, p, false); return;
     case 'i':
-        if (First(s) == 1)
+        if (p[0] == 1)
             VtPrintLine(c, s.Row);
-        else if (First(s) == 4)
+        else if (p[0] == 4)
             s.AutoPrint = 0;
-        else if (First(s) == 5)
+        else if (p[0] == 5)
             s.AutoPrint = 1;
         return;
     case 'n':
-        if (First(s) == 15) {
+        if (p[0] == 15) {
             VtSend(c, PrinterReady(s.PrinterPort) ? "\033[?10n" : "\033[?11n", 6);
-        } else if (First(s) == 25) {
+        } else if (p[0] == 25) {
             VtSend(c, s.KeyboardLocked ? "\033[?21n" : "\033[?20n", 6);
-        } else if (First(s) == 26) {
+        } else if (p[0] == 26) {
             char reply[16];
             int n = snprintf(reply, sizeof reply, "\033[?27;%dn", Language(s.GL));
             VtSend(c, reply, n);
@@ -512,23 +401,24 @@ void VtCsiPrivateByte(VtContext& c, uint8_t b) {
 void VtCsiQuoteByte(VtContext& c, uint8_t b) {
     VtState& s = *c.State;
     const SessionRecord& r = *c.Record;
+    const ParameterList p = VtCollector(s).Collected();
     if (b == 'p') {
         s.ParserState = VT_GROUND;
-        if (First(s) == 61)
+        if (p[0] == 61)
             s.Level = VT_LEVEL_VT100;
-        else if (First(s) == 62 && !r.Vt100Mode)
-            s.Level = s.Parameters[1] == 1 ? VT_LEVEL_VT220_7BIT : VT_LEVEL_VT220_8BIT;
+        else if (p[0] == 62 && !r.Vt100Mode)
+            s.Level = p[1] == 1 ? VT_LEVEL_VT220_7BIT : VT_LEVEL_VT220_8BIT;
         return;
     }
     if (b == 'q') {
         s.ParserState = VT_GROUND;
-        if (First(s) == 0) {
-            const int cells = VtGridCells(c);
+        if (p[0] == 0) {
+            const int cells = GridCells(c);
             for (int i = 0; i < cells; ++i)
                 c.Cells[i].EraseWord = 1;
-        } else if (First(s) == 1 || First(s) == 2) {
-            if (s.Position >= 0 && s.Position < VtGridCells(c))
-                c.Cells[s.Position].EraseWord = First(s) == 1 ? 0 : 1;
+        } else if (p[0] == 1 || p[0] == 2) {
+            if (s.Position >= 0 && s.Position < GridCells(c))
+                c.Cells[s.Position].EraseWord = p[0] == 1 ? 0 : 1;
         }
         return;
     }
@@ -547,13 +437,16 @@ void VtCsiBangByte(VtContext& c, uint8_t b) {
 
 void VtCsiGreaterByte(VtContext& c, uint8_t b) {
     VtState& s = *c.State;
-    if (VtCollectParameter(s, b))
+    VtParameters collector = VtCollector(s);
+    if (collector.Take(b) != NOT_A_PARAMETER)
         return;
-    if (b == 0x18 || b == 0x1A) {
+    // An ESC abandons the sequence for a new one: the vt220 init string sends CSI >
+    // straight before CSI ? 1 l.
+    if (b == 0x18 || b == 0x1A || b == 0x1B) {
         VtUnexpected(c, b);
         return;
     }
     s.ParserState = VT_GROUND;
-    if (b == 'c' && First(s) == 0)
+    if (b == 'c' && collector.Collected()[0] == 0)
         VtSend(c, "\033[>1;10;0c", 10);
 }

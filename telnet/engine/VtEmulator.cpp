@@ -1,39 +1,20 @@
 // The VT emulator's Open, Close and Paste, its colour and attribute settings, the
 // Options menu item for 132 columns and the blink rebuild the VT and ANSI rows share.
-#include <ctype.h>
 #include <string.h>
 
 #include "BlinkList.h"
 #include "ConfigFiles.h"
 #include "EmulatorTable.h"
-#include "KeyMap.h"
 #include "platform/profile/PrivateProfile.h"
 #include "ScreenGrid.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "telnet/shell/include/ShellCalls.h"
-#include "TranslationFile.h"
 #include "VtParser.h"
 #include "VtState.h"
 
 int16_t KeepScreenFlag = 0;
 
 namespace {
-bool SameText(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
-const char* ChoiceTranslationFile(const SessionRecord& record, char (&name)[21]) {
-    const char* field = record.ChoiceInUse == 1   ? record.TranslationFile2
-                        : record.ChoiceInUse == 2 ? record.TranslationFile3
-                                                  : record.TranslationFile1;
-    memcpy(name, field, 20);
-    name[20] = '\0';
-    return name;
-}
-
 int16_t ChoiceSevenBit(const SessionRecord& record) {
     return record.ChoiceInUse == 1 ? record.VT220No8Bit2 : record.ChoiceInUse == 2 ? record.VT220No8Bit3
                                                                                    : record.VT220No8Bit1;
@@ -65,10 +46,29 @@ void VtUnlockState(int session) {
         EngineMemory().globalUnlock(handle);
 }
 
+void VtReadColourSection(const char* section, const char* file, int16_t& foreground, int16_t& background,
+                         int16_t& boldForeground, int16_t& boldBackground) {
+    if (!SectionHasKeys(section, file)) {
+        foreground = 7;
+        background = 0;
+        boldForeground = boldBackground = -1;
+        return;
+    }
+    char value[30];
+    foreground = ReadColour(section, "FG", "White", 7, file);
+    background = ReadColour(section, "BG", "Black", 0, file);
+    boldForeground = Profile_GetString(section, "BoldFg", "", value, sizeof value, file) > 0
+                         ? ReadColour(section, "BoldFg", "", -1, file)
+                         : -1;
+    boldBackground = Profile_GetString(section, "BoldBg", "", value, sizeof value, file) > 0
+                         ? ReadColour(section, "BoldBg", "", -1, file)
+                         : -1;
+}
+
 int VtColorIndex(const char* name) {
     static const char* const names[8] = {"BLACK", "RED", "GREEN", "YELLOW", "BLUE", "MAGENTA", "CYAN", "WHITE"};
     for (int i = 0; i < 8; ++i)
-        if (SameText(name, names[i]))
+        if (NameEquals(name, names[i]))
             return i;
     return -1;
 }
@@ -76,7 +76,7 @@ int VtColorIndex(const char* name) {
 void VtAddOptionsMenu(TnWindow window) {
     if (window == nullptr)
         return;
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     shell.removeMenuItem(window, VT_MENU_OPTIONS, VT_ITEM_COLUMNS);
     shell.appendMenuItem(window, VT_MENU_OPTIONS, VT_ITEM_COLUMNS, "132 &Column Mode");
 }
@@ -98,7 +98,7 @@ void VtRebuildBlink(TnWindow window, int session) {
         if (record.CellsHandle)
             memory.globalUnlock(record.CellsHandle);
     }
-    EngineShell().invalidateRect(window, nullptr, false);
+    EngineTerminal().invalidateRect(window, nullptr, false);
 }
 
 int VtReadSettings(TnWindow /*window*/, int session, VtState* state) {
@@ -113,22 +113,8 @@ int VtReadSettings(TnWindow /*window*/, int session, VtState* state) {
     memcpy(backspaceBefore, state->BackspaceCode, sizeof backspaceBefore);
     memcpy(portBefore, state->PrinterPort, sizeof portBefore);
 
-    const char* colours = record.Vt100Mode ? "VT100 COLOR" : "VT220 COLOR";
-    if (SectionHasKeys(colours, file)) {
-        char value[30];
-        state->ConfiguredForeground = ReadColour(colours, "FG", "White", 7, file);
-        state->ConfiguredBackground = ReadColour(colours, "BG", "Black", 0, file);
-        state->BoldForeground = Profile_GetString(colours, "BoldFg", "", value, sizeof value, file) > 0
-                                    ? ReadColour(colours, "BoldFg", "", -1, file)
-                                    : -1;
-        state->BoldBackground = Profile_GetString(colours, "BoldBg", "", value, sizeof value, file) > 0
-                                    ? ReadColour(colours, "BoldBg", "", -1, file)
-                                    : -1;
-    } else {
-        state->ConfiguredForeground = 7;
-        state->ConfiguredBackground = 0;
-        state->BoldForeground = state->BoldBackground = -1;
-    }
+    VtReadColourSection(record.Vt100Mode ? "VT100 COLOR" : "VT220 COLOR", file, state->ConfiguredForeground,
+                        state->ConfiguredBackground, state->BoldForeground, state->BoldBackground);
 
     const char* attributes = record.Vt100Mode ? "VT100 ATTRIB" : "VT220 ATTRIB";
     memset(state->BackspaceCode, 0, sizeof state->BackspaceCode);
@@ -137,9 +123,9 @@ int VtReadSettings(TnWindow /*window*/, int session, VtState* state) {
         Profile_GetString(attributes, "BACKSPACE", "DELETE", value, sizeof value, file);
         state->BackspaceCode[0] = strcmp(value, "DELETE") == 0 ? 0x7F : 0x08;
         Profile_GetString(attributes, "ENTER", "CR", value, sizeof value, file);
-        state->EnterCrLf = SameText(value, "CRLF") ? 1 : 0;
+        state->EnterCrLf = NameEquals(value, "CRLF") ? 1 : 0;
         Profile_GetString(attributes, "WRAP", "ON", value, sizeof value, file);
-        state->ConfiguredAutowrap = SameText(value, "ON") ? 1 : 0;
+        state->ConfiguredAutowrap = NameEquals(value, "ON") ? 1 : 0;
         // The field holds 14 characters; a longer name is cut there.
         Profile_GetString(attributes, "PRINTERPORT", "PRN", value, sizeof value, file);
         memset(state->PrinterPort, 0, sizeof state->PrinterPort);
@@ -168,34 +154,20 @@ int VtReadSettings(TnWindow /*window*/, int session, VtState* state) {
 }
 
 int VtOpen(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
     VtAddOptionsMenu(record.Window);
-    record.Columns = 80;
-    record.Rows = 24;
-    record.BlinkChanged = 0;
-
-    BlockHandle stateHandle = memory.globalAlloc(sizeof(VtState));
+    const int cellCount = 80 * 24;
+    BlockHandle stateHandle = EmulatorOpenBlocks(session, sizeof(VtState), 80, 24);
     if (stateHandle == 0)
         return 0;
-    EmulatorSlots[session].StateHandle = stateHandle;
+    const BlockHandle cellsHandle = record.CellsHandle;
     VtState* state = static_cast<VtState*>(memory.globalLock(stateHandle));
+    Cell* cells = static_cast<Cell*>(memory.globalLock(cellsHandle));
     state->SevenBitOnly = ChoiceSevenBit(record);
-
-    char name[21];
-    ChoiceTranslationFile(record, name);
-    if (name[0] == '\0' || SameText(name, "DEF3270.XLT") || LoadTranslationFile(session) != 0)
-        SetDefaultTranslation(&record, VtBuiltInTranslation);
-
-    if (record.ConfigurationFile[0] == '\0') {
-        record.KeyMapHandle = 0;
-        record.KeyMap = nullptr;
-        record.KeyMapCount = 0;
-    } else {
-        LoadKeyMap(session, window, record.Vt100Mode ? "[VT100 KEY MAP]\n" : "[VT220 KEY MAP]\n");
-    }
+    EmulatorLoadTranslation(session, VtBuiltInTranslation);
+    EmulatorLoadKeyMap(session, window, record.Vt100Mode ? "[VT100 KEY MAP]\n" : "[VT220 KEY MAP]\n");
 
     state->ConfiguredBackground = 7;
     state->ConfiguredForeground = 0;
@@ -205,49 +177,23 @@ int VtOpen(TnWindow window, int session) {
     state->SavedForeground = state->ConfiguredForeground;
     state->SavedBackground = state->ConfiguredBackground;
 
-    const int cellCount = 80 * 24;
-    BlockHandle cellsHandle = memory.globalAlloc(sizeof(Cell) * cellCount);
-    if (cellsHandle == 0) {
-        FreeKeyMap(session);
-        FreeGlobalBlock(stateHandle);
-        EmulatorSlots[session].StateHandle = 0;
-        return 0;
-    }
-    Cell* cells = static_cast<Cell*>(memory.globalLock(cellsHandle));
     const uint16_t attribute = static_cast<uint16_t>((record.VtForeground & 15) << 4 | (record.VtBackground & 15));
     for (int i = 0; i < cellCount; ++i)
         cells[i] = Cell{' ', attribute, 1};
-    if (record.SavedScreenHandle != 0) {
-        // The previous emulator's screen: its characters, as far as its block reaches.
-        size_t savedCells = memory.globalSize(record.SavedScreenHandle) / sizeof(Cell);
-        const Cell* saved = static_cast<const Cell*>(memory.globalLock(record.SavedScreenHandle));
-        int take = static_cast<int>(savedCells < static_cast<size_t>(cellCount) ? savedCells : cellCount);
-        for (int i = 0; saved != nullptr && i < take; ++i)
-            cells[i].Character = saved[i].Character;
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = 0;
-    }
+    // The previous emulator's screen: its characters, as far as its block reaches.
+    EmulatorTakeSavedScreen(session, cells, cellCount);
     memory.globalUnlock(cellsHandle);
-    if (record.CellsHandle != 0)
-        FreeGlobalBlock(record.CellsHandle);
-    record.CellsHandle = cellsHandle;
     BlinkClear(session);
 
     state->G[1] = VT_SET_GRAPHICS;
     state->GR = state->G[2] = state->G[3] = VT_SET_SUPPLEMENTAL;
     state->GL = state->G[0] = VT_SET_ASCII;
     // A cursor taken over from a larger grid comes to the nearest cell.
-    int column = record.CursorColumn < 0 ? 0 : record.CursorColumn > 79 ? 79 : record.CursorColumn;
-    int row = record.CursorRow < 0 ? 0 : record.CursorRow > 23 ? 23 : record.CursorRow;
-    state->Column = static_cast<int16_t>(column);
-    state->Row = static_cast<int16_t>(row);
-    state->Position = static_cast<int16_t>(row * 80 + column);
-    record.CursorColumn = state->Column;
-    record.CursorRow = state->Row;
+    VtContext grid = VtGrid(window, session, *state, nullptr);
+    GridSetCursor(grid, record.CursorColumn, record.CursorRow);
     state->TopMargin = 0;
     state->BottomMargin = static_cast<int16_t>(record.Rows - 1);
-    for (int c = 0; c < VT_TAB_STOPS; ++c)
-        state->TabStops[c] = c != 0 && c % 8 == 0;
+    GridDefaultTabStops(state->TabStops, VT_TAB_STOPS);
     state->Attribute = state->Saved.Attribute = attribute;
     state->Saved.GR = state->Saved.G[2] = state->Saved.G[3] = VT_SET_SUPPLEMENTAL;
     state->Saved.G[1] = VT_SET_GRAPHICS;
@@ -264,30 +210,16 @@ int VtOpen(TnWindow window, int session) {
 }
 
 int VtClose(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
-    SessionRecord& record = LiveSessions[session];
-    BlockHandle stateHandle = EmulatorSlots[session].StateHandle;
-    if (stateHandle != 0) {
-        VtState* state = static_cast<VtState*>(EngineMemory().globalLock(stateHandle));
-        VtClosePrinter(state);
-        FreeGlobalBlock(stateHandle);
-        EmulatorSlots[session].StateHandle = 0;
-    }
-    if (record.CellsHandle != 0) {
-        FreeGlobalBlock(record.SavedScreenHandle);
-        record.SavedScreenHandle = record.CellsHandle;
-        record.CellsHandle = 0;
-    }
-    FreeKeyMap(session);
+    VtClosePrinter(VtLockState(session));
+    VtUnlockState(session);
+    EmulatorCloseBlocks(window, session);
     if (window != nullptr)
         EngineShell().removeMenuItem(window, VT_MENU_OPTIONS, VT_ITEM_COLUMNS);
     return 1;
 }
 
 int VtPaste(TnWindow window, int session, const char* text) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     const SessionRecord& record = LiveSessions[session];
     size_t length = strlen(text);
     // One line end at the very end is not sent: CR, LF or CR LF.

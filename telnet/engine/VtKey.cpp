@@ -249,7 +249,7 @@ int VtKey(TnWindow window, int session, int code, int isCharacter, int keyNumber
     } else if (!isCharacter) {
         result = VirtualKey(k, code, keyNumber, modifierBits);
     } else {
-        const uint8_t typed = EngineShell().ansiToOem(static_cast<uint8_t>(code));
+        const uint8_t typed = EngineSystem().ansiToOem(static_cast<uint8_t>(code));
         SendByte(k, Outbound(k, typed), 1);
         if (code == '\r' && LineFeedAfterCr(k))
             SendByte(k, '\n', 1);

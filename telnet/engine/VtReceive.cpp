@@ -96,41 +96,13 @@ void InvalidateCellSpan(VtContext& c, int firstColumn, int row, int lastColumnEx
     InvalidateViewRect(c.Window, rect, false, true, c.Session);
 }
 
-void InvalidateChanged(VtContext& c) {
-    const VtState& s = *c.State;
-    const SessionRecord& r = *c.Record;
-    TnRect rect = {s.ChangedLeft * r.CellWidth, s.ChangedTop * r.CellHeight, (s.ChangedRight + 1) * r.CellWidth,
-                   (s.ChangedBottom + 1) * r.CellHeight};
-    InvalidateViewRect(c.Window, rect, false, true, c.Session);
-}
-
-void RestartChanged(VtContext& c) {
-    VtState& s = *c.State;
-    s.ChangedLeft = s.ChangedRight = s.Column;
-    s.ChangedTop = s.ChangedBottom = s.Row;
-}
-
-void ScrollRegionUp(VtContext& c) {
-    const VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    ScreenScrollUp(c.Window, s.TopMargin, s.BottomMargin - s.TopMargin + 1, 1, r.Columns, c.Session, c.Cells,
-                   r.VtForeground, r.VtBackground);
-}
-
-void ScrollRegionDown(VtContext& c) {
-    const VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    ScreenScrollDown(c.Window, s.TopMargin, s.BottomMargin - s.TopMargin + 1, 1, r.Columns, c.Session, c.Cells,
-                     r.VtForeground, r.VtBackground);
-}
-
 void PlaceCaret(VtContext& c) {
     SessionRecord& r = *c.Record;
     if (!r.HasFocus)
         return;
     int x, y;
     ScreenCaretPosition(r, &x, &y);
-    EngineShell().setCaretPos(x, y);
+    EngineTerminal().setCaretPos(x, y);
 }
 
 // VT52's moves by a number of cells: past the region's ends the region scrolls.
@@ -140,33 +112,33 @@ void RelativeMove(VtContext& c, int delta) {
     int position = s.Position + delta;
     const int lastOfBottom = (s.BottomMargin + 1) * columns - 1, firstOfTop = s.TopMargin * columns;
     for (int guard = 0; position > lastOfBottom && guard < 200; ++guard) {
-        InvalidateChanged(c);
-        ScrollRegionUp(c);
+        GridInvalidateChanged(c);
+        GridScrollUp(c, s.TopMargin, s.BottomMargin, 1);
         position -= columns;
-        VtSetPosition(c, position);
-        RestartChanged(c);
+        GridSetPosition(c, position);
+        GridRestartChanged(c);
     }
     for (int guard = 0; position < firstOfTop && guard < 200; ++guard) {
-        ScrollRegionDown(c);
+        GridScrollDown(c, s.TopMargin, s.BottomMargin, 1);
         position += columns;
     }
-    VtSetPosition(c, position);
+    GridSetPosition(c, position);
 }
 
 void Wrap(VtContext& c) {
     VtState& s = *c.State;
     if (s.Row >= s.TopMargin && s.Row <= s.BottomMargin) {
         if (s.Row == s.BottomMargin) {
-            ScrollRegionUp(c);
-            VtSetCursor(c, 0, s.Row);
+            GridScrollUp(c, s.TopMargin, s.BottomMargin, 1);
+            GridSetCursor(c, 0, s.Row);
         } else {
-            VtSetCursor(c, 0, s.Row + 1);
+            GridSetCursor(c, 0, s.Row + 1);
         }
         if (s.AutoPrint)
             VtPrintLine(c, s.Row - 1);
     } else {
-        VtSetCursor(c, 0, s.Row);
-        VtLineFeed(c);
+        GridSetCursor(c, 0, s.Row);
+        GridLineFeed(c, s.TopMargin, s.BottomMargin);
     }
 }
 
@@ -196,13 +168,6 @@ void WriteCharacter(VtContext& c, uint8_t byte, int receiveCount) {
     }
 
     const int columns = r.Columns;
-    if (s.InsertMode) {
-        int rowEnd = (s.Row + 1) * columns;
-        int moving = rowEnd - s.Position - 1;
-        if (moving > 0 && rowEnd <= VtGridCells(c))
-            memmove(c.Cells + s.Position + 1, c.Cells + s.Position, sizeof(Cell) * static_cast<size_t>(moving));
-        InvalidateCellSpan(c, s.Column, s.Row, columns);
-    }
     if (!s.Autowrap || s.Column != columns - 1) {
         s.PendingWrap = 0;
     } else if (s.PendingWrap) {
@@ -211,11 +176,17 @@ void WriteCharacter(VtContext& c, uint8_t byte, int receiveCount) {
     } else {
         s.PendingWrap = 1;
     }
+    // Insert mode makes room where the character goes, on the row a wrap took it to.
+    if (s.InsertMode) {
+        // The cursor cell keeps its old content until the character is written over it.
+        GridInsertCells(c, s.Row, s.Column, 1, c.Cells[s.Position]);
+        InvalidateCellSpan(c, s.Column, s.Row, columns);
+    }
     ScreenPutCell(static_cast<uint8_t>(code), s.Attribute, c.Session, s.Position, c.Cells);
     if (receiveCount == 1)
         ScreenInvalidateCells(&r, s.Column, s.Row, 1, 1);
     if (s.Column < columns - 1)
-        VtSetCursor(c, s.Column + 1, s.Row);
+        GridSetCursor(c, s.Column + 1, s.Row);
 }
 
 bool SevenBitDrop(const VtState& s, uint8_t byte) {
@@ -224,32 +195,20 @@ bool SevenBitDrop(const VtState& s, uint8_t byte) {
 
 void Control(VtContext& c, uint8_t byte) {
     VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
     if (SevenBitDrop(s, byte))
         return;
-    const int columns = r.Columns;
     switch (byte) {
     case 0x07:
-        EngineShell().beep();
+        EngineSystem().beep();
         break;
     case 0x08:
         if (s.FormatEffectors && s.Column > 0)
-            VtSetCursor(c, s.Column - 1, s.Row);
+            GridSetCursor(c, s.Column - 1, s.Row);
         PlaceCaret(c);
         break;
     case 0x09:
-        if (s.FormatEffectors) {
-            int stop = -1;
-            for (int col = s.Column + 1; col < columns && col < VT_TAB_STOPS; ++col)
-                if (s.TabStops[col]) {
-                    stop = col;
-                    break;
-                }
-            if (stop >= 0)
-                VtSetCursor(c, stop, s.Row);
-            else if (s.Column < columns - 1)
-                VtSetCursor(c, s.Column + 1, s.Row);
-        }
+        if (s.FormatEffectors)
+            GridTab(c, s.TabStops, VT_TAB_STOPS);
         PlaceCaret(c);
         break;
     case 0x0A: case 0x0B: case 0x0C:
@@ -260,7 +219,7 @@ void Control(VtContext& c, uint8_t byte) {
         break;
     case 0x0D:
         if (s.FormatEffectors)
-            VtSetCursor(c, 0, s.Row);
+            GridSetCursor(c, 0, s.Row);
         break;
     case 0x0E:
         s.GL = s.G[1];
@@ -269,7 +228,7 @@ void Control(VtContext& c, uint8_t byte) {
         s.GL = s.G[0];
         break;
     case 0x1B:
-        VtClearParameters(s);
+        VtCollector(s).Clear();
         s.ParserState = VT_ESCAPE;
         break;
     case 0x84:
@@ -292,7 +251,7 @@ void Control(VtContext& c, uint8_t byte) {
         break;
     case 0x8F:
         if (s.KeypadMode == 1) {
-            VtClearParameters(s);
+            VtCollector(s).Clear();
             s.ParserState = VT_SS3;
         } else {
             s.GL = s.G[3];
@@ -302,7 +261,7 @@ void Control(VtContext& c, uint8_t byte) {
         s.ParserState = VT_DCS;
         break;
     case 0x9B:
-        VtClearParameters(s);
+        VtCollector(s).Clear();
         s.ParserState = VT_CSI;
         break;
     default:   // DEL, ST
@@ -411,7 +370,7 @@ void RestoreCursor(VtContext& c) {
     s.GR = s.Saved.GR;
     s.Autowrap = s.Saved.Autowrap;
     memcpy(s.G, s.Saved.G, sizeof s.G);
-    VtSetPosition(c, s.Saved.Position);
+    GridSetPosition(c, s.Saved.Position);
 }
 
 void EscapeAnsi(VtContext& c, uint8_t b) {
@@ -456,6 +415,22 @@ void EscapeAnsi(VtContext& c, uint8_t b) {
     }
 }
 
+// VT52's cursor moves and those of SS3: up not above the top margin in origin mode (else
+// row 0), down not below the bottom margin (else the last row); a cursor already past
+// that limit stays where it is. Like CUP, they drop a pending wrap.
+void CursorKeyMove(VtContext& c, uint8_t final, int n) {
+    VtState& s = *c.State;
+    s.PendingWrap = 0;
+    const int top = s.OriginMode ? s.TopMargin : 0;
+    const int bottom = s.OriginMode ? s.BottomMargin : GridRows(c) - 1;
+    switch (final) {
+    case 'A': GridCursorUp(c, n, s.Row < top ? s.Row : top); return;
+    case 'B': GridCursorDown(c, n, s.Row > bottom ? s.Row : bottom); return;
+    case 'C': GridSetCursor(c, s.Column + n, s.Row); return;
+    default: GridSetCursor(c, s.Column - n, s.Row); return;
+    }
+}
+
 void EscapeVt52(VtContext& c, uint8_t b) {
     VtState& s = *c.State;
     const SessionRecord& r = *c.Record;
@@ -464,24 +439,13 @@ void EscapeVt52(VtContext& c, uint8_t b) {
     case '<': s.Level = VT_LEVEL_VT100; return;
     case '=': s.KeypadMode = 1; return;
     case '>': s.KeypadMode = 2; return;
-    case 'A': {
-        int top = s.OriginMode ? s.TopMargin : 0;
-        VtSetCursor(c, s.Column, s.Row - 1 < top ? (s.Row < top ? s.Row : top) : s.Row - 1);
-        return;
-    }
-    case 'B': {
-        int bottom = s.OriginMode ? s.BottomMargin : r.Rows - 1;
-        VtSetCursor(c, s.Column, s.Row + 1 > bottom ? (s.Row > bottom ? s.Row : bottom) : s.Row + 1);
-        return;
-    }
-    case 'C': VtSetCursor(c, s.Column + 1, s.Row); return;
-    case 'D': VtSetCursor(c, s.Column - 1, s.Row); return;
+    case 'A': case 'B': case 'C': case 'D': CursorKeyMove(c, b, 1); return;
     case 'F': s.G[1] = s.GL = VT_SET_GRAPHICS; return;
     case 'G': s.G[1] = s.GL = VT_SET_ASCII; return;
     case 'H': RelativeMove(c, -s.Position); return;
     case 'I': RelativeMove(c, -r.Columns); return;
-    case 'J': VtEraseRange(c, s.Position, VtGridCells(c) - s.Position); return;
-    case 'K': VtEraseRange(c, s.Position, r.Columns - s.Column); return;
+    case 'J': GridEraseBelow(c); return;
+    case 'K': GridEraseInLine(c, 0); return;
     case 'Y': s.ParserState = VT_VT52_ROW; return;
     case 'Z': VtSend(c, "\033/Z", 3); return;
     case 'c': VtReset(c, true); return;
@@ -509,37 +473,23 @@ void Designator(VtContext& c, uint8_t b, int which) {
 
 void Ss3(VtContext& c, uint8_t b) {
     VtState& s = *c.State;
-    const SessionRecord& r = *c.Record;
-    if (VtCollectParameter(s, b))
+    VtParameters parameters = VtCollector(s);
+    if (parameters.Take(b) != NOT_A_PARAMETER)
         return;
     if (b < 'A' || b > 'D') {
         VtUnexpected(c, b);
         return;
     }
     s.ParserState = VT_GROUND;
-    if (s.KeypadMode != 1)
-        return;
-    int n = s.Parameters[0] == 0 ? 1 : s.Parameters[0];
-    if (b == 'A') {
-        int top = s.OriginMode ? s.TopMargin : 0;
-        int row = s.Row - n;
-        VtSetCursor(c, s.Column, row < top ? (s.Row < top ? s.Row : top) : row);
-    } else if (b == 'B') {
-        int bottom = s.OriginMode ? s.BottomMargin : r.Rows - 1;
-        int row = s.Row + n;
-        VtSetCursor(c, s.Column, row > bottom ? (s.Row > bottom ? s.Row : bottom) : row);
-    } else if (b == 'C') {
-        VtSetCursor(c, s.Column + n, s.Row);
-    } else {
-        VtSetCursor(c, s.Column - n, s.Row);
-    }
+    if (s.KeypadMode == 1)
+        CursorKeyMove(c, b, parameters.Collected().AtLeastOne(0));
 }
 
 void RunByte(VtContext& c, uint8_t b, int receiveCount) {
     VtState& s = *c.State;
     switch (s.ParserState) {
     case VT_START:
-        VtClearParameters(s);
+        VtCollector(s).Clear();
         s.ParserState = VT_ESCAPE;
         [[fallthrough]];
     case VT_ESCAPE:
@@ -574,10 +524,12 @@ void RunByte(VtContext& c, uint8_t b, int receiveCount) {
         return;
     case VT_CSI_BANG: VtCsiBangByte(c, b); return;
     case VT_DCS:
+        // ESC \ ends the string; any ESC starts a sequence of its own, with parameters
+        // of its own (an 8-bit DCS leaves those of the sequence before it).
         if (b == 0x9C)
             s.ParserState = VT_GROUND;
         else if (b == 0x1B)
-            s.ParserState = VT_ESCAPE;
+            VtUnexpected(c, b);
         return;
     case VT_CSI_GREATER: VtCsiGreaterByte(c, b); return;
     case VT_VT52_ROW:
@@ -585,7 +537,8 @@ void RunByte(VtContext& c, uint8_t b, int receiveCount) {
         s.ParserState = VT_VT52_COLUMN;
         return;
     case VT_VT52_COLUMN:
-        VtSetCursor(c, b - 32, s.Vt52Row);
+        s.PendingWrap = 0;
+        GridSetCursor(c, b - 32, s.Vt52Row);
         s.ParserState = VT_GROUND;
         return;
     default:
@@ -606,87 +559,35 @@ void GrowChanged(VtState& s) {
 }
 }  // namespace
 
-int VtGridCells(const VtContext& c) {
-    const SessionRecord& r = *c.Record;
-    return r.Columns > 0 && r.Rows > 0 ? r.Columns * r.Rows : 0;
-}
-
-void VtSetCursor(VtContext& c, int column, int row) {
-    VtState& s = *c.State;
-    SessionRecord& r = *c.Record;
-    if (column > r.Columns - 1) column = r.Columns - 1;
-    if (column < 0) column = 0;
-    if (row > r.Rows - 1) row = r.Rows - 1;
-    if (row < 0) row = 0;
-    s.Column = static_cast<int16_t>(column);
-    s.Row = static_cast<int16_t>(row);
-    s.Position = static_cast<int16_t>(row * r.Columns + column);
-    r.CursorColumn = s.Column;
-    r.CursorRow = s.Row;
-}
-
-void VtSetPosition(VtContext& c, int position) {
-    const int columns = c.Record->Columns > 0 ? c.Record->Columns : 1;
-    if (position < 0)
-        position = 0;
-    VtSetCursor(c, position % columns, position / columns);
-}
-
-void VtLineFeed(VtContext& c) {
-    VtState& s = *c.State;
-    if (s.Row == s.BottomMargin)
-        ScrollRegionUp(c);
-    else if (s.Row < c.Record->Rows - 1)
-        VtSetCursor(c, s.Column, s.Row + 1);
+VtContext VtGrid(TnWindow window, int session, VtState& s, Cell* cells) {
+    SessionRecord& r = LiveSessions[session];
+    return VtContext{GridContext{window, session, &r, cells, s.Position, s.Column, s.Row, r.VtForeground,
+                                 r.VtBackground, s.ChangedLeft, s.ChangedTop, s.ChangedRight, s.ChangedBottom},
+                     &s};
 }
 
 void VtIndex(VtContext& c, VtIndexKind kind) {
     VtState& s = *c.State;
     if (s.Column == 0)
         s.PendingWrap = 0;
-    VtLineFeed(c);
+    GridLineFeed(c, s.TopMargin, s.BottomMargin);
     if (kind == VT_INDEX_NEL || (s.NewlineMode && kind != VT_INDEX_IND))
-        VtSetCursor(c, 0, s.Row);
+        GridSetCursor(c, 0, s.Row);
 }
 
 void VtReverseIndex(VtContext& c) {
     VtState& s = *c.State;
     if (s.Row == s.TopMargin)
-        ScrollRegionDown(c);
+        GridScrollDown(c, s.TopMargin, s.BottomMargin, 1);
     else if (s.Row > 0)
-        VtSetCursor(c, s.Column, s.Row - 1);
-}
-
-void VtClearParameters(VtState& s) {
-    memset(s.Parameters, 0, sizeof s.Parameters);
-    s.ParameterIndex = 0;
-}
-
-bool VtCollectParameter(VtState& s, uint8_t byte) {
-    if (byte >= '0' && byte <= '9') {
-        if (s.ParameterIndex < VT_PARAMETERS) {
-            int value = s.Parameters[s.ParameterIndex] * 10 + (byte - '0');
-            s.Parameters[s.ParameterIndex] = static_cast<int16_t>(value > 32767 ? 32767 : value);
-        }
-        return true;
-    }
-    if (byte == ';') {
-        if (s.ParameterIndex < VT_PARAMETERS)
-            ++s.ParameterIndex;
-        return true;
-    }
-    return false;
-}
-
-int VtParameterCount(const VtState& s) {
-    return s.ParameterIndex + 1 > VT_PARAMETERS ? VT_PARAMETERS : s.ParameterIndex + 1;
+        GridSetCursor(c, s.Column, s.Row - 1);
 }
 
 void VtUnexpected(VtContext& c, uint8_t byte) {
     VtState& s = *c.State;
     switch (byte) {
     case 0x1B:
-        VtClearParameters(s);
+        VtCollector(s).Clear();
         s.ParserState = VT_ESCAPE;
         return;
     case 0x18:
@@ -701,7 +602,7 @@ void VtUnexpected(VtContext& c, uint8_t byte) {
             s.ParserState = VT_GROUND;
             return;
         }
-        VtClearParameters(s);
+        VtCollector(s).Clear();
         s.ParserState = byte == 0x8F ? VT_SS3 : VT_CSI;
         return;
     default:
@@ -712,12 +613,6 @@ void VtUnexpected(VtContext& c, uint8_t byte) {
 
 void VtSend(VtContext& c, const char* bytes, int length) {
     EmulatorSend(c.Session, bytes, length, 0);
-}
-
-void VtEraseRange(VtContext& c, int first, int count) {
-    SessionRecord& r = *c.Record;
-    GridSize grid = {r.Columns, r.Rows};
-    ScreenEraseRange(c.Window, first, count, grid, c.Session, c.Cells, 1, r.VtForeground, r.VtBackground);
 }
 
 void VtOpenPrinter(VtState* s) {
@@ -764,9 +659,8 @@ void VtReset(VtContext& c, bool vt52) {
     s.G[2] = s.G[3] = vt52 ? VT_SET_NONE : VT_SET_SUPPLEMENTAL;
     s.GL = s.G[0] = VT_SET_ASCII;
     r.BlinkChanged = 0;
-    VtSetCursor(c, 0, 0);
-    for (int col = 0; col < VT_TAB_STOPS; ++col)
-        s.TabStops[col] = col != 0 && col % 8 == 0;
+    GridSetCursor(c, 0, 0);
+    GridDefaultTabStops(s.TabStops, VT_TAB_STOPS);
     s.TopMargin = 0;
     s.BottomMargin = static_cast<int16_t>(r.Rows - 1);
     s.SavedForeground = s.ConfiguredForeground;
@@ -779,56 +673,45 @@ void VtReset(VtContext& c, bool vt52) {
     s.ColoursNotReversed = 1;
     s.FormatEffectors = 1;
     if (vt52 && !s.CursorVisible && r.HasFocus)
-        EngineShell().showCaret(c.Window);
+        EngineTerminal().showCaret(c.Window);
     s.CursorVisible = 1;
     s.KeypadMode = 2;
     s.OriginMode = s.NewlineMode = s.InsertMode = s.KeyboardLocked = s.PendingWrap = 0;
     s.Saved.Position = 0;
-    VtClearParameters(s);
+    VtCollector(s).Clear();
     s.ChangedLeft = s.ChangedTop = s.ChangedRight = s.ChangedBottom = 0;
     s.ParserState = VT_GROUND;
     s.Level = r.Vt100Mode ? VT_LEVEL_VT100 : VT_LEVEL_VT220_7BIT;
 }
 
 int VtReceive(TnWindow window, int session) {
-    CurrentSessionIndex = static_cast<int16_t>(session);
-    CurrentSessionWindow = window;
+    SetCurrentSession(window, session);
     SessionRecord& record = LiveSessions[session];
     BlockMemory& memory = EngineMemory();
     if (record.CellsHandle == 0 || EmulatorSlots[session].StateHandle == 0)
         return 1;
-    VtContext c;
-    c.Window = window;
-    c.Session = session;
-    c.Record = &record;
-    c.Cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
-    c.State = VtLockState(session);
-    VtState& s = *c.State;
-    ShellServices& shell = EngineShell();
+    Cell* cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
+    VtState& s = *VtLockState(session);
+    VtContext c = VtGrid(window, session, s, cells);
+    TerminalWindow& terminal = EngineTerminal();
 
     // A cursor that lies outside the grid (a smaller grid taken over) comes inside first.
-    VtSetCursor(c, s.Column, s.Row);
-    RestartChanged(c);
+    GridSetCursor(c, s.Column, s.Row);
+    GridRestartChanged(c);
     if (record.HasFocus)
-        shell.hideCaret(window);
+        terminal.hideCaret(window);
 
-    int count = record.ReceiveCount < 0 ? 0 : record.ReceiveCount;
-    if (count > static_cast<int>(RECEIVE_BUFFER_SIZE))
-        count = RECEIVE_BUFFER_SIZE;
+    const int count = EmulatorReceiveCount(session);
     const uint8_t* bytes = record.ReceiveBuffer;
     for (int i = 0; i < count; ++i) {
         RunByte(c, bytes[i], count);
         GrowChanged(s);
     }
-    if (count > 1 && (s.ChangedLeft != s.ChangedRight || s.ChangedTop != s.ChangedBottom))
-        ScreenPaintRange(window, s.ChangedLeft, s.ChangedTop, s.ChangedRight, s.ChangedBottom, c.Cells);
-    if (record.BlinkChanged) {
-        BlinkClear(session);
-        BlinkRebuild(session, c.Cells);
-        record.BlinkChanged = 0;
-    }
+    if (count > 1)
+        GridPaintChanged(c);
+    GridRebuildBlink(c);
     if (record.HasFocus) {
-        shell.showCaret(window);
+        terminal.showCaret(window);
         if (s.CursorVisible)
             PlaceCaret(c);
     }

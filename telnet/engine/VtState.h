@@ -3,11 +3,12 @@
 #pragma once
 #include <stdint.h>
 
+#include "ParameterCollector.h"
 #include "TelnetSeams.h"
 
 struct SessionRecord;
 
-enum { VT_PARAMETERS = 20, VT_TAB_STOPS = 132, VT_PORT_NAME = 15 };
+enum { VT_PARAMETERS = 20, VT_PARAMETER_LIMIT = 32767, VT_TAB_STOPS = 132, VT_PORT_NAME = 15 };
 
 // Character-set codes of GL, GR and G0-G3 (0: no set).
 enum : int16_t {
@@ -78,6 +79,10 @@ struct VtState {
     void* PrinterFile;           // the port, open while printer controller mode lasts
 };
 
+// The parameters of a control sequence: 20 places, each at most 32767; further ones
+// are ignored.
+using VtParameters = ParameterCollector<VT_PARAMETERS, VT_PARAMETER_LIMIT>;
+
 // Menu items of the session window's Options pop-up.
 enum { VT_MENU_OPTIONS = 2, VT_ITEM_COLUMNS = 123, VT_ITEM_FAST_SCROLL = 126 };
 
@@ -97,6 +102,11 @@ int VtPaste(TnWindow window, int session, const char* text);
 int VtReadSettings(TnWindow window, int session, VtState* state);
 // 0-7 for the eight colour names (any case), -1 for any other name.
 int VtColorIndex(const char* name);
+// A colour section of the configuration file (the VT's, the HFT's): FG and BG, White and
+// Black when missing or no colour; BoldFg and BoldBg, -1 when missing. Without the
+// section 7, 0, -1 and -1.
+void VtReadColourSection(const char* section, const char* file, int16_t& foreground, int16_t& background,
+                         int16_t& boldForeground, int16_t& boldBackground);
 void VtAddOptionsMenu(TnWindow window);
 void RemoveFastScrollMenuItem(TnWindow window);
 void VtRebuildBlink(TnWindow window, int session);

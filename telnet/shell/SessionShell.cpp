@@ -70,10 +70,9 @@ int SessionInitConnection(TnWindow window, int session) {
     record.Marking = record.MarkShown = 0;
     record.ColumnSeparatorStyle = 0;
 
-    ShellServices& shell = EngineShell();
     int width = record.FontWidth, height = record.FontHeight;
     if (record.AutoFontResizing == 1)
-        shell.gridSizeFromClient(session, &width, &height);
+        EngineTerminal().gridSizeFromClient(session, &width, &height);
     SelectSessionFonts(window, width, height);
     return 1;
 }
@@ -117,7 +116,7 @@ void IdleDrainDispatched() {
 }
 
 int SessionWindowCreate(TnWindow window, int session) {
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     shell.setWindowSession(window, session);
     SessionRecord& record = LiveSessions[session];
     record.Window = window;
@@ -137,7 +136,7 @@ int SessionWindowCreate(TnWindow window, int session) {
 }
 
 bool SessionWindowSocket(TnWindow window, uintptr_t /*wParam*/, intptr_t lParam) {
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     int session = shell.windowSession(window);
     SessionRecord& record = LiveSessions[session];
     if (record.ErrorShowing == 1)
@@ -160,14 +159,13 @@ bool SessionWindowSocket(TnWindow window, uintptr_t /*wParam*/, intptr_t lParam)
 }
 
 void SessionWindowDestroyRequest(TnWindow window) {
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     if (shell.isWindow(window))
         shell.destroyWindow(window);
 }
 
 void SessionWindowDestroy(TnWindow window) {
-    ShellServices& shell = EngineShell();
-    int session = shell.windowSession(window);
+    int session = EngineShell().windowSession(window);
     SessionRecord& record = LiveSessions[session];
     DeleteSessionFonts(&record);
     SetLiveDefaults(session);

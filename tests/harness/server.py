@@ -2,7 +2,7 @@
 """Starts and stops a real server for protocol tests, on a free loopback port, with its
 configuration rendered from a template in the test tree.
 
-Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [-- ARGS...]
+Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [--port N] [-- ARGS...]
        server.py stop --state DIR
 tests/README.md describes the placeholders, DIR/server.env and how to add a kind.
 TARNWELL_BREAK_SERVERS=KIND,... makes those kinds fail to start, for the harness's own tests.
@@ -42,16 +42,28 @@ def marker_then_tcp(name):
     return ready
 
 
-def dns_answers(host, port, state):
-    # A query for the root's NS records; any answer with our id will do.
-    query = b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01"
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.settimeout(0.5)
-        try:
-            s.sendto(query, (host, port))
-            return s.recv(512)[:2] == query[:2]
-        except OSError:
-            return False
+def udp_answers(query, same):
+    # Ready once a reply to the query comes back that same(query, reply) accepts.
+    def ready(host, port, state):
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.settimeout(0.5)
+            try:
+                s.sendto(query, (host, port))
+                return same(query, s.recv(2048))
+            except OSError:
+                return False
+    return ready
+
+
+# A query for the root's NS records; any answer with our id will do.
+dns_answers = udp_answers(b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01",
+                          lambda q, r: r[:2] == q[:2])
+
+
+# One ARDP request datagram (a 9-octet header, packet 1 of 1); any packet with its
+# connection identifier is an answer.
+ardp_answers = udp_answers(b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n",
+                           lambda q, r: r[1:3] == q[1:3])
 
 
 @dataclass(frozen=True)
@@ -97,6 +109,12 @@ KINDS = {
     "pyftpdlib": Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", HOST, "-p", "{port}", "-w", "-d", "{root}"),
     ),
+    # pyftpdlib sending no faster than --rate bytes a second (64 KiB by default); ARGS add
+    # its user (-u NAME -P PASSWORD) or --anonymous.
+    "pyftpdlib-throttled": Kind(
+        command=("/usr/bin/python3", str(Path(__file__).resolve().parent / "pyftpdlib_throttled.py"), "{port}",
+                 "{root}"),
+    ),
     # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
     **{"pyftpdlib-" + host: Kind(
         command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", "{host}", "-p", "{port}", "-w", "-d", "{root}"),
@@ -117,12 +135,14 @@ KINDS = {
                  "vsftpd", "{state}", "{root}", "{config}"),
         config="vsftpd.conf",
     ),
-    # INN's reader server over a spool, history and overview built in the state dir from
-    # the articles in {root} (see inn2_launcher.py).
+    # A private INN over a spool built from the articles in {root}: innd files posts,
+    # nnrpd reads on the port (see inn2_launcher.py; ARGS "--probe GROUP" checks that
+    # posts are filed and says so in {state}/posting).
     "inn2": Kind(
         command=(sys.executable, str(Path(__file__).resolve().parent / "inn2_launcher.py"), "{state}", "{root}",
-                 "{config}", "{port}"),
+                 "{config}", "{fixtures}/servers/inn2", "{port}"),
         config="inn.conf",
+        ready=marker_then_tcp("ready"),
     ),
     # The DOS resolver asks port 53 only, so dnsmasq (run as root) has port 53 of an
     # address of its own; it answers from the test tree's hosts file and the template's lines.
@@ -137,12 +157,14 @@ KINDS = {
         ports=(53, 53),
         own_address=True,
     ),
-    # A private INN (innd and the nnrpd reader daemon on the port) with the groups test.a
-    # (250 articles) and test.empty; tests/news/inn_server.py builds and fills it.
-    "inn2-innd": Kind(
-        command=(sys.executable, str(Path(__file__).resolve().parent.parent / "news" / "inn_server.py"),
-                 "{state}", "{port}", "{fixtures}"),
-        ready=marker_then_tcp("filled"),
+    # The scripted Prospero server answering every request by its DIRECTORY name from the
+    # table (the kind's template names replies under {fixtures}); each request is logged.
+    "prospero": Kind(
+        command=(sys.executable, str(FIXTURES.parent / "archie" / "lib" / "pfs" / "prospero_server.py"),
+                 "--serve", "{config}", "--port", "{port}", "--log", "{state}/prospero.log"),
+        proto="udp",
+        config="serve.table",
+        ready=ardp_answers,
     ),
 }
 
@@ -154,8 +176,15 @@ def render(text, values):
     return text
 
 
-def free_port(proto, ports=None, host=HOST):
+def free_port(proto, ports=None, host=HOST, wanted=None):
     kind = socket.SOCK_DGRAM if proto == "udp" else socket.SOCK_STREAM
+    if wanted:
+        with socket.socket(socket.AF_INET, kind) as s:
+            try:
+                s.bind((host, wanted))
+                return wanted
+            except OSError:
+                pass
     for _ in range(200):
         with socket.socket(socket.AF_INET, kind) as s:
             try:
@@ -295,7 +324,7 @@ def start(args, extra):
                 host = free_loopback(port)
             else:
                 host = kind.host
-                port = free_port(kind.proto, kind.ports, host)
+                port = free_port(kind.proto, kind.ports, host, args.port if attempt == 0 else None)
         except OSError as e:
             sys.stderr.write("server.py: %s (%s) cannot start: %s\n" % (args.name, args.kind, e))
             return 1
@@ -346,6 +375,7 @@ def main(argv):
     p.add_argument("--kind", required=True)
     p.add_argument("--config")
     p.add_argument("--root")
+    p.add_argument("--port", type=int, help="the port to take when it is free (else a free one)")
     p = sub.add_parser("stop")
     p.add_argument("--state", required=True)
     args, extra = parser.parse_known_args(argv)

@@ -40,6 +40,16 @@ private:
     }
 };
 
+// "caption: text" lines of the boxes a recorder or a presenter kept.
+template <class Shown>
+std::string BoxLines(const std::vector<Shown>& boxes)
+{
+    std::string text;
+    for (const Shown& b : boxes)
+        text += b.caption + ": " + b.text + "\n";
+    return text;
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -1,14 +1,20 @@
 // Prints figures, not a test: the subscription file's load and save times for 2,000 groups
-// of 200 ranges each, and the lines per second of a 50,000-line reply through the data-line
-// reader.
+// of 200 ranges each, the lines per second of a 50,000-line reply through the data-line
+// reader, and natively the time to write and read back 5,000 [Blocked Authors] keys of the
+// document's settings through the map store.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "news/NewsProfile.h"
 #include "news/NewsrcFile.h"
+#include "news/NewsSettings.h"
 #include "news/NntpFraming.h"
 #include "news/Subscriptions.h"
+#ifndef _WIN32
+#include "tests/suite/framework/MapProfile.h"
+#endif
 
 namespace {
 
@@ -56,5 +62,23 @@ int main()
         reader.Feed(reply.data() + at, std::min<size_t>(4096, reply.size() - at));
     double s = Seconds(start);
     std::printf("reply: %ld lines in %.4f s, %.0f lines/s\n", lines, s, s > 0 ? lines / s : 0.0);
+#ifndef _WIN32
+    {
+        MapProfile store;
+        SetNewsIniFile("bench_news_settings.ini");
+        NewsSettings settings;
+        for (int i = 0; i < 5000; i++)
+            settings.m_blockedAuthors.Add(CString(("Author " + std::to_string(i) + " <a" + std::to_string(i) +
+                                                   "@example.org>").c_str()));
+        auto written = std::chrono::steady_clock::now();
+        settings.WriteOptions();
+        double writeSeconds = Seconds(written);
+        NewsSettings again;
+        auto read = std::chrono::steady_clock::now();
+        again.Read(nullptr);
+        std::printf("blocked authors: %d keys written in %.3f s, %d read back in %.3f s\n",
+                    settings.m_blockedAuthors.GetSize(), writeSeconds, again.m_blockedAuthors.GetSize(), Seconds(read));
+    }
+#endif
     return 0;
 }

@@ -57,6 +57,14 @@ TEST(NntpFraming, StatusCode)
     EXPECT_FALSE(NntpIsGreeting(502));
 }
 
+TEST(NntpFraming, MultiLineStatuses)
+{
+    for (int code : {215, 220, 221, 222, 224, 225, 230, 231})
+        EXPECT_TRUE(NntpIsMultiLineStatus(code)) << code;
+    for (int code : {0, 200, 201, 205, 211, 223, 240, 340, 411, 423, 430, 501})
+        EXPECT_FALSE(NntpIsMultiLineStatus(code)) << code;
+}
+
 TEST(NntpFraming, SafeCommands)
 {
     EXPECT_TRUE(NntpIsSafeCommand("GROUP a.b\r\n"));

@@ -73,6 +73,7 @@ struct ardp_request {
     uint16_t queue_position;
     uint16_t service_time;
     void* auth;
+    int16_t text_overflow;  // the request writer's text did not fit its packet
     ardp_request* previous;
     ardp_request* next;
 };

@@ -26,6 +26,8 @@ struct ArdpNet {
     virtual uint32_t dotted_address(const char* text) = 0;       // network order, ARDP_NO_ADDRESS if not one
     virtual int32_t calendar_second() = 0;
     virtual uint32_t random_seed() = 0;
+    virtual bool is_blocking() = 0;       // true while a wait_readable is waiting (inside the hook)
+    virtual void cancel_blocking() = 0;   // ends that wait at once (it gives -1); nothing when none waits
     virtual ~ArdpNet() = default;
 };
 

@@ -46,12 +46,16 @@ int in_line(pf_input* in, const char** line, const char** rest) {
                          "assertion violated: (in->sourcetype != IO_STRING) ? in->offset == eol->offset : 1");
     while (length > 0 && is_blank_class(g_line[length - 1])) g_line[--length] = '\0';
 
-    pf_input after;
-    pf_input here = *in;
-    here.flags &= ~PF_INPUT_TEXTPOS;
-    if (qsscanf_stream(&here, "%R", &after) != 1)
+    // Blanks, one line end and the blanks after it; CR LF is one line end, also when a
+    // packet boundary falls between the two.
+    pf_input after = *in;
+    while (in_readc(&after) == ' ' || in_readc(&after) == '\t') in_advance(&after);
+    int end = in_readc(&after);
+    if (end != '\n' && end != '\r')
         return parse_error("Received Prospero packet with a line that was not LF terminated.");
-    after.flags = in->flags;
+    in_advance(&after);
+    if (end == '\r' && in_readc(&after) == '\n') in_advance(&after);
+    while (in_readc(&after) == ' ' || in_readc(&after) == '\t') in_advance(&after);
     *in = after;
 
     const char* r = nullptr;

@@ -40,6 +40,7 @@ FreeList<pf_link> g_links;
 FreeList<pf_filter> g_filters;
 FreeList<pf_attribute> g_attributes;
 FreeList<pf_token> g_tokens;
+FreeList<pf_principal> g_principals;
 
 }  // namespace
 
@@ -142,10 +143,23 @@ void pf_token_list_free(pf_token* list) {
     }
 }
 
+pf_principal* pf_principal_alloc() { return g_principals.take(); }
+
+void pf_principal_free(pf_principal* p) {
+    if (!p) return;
+    stcopy_free(p->name);
+    p->name = nullptr;
+    pf_token_list_free(p->names);
+    p->names = nullptr;
+    p->kind = 0;
+    g_principals.give(p);
+}
+
 pf_alloc_stats pf_link_stats() { return g_links.stats; }
 pf_alloc_stats pf_filter_stats() { return g_filters.stats; }
 pf_alloc_stats pf_attribute_stats() { return g_attributes.stats; }
 pf_alloc_stats pf_token_stats() { return g_tokens.stats; }
+pf_alloc_stats pf_principal_stats() { return g_principals.stats; }
 
 // ---- Name tables ----
 

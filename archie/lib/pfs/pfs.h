@@ -80,6 +80,15 @@ struct pf_link {
     pf_link* next;
 };
 
+// The identity an AUTHENTICATE line names.
+struct pf_principal {
+    int16_t kind;
+    char* name;       // counted string
+    pf_token* names;  // further names
+    pf_principal* previous;
+    pf_principal* next;  // the free list's link
+};
+
 // Appends to a list in the head->previous = tail convention.
 template <class T>
 void pf_list_append(T*& head, T* item) {
@@ -127,6 +136,8 @@ void pf_filter_list_free(pf_filter* list);
 pf_attribute* pf_attribute_alloc();
 void pf_attribute_free(pf_attribute* at);
 void pf_attribute_list_free(pf_attribute* list);
+pf_principal* pf_principal_alloc();
+void pf_principal_free(pf_principal* principal);  // frees the name and names, kind back to 0
 pf_token* tkalloc(const char* text);
 void pf_token_free(pf_token* token);
 void pf_token_list_free(pf_token* list);
@@ -135,6 +146,7 @@ pf_alloc_stats pf_link_stats();
 pf_alloc_stats pf_filter_stats();
 pf_alloc_stats pf_attribute_stats();
 pf_alloc_stats pf_token_stats();
+pf_alloc_stats pf_principal_stats();
 
 // ---- Name tables. ----
 int pf_attribute_value_type(const char* name);   // attribute name -> ATR_*, 0 when unknown

@@ -17,10 +17,11 @@ enum {
     PLACEHOLDER_FAILED = 0,         // resource 321
     PLACEHOLDER_SECOND = 1,         // resource 322, for state bit 2
     PLACEHOLDER_NOT_LOADED = 2,     // resource 323
-    PLACEHOLDERS = 3
+    PLACEHOLDERS = 3,
+    PLACEHOLDER_RESOURCE = 321      // the first bitmap resource; the others follow
 };
 
-extern int gDisplayBits;            // bits per pixel of the screen
+extern int gDisplayBits;            // bits per pixel of the screen, read by Palette_Create
 extern HPALETTE gPalette;           // 8-bit screens only
 extern LOGPALETTE* gLogPalette;
 extern ImageInfo gPlaceholders[PLACEHOLDERS];

@@ -181,9 +181,15 @@ extern BuilderState gBuilder;
 BuilderHandle* Builder_BeginDocument(HTDocumentAnchor* anchor, HTDataStream* sink);
 void Builder_EndDocument(BuilderHandle* handle);
 void Builder_AbortDocument(BuilderHandle* handle);
+// 1 when the element array has room for one more element (doubled when it was full;
+// what lies beyond the count is not cleared); 0 when it cannot grow, the array as it was.
+int Document_MakeRoom(Document* document);
 // The index of the new element, -1 when memory ran out.
 int32_t Builder_NewElement(int type);
 void Builder_PutCharacter(BuilderHandle* handle, int character);
+// The same as Builder_PutCharacter for each byte, with the plain characters appended
+// a run at a time.
+void Builder_PutBlock(BuilderHandle* handle, const char* bytes, int32_t length);
 // Closes the open run first, so the string starts a new one.
 void Builder_PutString(BuilderHandle* handle, const char* text);
 // Appends to the pool (length below 0: up to the NUL); the text starts at the pool's

@@ -7,8 +7,13 @@
 
 #include "platform/wintypes/PlatformTypes.h"
 
-// The pixels (the caller frees them), or none when the data is not a GIF or holds no
-// image. colors receives 256 quads; transparent -1 when there is none.
+// The largest picture the decoders make, in pixels; a larger one is refused whole.
+enum { IMAGE_PIXELS_MAX = 64 * 1024 * 1024 };
+
+// The pixels (the caller frees them with HT_Free), or none when the data is not a GIF,
+// holds no image, is larger than IMAGE_PIXELS_MAX or memory runs out. colors receives
+// 256 quads, those past the image's colour count black; transparent -1 when there is
+// none, else 0-255. Data that end inside the image give what was decoded, the rest 0.
 uint8_t* GIF_Decode(const uint8_t* data, int32_t length, int32_t* width, int32_t* height, RGBQUAD* colors,
                     int32_t* transparent);
 

@@ -47,8 +47,8 @@ HTDataStream* HTML_toPresent(struct HTLoadRequest* request, const char* command,
                              HTDataStream* sink);
 HTDataStream* HTML_toPlain(struct HTLoadRequest* request, const char* command, HTAtom input, HTAtom output,
                            HTDataStream* sink);
-// Puts HTML_toPresent, HTML_toPlain, PlainToHTML and HTPlain_new into the load
-// manager's converter slots of those names.
+// Puts HTML_toPresent, HTML_toPlain, PlainToHTML, HTPlain_new and the image streams
+// GIF_new and XBM_new into the load manager's converter slots of those names.
 void HTML_InstallConverters(void);
 // Begins A on any structured stream: NAME present when a name is given, HREF when
 // an address is.

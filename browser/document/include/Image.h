@@ -38,14 +38,26 @@ typedef struct ImageInfo {
     int32_t transparent;            // -1 none
 } ImageInfo;
 
-// The "GIF" and "XBM" streams.
+// 1 when the image can be drawn as it is: no failed or not-loaded bit (a dithered
+// image and an X bitmap are ready).
+inline int Image_IsReady(const ImageInfo* image) { return image && (image->state & 7) == 0; }
+
+// The "GIF" and "XBM" streams: the body collected whole (at most
+// IMAGE_BODY_MAX bytes), decoded at its end into gCurrentImage.
 typedef struct ImageStream {
     const HTDataStreamClass* isa;
     int32_t received;
     int32_t contentLength;          // 0 unknown
     int32_t capacity;
     uint8_t* buffer;
+    int32_t outOfMemory;            // the body did not fit: the image fails
 } ImageStream;
+
+enum {
+    IMAGE_FIRST_BUFFER_MAX = 1024 * 1024,     // of a known length
+    IMAGE_UNKNOWN_FIRST_BUFFER = 32768,
+    IMAGE_BODY_MAX = 128 * 1024 * 1024
+};
 
 extern ImageInfo* gCurrentImage;    // the record being fetched
 extern HashTable* gImageCache;      // address -> ImageInfo, made on first use
@@ -54,10 +66,12 @@ HTDataStream* GIF_new(struct HTLoadRequest* request, const char* command, HTAtom
                       HTDataStream* sink);
 HTDataStream* XBM_new(struct HTLoadRequest* request, const char* command, HTAtom input, HTAtom output,
                       HTDataStream* sink);
+// Fills gCurrentImage: with a width the six values; with width 0 the state (1 for 0)
+// and nothing else. Without a record being fetched the pixels and palette are freed.
 void Image_SetCurrent(uint8_t* pixels, int32_t width, int32_t height, HPALETTE palette, int32_t transparent,
                       int32_t state);
-// The cached record for the address (fetched when allowed), never none unless
-// memory runs out.
+// The cached record for the address (fetched when allowed); none for no or an empty
+// address, or when memory runs out. Without a window or a request nothing is fetched.
 ImageInfo* Image_Fetch(struct BrowserWindow* window, const char* address, HTDocumentAnchor* referer,
                        HTLoadRequest* request, int withoutNetwork);
 void Image_CacheAdd(const char* address, ImageInfo* image);
@@ -66,7 +80,7 @@ void Image_FreeCache(void);
 int Image_LoadDocumentImages(struct BrowserWindow* window, int withoutNetwork);
 int Image_ForgetDocumentImages(Document* document, int resetMaps);
 void Image_RebuildBitmaps(void);
-// One bit per pixel, or none.
+// One bit per pixel, or none; never reads past the length.
 uint8_t* XBM_Parse(const char* text, int32_t length, int32_t* width, int32_t* height);
 
 #endif

@@ -129,6 +129,7 @@ typedef struct SGMLParser {
     int currentAttribute;           // -1 none
     HTChunk* string;                // names, values and references
     SGMLStackNode* stack;           // innermost first
+    SGMLStackNode* spareNodes;      // popped nodes, for the next pushes
     SGMLState state;
     int present[SGML_MAX_ATTRIBUTES];
     char* values[SGML_MAX_ATTRIBUTES];

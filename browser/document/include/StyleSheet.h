@@ -85,6 +85,9 @@ void StyleSheet_MeasureTab(StyleSheet* sheet);
 FontVariant* StyleSheet_GetFont(StyleSheet* sheet, int style, int fontBits);
 StyleSheet* StyleSheet_ForPrinter(const char* name, int dotsPerInch);
 StyleSheet* StyleSheet_Copy(const StyleSheet* sheet);
+// value x dots per inch / 72 as the printer copies scale: the factor in single
+// precision, the product in double, truncated toward zero.
+int32_t StyleSheet_Scale(int32_t value, int dotsPerInch);
 void StyleSheet_ScaleFonts(StyleSheet* sheet, float factor);
 void FontSpec_Parse(const char* text, LOGFONTA* font, int dotsPerInch);
 // Writes at most size - 1 characters.

@@ -1,6 +1,10 @@
 // The native build's fonts: no glyphs, only deterministic sizes that follow the
-// LOGFONT, so that widths and line heights can be checked to the pixel.
+// LOGFONT, so that widths and line heights can be checked to the pixel. DCs are
+// numbers that remember the font selected into them.
+#include <stdint.h>
 #include <string.h>
+
+#include <map>
 
 #include "FontProvider.h"
 #include "generic/shared/HTAlloc.h"
@@ -55,14 +59,24 @@ LONG char_width(const LOGFONTA& font, unsigned char c) {
     return width > 0 ? width : 1;
 }
 
-LOGFONTA font_of(HFONT font) {
+// DC -> the font selected into it; none (the system font) until one is.
+std::map<HDC, HFONT>& selected() {
+    static std::map<HDC, HFONT> fonts;
+    return fonts;
+}
+
+LOGFONTA font_of(HDC dc, HFONT font) {
+    if (!font) {
+        auto found = selected().find(dc);
+        if (found != selected().end()) font = found->second;
+    }
     if (font) return fake(font)->font;
     LOGFONTA none = {};
     return none;
 }
 
-int metrics(HDC, HFONT font, TEXTMETRICA* out) {
-    LOGFONTA f = font_of(font);
+int metrics(HDC dc, HFONT font, TEXTMETRICA* out) {
+    LOGFONTA f = font_of(dc, font);
     memset(out, 0, sizeof *out);
     LONG h = height_of(f);
     out->tmHeight = h;
@@ -84,8 +98,8 @@ int metrics(HDC, HFONT font, TEXTMETRICA* out) {
     return 1;
 }
 
-int extent(HDC, HFONT font, const char* text, int32_t length, SIZE* out) {
-    LOGFONTA f = font_of(font);
+int extent(HDC dc, HFONT font, const char* text, int32_t length, SIZE* out) {
+    LOGFONTA f = font_of(dc, font);
     LONG width = 0;
     for (int32_t i = 0; i < length; i++) width += char_width(f, static_cast<unsigned char>(text[i]));
     out->cx = width;
@@ -93,9 +107,30 @@ int extent(HDC, HFONT font, const char* text, int32_t length, SIZE* out) {
     return 1;
 }
 
+HFONT select(HDC dc, HFONT font) {
+    HFONT& in = selected()[dc];
+    HFONT previous = in;
+    in = font;
+    return previous;
+}
+
+HDC get_dc(HWND) {
+    static uintptr_t made = 0;
+    HDC dc = reinterpret_cast<HDC>(++made * 16);
+    selected()[dc] = nullptr;
+    return dc;
+}
+
+void release_dc(HWND, HDC dc) { selected().erase(dc); }
+
+// A single line is as wide as its extent.
+int draw_extent(HDC dc, const char* text, int32_t length, UINT, SIZE* out) {
+    return extent(dc, nullptr, text, length, out);
+}
+
 }  // namespace
 
 FontProvider Font_SystemProvider(void) {
-    FontProvider provider = {create, destroy, metrics, extent};
+    FontProvider provider = {create, destroy, metrics, extent, select, get_dc, release_dc, draw_extent};
     return provider;
 }

@@ -1,5 +1,5 @@
 // The Windows fonts: made with CreateFontIndirectA and measured in a DC, by default
-// the main window's.
+// the main window's; DCs from GetDC.
 #include <windows.h>
 
 #include "FontProvider.h"
@@ -33,9 +33,26 @@ int extent(HDC dc, HFONT font, const char* text, int32_t length, SIZE* out) {
     return in_dc(dc, font, [=](HDC use) { return GetTextExtentPoint32A(use, text, length, out) != 0; });
 }
 
+HFONT select(HDC dc, HFONT font) {
+    HGDIOBJ use = font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT);
+    return static_cast<HFONT>(SelectObject(dc, use));
+}
+
+HDC get_dc(HWND window) { return GetDC(window); }
+
+void release_dc(HWND window, HDC dc) { ReleaseDC(window, dc); }
+
+int draw_extent(HDC dc, const char* text, int32_t length, UINT format, SIZE* out) {
+    RECT box = {0, 0, 0, 0};
+    if (length > 0 && !DrawTextA(dc, text, length, &box, format | DT_CALCRECT)) return 0;
+    out->cx = box.right - box.left;
+    out->cy = box.bottom - box.top;
+    return 1;
+}
+
 }  // namespace
 
 FontProvider Font_SystemProvider(void) {
-    FontProvider provider = {create, destroy, metrics, extent};
+    FontProvider provider = {create, destroy, metrics, extent, select, get_dc, release_dc, draw_extent};
     return provider;
 }

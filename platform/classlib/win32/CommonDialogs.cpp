@@ -172,11 +172,27 @@ CFontDialog::CFontDialog(LPLOGFONTA lplfInitial, DWORD dwFlags, CDC* pdcPrinter,
     }
 }
 
+namespace {
+
+// The dialog's window joins its object while it is up, so that the program can tell
+// which dialog has the focus (for its help topic).
+BOOL ShowJoined(CCommonDialog* dlg, CommonDialogKind kind, void* data)
+{
+    AfxHookWindowCreate(dlg);
+    BOOL ok = CommonDialog_Show(kind, data);
+    AfxUnhookWindowCreate();
+    if (dlg->m_hWnd)
+        dlg->UnsubclassWindow();   // a dialog still up after a failure
+    return ok;
+}
+
+}  // namespace
+
 INT_PTR CFontDialog::DoModal()
 {
     m_cf.hwndOwner = OwnerForModal();
     m_cf.lpLogFont = &m_lf;
-    return CommonDialog_Show(kFontDialog, &m_cf) ? IDOK : IDCANCEL;
+    return ShowJoined(this, kFontDialog, &m_cf) ? IDOK : IDCANCEL;
 }
 
 // Print dialog.
@@ -205,7 +221,7 @@ void CPrintDialog::ReleaseBlocks()
 INT_PTR CPrintDialog::DoModal()
 {
     m_pd.hwndOwner = OwnerForModal();
-    return CommonDialog_Show(kPrintDialog, &m_pd) ? IDOK : IDCANCEL;
+    return ShowJoined(this, kPrintDialog, &m_pd) ? IDOK : IDCANCEL;
 }
 
 BOOL CPrintDialog::GetDefaults()

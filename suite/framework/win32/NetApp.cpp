@@ -2,6 +2,8 @@
 // idle dispatch.
 #include "NetApp.h"
 
+#include "platform/clock/TickSource.h"
+
 IMPLEMENT_DYNAMIC(CNetApp, CSuiteApp)
 
 CNetApp* AfxGetNetApp()
@@ -14,6 +16,12 @@ void NetLog(const CString& text)
 {
     if (CNetApp* app = AfxGetNetApp())
         app->m_eventWnd.AddLog(text);
+}
+
+BOOL NetLogOn()
+{
+    CNetApp* app = AfxGetNetApp();
+    return app && app->m_eventWnd.IsDebug();
 }
 
 CNetApp::CNetApp(int productNameId) : CSuiteApp(productNameId), m_winSock(0x0101) {}
@@ -80,8 +88,9 @@ BOOL CNetApp::PumpMessage()
 void CNetApp::Dispatch(CWinConnection* connection, DWORD event)
 {
     WORD what = WSAGETSELECTEVENT(event);
-    NetLog("NetEvent: Received " + (what ? NetEventNames(what) + " network event." : CString("NULL network event.")) +
-           "\r\n");
+    if (NetLogOn())
+        NetLog("NetEvent: Received " +
+               (what ? NetEventNames(what) + " network event." : CString("NULL network event.")) + "\r\n");
     switch (what) {
     case FD_CLOSE:
         connection->OnClose(event);
@@ -105,16 +114,36 @@ void CNetApp::Dispatch(CWinConnection* connection, DWORD event)
     }
 }
 
+BOOL CNetApp::IsListed(const CWinConnection* connection) const
+{
+    for (int i = 0; i < m_connections.GetSize(); i++)
+        if (m_connections[i] == connection)
+            return TRUE;
+    return FALSE;
+}
+
 BOOL CNetApp::OnIdle(LONG lCount)
 {
     BOOL more = CSuiteApp::OnIdle(lCount);
+    uint32_t start = Tick_Count();
     // A connection that leaves the list moves the later ones down; the one that takes
     // its place waits for the next pass.
     for (int i = 0; i < m_connections.GetSize(); i++) {
         CWinConnection* connection = static_cast<CWinConnection*>(m_connections[i]);
         DWORD event = connection->NextEvent();
-        if (event != 0)
-            Dispatch(connection, event);
+        if (event == 0)
+            continue;
+        Dispatch(connection, event);
+        // While reads fill their buffers the socket holds more: read on, for at most one
+        // turn of the pass, instead of one read per trip through the message loop. A
+        // connection that its session closed or destroyed meanwhile has left the list.
+        if (!IsListed(connection) || !connection->ReadsOn() || Tick_Count() - start >= kReadTurnMilliseconds)
+            continue;
+        connection->HoldReadMessages();
+        while (IsListed(connection) && connection->ReadsOn() && Tick_Count() - start < kReadTurnMilliseconds)
+            Dispatch(connection, connection->NextEvent());
+        if (IsListed(connection))
+            connection->ReleaseReadMessages();
     }
     for (int i = 0; i < m_connections.GetSize() && !more; i++)
         more = static_cast<CWinConnection*>(m_connections[i])->HasQueuedEvent();

@@ -30,11 +30,18 @@ public:
     CWinSockLib m_winSock;
     CNetEventWnd m_eventWnd;
 
+    // How long one idle pass goes on reading for connections whose reads fill their
+    // buffers: the blocking layer's turn, so no message waits longer for the loop.
+    static const uint32_t kReadTurnMilliseconds = 10;
+
 private:
     void Dispatch(CWinConnection* connection, DWORD event);
+    BOOL IsListed(const CWinConnection* connection) const;
 };
 
 // The current application when it is a CNetApp, else null.
 CNetApp* AfxGetNetApp();
 // Through the application's event window (its log is on only in debug mode).
 void NetLog(const CString& text);
+// The log is on: what every read would log need not be put together otherwise.
+BOOL NetLogOn();

@@ -18,7 +18,8 @@ CString Number(int n)
 
 CWinConnection::CWinConnection()
     : m_pOwned(nullptr), m_pNotifyWnd(nullptr), m_wEventMask(0), m_nMaxInput(kMaxInput),
-      m_nMaxOutput(kMaxOutput), m_bHalfClosed(FALSE), m_bEnded(FALSE), m_nEndError(0)
+      m_nMaxOutput(kMaxOutput), m_bHalfClosed(FALSE), m_bReadOn(FALSE), m_bReadsHeld(FALSE),
+      m_bEnded(FALSE), m_nEndError(0)
 {
 }
 
@@ -99,6 +100,7 @@ BOOL CWinConnection::Abort()
 void CWinConnection::OnRead(DWORD event)
 {
     (void)event;
+    m_bReadOn = FALSE;
     // The end of the data has been delivered once; a late copy of an event must not
     // deliver it again.
     if (m_bEnded)
@@ -106,7 +108,8 @@ void CWinConnection::OnRead(DWORD event)
     int room = m_nMaxInput - m_input.GetLength();
     CString buffer;
     StrSetZeroed(room > 0 ? room : 0, buffer);
-    NetLog("Socket: Recv() called with buffer size " + Number(buffer.GetLength()) + "\r\n");
+    if (NetLogOn())
+        NetLog("Socket: Recv() called with buffer size " + Number(buffer.GetLength()) + "\r\n");
     if (!Recv(buffer, 0)) {
         int error = WinSock().getLastError();
         NetLog("Socket: Recv() terminated with error code " + Number(error) + "\r\n");
@@ -117,12 +120,39 @@ void CWinConnection::OnRead(DWORD event)
     } else if (buffer.IsEmpty()) {
         RecordEnd(0);
         Abort();
-    } else if (m_bHalfClosed) {
+    } else if (m_bHalfClosed || buffer.GetLength() == room) {
         // WinSock reports nothing more after its close: read on until the 0-byte read.
+        // A read that filled its buffer has most likely left more behind: read on rather
+        // than wait for WinSock's next message. Queued before the session sees the bytes,
+        // since the session may stop, reconnect or destroy the connection.
         QueueEvent(FD_READ);
+        m_bReadOn = TRUE;
     }
     StrAppend(buffer, m_input);
     OnReceive(m_input);
+}
+
+BOOL CWinConnection::ReadsOn() const
+{
+    return m_bReadOn && (m_wEventMask & FD_READ) && m_events.size() == 1 && m_events.front() == FD_READ;
+}
+
+void CWinConnection::HoldReadMessages()
+{
+    HWND wnd = EventWindow();
+    if (!m_bReadsHeld && wnd && AsyncSelect(wnd, WM_NETEVENT, m_wEventMask & ~FD_READ))
+        m_bReadsHeld = TRUE;
+}
+
+void CWinConnection::ReleaseReadMessages()
+{
+    if (!m_bReadsHeld)
+        return;
+    m_bReadsHeld = FALSE;
+    // Selected again with data waiting, WinSock posts FD_READ at once.
+    HWND wnd = EventWindow();
+    if (wnd && IsValid())
+        AsyncSelect(wnd, WM_NETEVENT, m_wEventMask);
 }
 
 void CWinConnection::OnWrite(DWORD event)
@@ -160,22 +190,30 @@ void CWinConnection::OnClose(DWORD event)
     Close();
     LeaveList();
     m_events.clear();
+    m_bReadOn = FALSE;
     m_input.Empty();
     m_output.Empty();
     m_bHalfClosed = FALSE;
 }
 
-BOOL CWinConnection::WinAsyncSelect(UINT message, long mask)
+HWND CWinConnection::EventWindow()
 {
     CNetApp* app = AfxGetNetApp();
-    CNetEventWnd* wnd = app ? &app->m_eventWnd : nullptr;
-    if (!wnd || !wnd->m_hWnd) {
+    return app ? app->m_eventWnd.m_hWnd : nullptr;
+}
+
+BOOL CWinConnection::WinAsyncSelect(UINT message, long mask)
+{
+    HWND wnd = EventWindow();
+    if (!wnd) {
         NetLog("WinSock: CWinConnection::WinAsyncSelect : Invalid network event window.\r\n");
         return FALSE;
     }
     NetLog("WinConn: WSAAsyncSelect() called with: " +
            (mask ? NetEventNames(mask) + "enabled" : CString("No messages enabled.")) + "\r\n");
-    BOOL ok = AsyncSelect(wnd->m_hWnd, message, mask);
+    m_bReadsHeld = FALSE;   // this selection replaces a held one
+    BOOL ok = AsyncSelect(wnd, message, mask);
+    CNetApp* app = AfxGetNetApp();
     int index = -1;
     if (mask == 0) {
         if (app->FindConnection(m_hSocket, &index)) {

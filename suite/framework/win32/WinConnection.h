@@ -40,6 +40,15 @@ public:
     DWORD NextEvent();   // 0 when the queue is empty
     BOOL HasQueuedEvent() const { return !m_events.empty(); }
     int QueuedEventCount() const { return static_cast<int>(m_events.size()); }
+    // The last read step filled the buffer it asked for and queued the next read, which
+    // is all that is queued: the socket very likely holds more at once.
+    BOOL ReadsOn() const;
+    // Around a run of reads in one idle pass: WinSock posts no FD_READ meanwhile (every
+    // read would post one, only to be fetched through the message loop and dropped as a
+    // repeat); then the connection's mask is selected again, unless the session has
+    // made a selection of its own meanwhile.
+    void HoldReadMessages();
+    void ReleaseReadMessages();
     void SendText(const CString& text);
 
     WORD GetEventMask() const { return m_wEventMask; }
@@ -67,9 +76,12 @@ protected:
 
 private:
     BOOL m_bHalfClosed;   // the peer closed in order; reads go on until the end
+    BOOL m_bReadOn;       // the last read filled its buffer and queued the next
+    BOOL m_bReadsHeld;    // WinSock's FD_READ is deselected for a run of reads
     BOOL m_bEnded;
     int m_nEndError;
 
     void RecordEnd(int error);
     void LeaveList();
+    static HWND EventWindow();   // null when the application has none
 };

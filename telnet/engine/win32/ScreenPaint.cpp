@@ -136,7 +136,7 @@ void ScreenPaintCells(HWND window, int firstColumn, int firstRow, int lastColumn
 
 void SessionPaint(HWND window, int session) {
     SessionRecord& record = LiveSessions[session];
-    ShellServices& shell = EngineShell();
+    ProgramShell& shell = EngineShell();
     if (!record.Painting)
         shell.invertMark(ToTnWindow(window), session);
     PAINTSTRUCT ps;

@@ -1,4 +1,5 @@
-// WinSock 1.1 and Windows memory behind the engine's seams.
+// WinSock 1.1, Windows memory, the window calls and the system services behind the
+// engine's seams.
 #include <winsock.h>
 
 #include "Win32Seams.h"
@@ -70,66 +71,100 @@ public:
 
 WinsockSockets winsock;
 WindowsMemory windowsMemory;
+Win32System windowsSystem;
 }  // namespace
 
-void Win32ShellServices::scrollView(TnWindow window, bool vertical, int position) {
+void Win32TerminalWindow::invalidateRect(TnWindow window, const TnRect* rect, bool erase) {
+    if (rect == nullptr) {
+        InvalidateRect(ToHwnd(window), nullptr, erase);
+        return;
+    }
+    RECT r = {rect->left, rect->top, rect->right, rect->bottom};
+    InvalidateRect(ToHwnd(window), &r, erase);
+}
+
+void Win32TerminalWindow::updateWindow(TnWindow window) {
+    UpdateWindow(ToHwnd(window));
+}
+
+int Win32TerminalWindow::paintCells(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow,
+                                    Cell* cells) {
+    ScreenPaintCells(ToHwnd(window), firstColumn, firstRow, lastColumn, lastRow, cells);
+    return 1;
+}
+
+void Win32TerminalWindow::fillRect(TnWindow window, const TnRect& rect, uint32_t rgb) {
+    HWND hwnd = ToHwnd(window);
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(rgb);
+    RECT r = {rect.left, rect.top, rect.right, rect.bottom};
+    FillRect(dc, &r, brush ? brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (brush)
+        DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+}
+
+void Win32TerminalWindow::scrollView(TnWindow window, bool vertical, int position) {
     SendMessageA(ToHwnd(window), vertical ? WM_VSCROLL : WM_HSCROLL,
                  MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)), 0);
 }
 
-intptr_t Win32ShellServices::defWindowProc(TnWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProcA(ToHwnd(window), message, wParam, lParam);
+void Win32TerminalWindow::createCaret(TnWindow window, int width, int height) {
+    CreateCaret(ToHwnd(window), nullptr, width, height);
 }
 
-int Win32ShellServices::keyboardCodePage() {
-    return static_cast<int>(GetKBCodePage());
+void Win32TerminalWindow::hideCaret(TnWindow window) {
+    HideCaret(ToHwnd(window));
 }
 
-void Win32ShellServices::setWindowSession(TnWindow window, int session) {
-    SetWindowWord(ToHwnd(window), 0, static_cast<WORD>(session));
+void Win32TerminalWindow::showCaret(TnWindow window) {
+    ShowCaret(ToHwnd(window));
 }
 
-int Win32ShellServices::windowSession(TnWindow window) {
-    int session = GetWindowWord(ToHwnd(window), 0);
-    return session >= 0 && session < 8 ? session : 0;
+void Win32TerminalWindow::setCaretPos(int x, int y) {
+    SetCaretPos(x, y);
 }
 
-bool Win32ShellServices::isWindow(TnWindow window) {
-    return IsWindow(ToHwnd(window)) != 0;
+void Win32TerminalWindow::setTimer(TnWindow window, unsigned id, unsigned milliseconds) {
+    SetTimer(ToHwnd(window), id, milliseconds, nullptr);
 }
 
-void Win32ShellServices::destroyWindow(TnWindow window) {
-    DestroyWindow(ToHwnd(window));
+void Win32TerminalWindow::killTimer(TnWindow window, unsigned id) {
+    KillTimer(ToHwnd(window), id);
 }
 
-void Win32ShellServices::showWindow(TnWindow window) {
-    ShowWindow(ToHwnd(window), SW_SHOW);
+unsigned Win32TerminalWindow::caretBlinkTime() {
+    return GetCaretBlinkTime();
 }
 
-uintptr_t Win32ShellServices::hourglassOn(TnWindow window) {
-    return reinterpret_cast<uintptr_t>(HourglassOn(ToHwnd(window)));
+FontHandle Win32TerminalWindow::createFont(const TermLogFont& logfont, TnWindow window, TermTextMetric* metrics) {
+    LOGFONTA lf;
+    ToLogFontA(logfont, &lf);
+    HFONT font = CreateFontIndirectA(&lf);
+    if (font != nullptr && metrics != nullptr) {
+        HWND hwnd = ToHwnd(window);
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICA tm;
+        if (GetTextMetricsA(dc, &tm))
+            FromTextMetricA(tm, metrics);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+    }
+    return reinterpret_cast<FontHandle>(font);
 }
 
-void Win32ShellServices::hourglassOff(TnWindow window, uintptr_t cursor) {
-    HourglassOff(ToHwnd(window), reinterpret_cast<HCURSOR>(cursor));
+bool Win32TerminalWindow::fontLogFont(FontHandle font, TermLogFont* logfont) {
+    LOGFONTA lf;
+    if (font == 0 || GetObjectA(reinterpret_cast<HFONT>(font), sizeof lf, &lf) == 0)
+        return false;
+    FromLogFontA(lf, logfont);
+    return true;
 }
 
-int Win32ShellServices::messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) {
-    return Present_MessageBox(ToHwnd(owner), text, caption, type);
-}
-
-void Win32ShellServices::beep() {
-    MessageBeep(0);
-}
-
-int Win32ShellServices::keyState(int virtualKey) {
-    return GetKeyState(virtualKey);
-}
-
-unsigned char Win32ShellServices::ansiToOem(unsigned char c) {
-    char in[2] = {static_cast<char>(c), 0}, out[2] = {0, 0};
-    CharToOemBuffA(in, out, 1);
-    return static_cast<unsigned char>(out[0]);
+void Win32TerminalWindow::deleteFont(FontHandle font) {
+    if (font != 0)
+        DeleteObject(reinterpret_cast<HFONT>(font));
 }
 
 namespace {
@@ -139,22 +174,22 @@ HMENU Popup(TnWindow window, int popup) {
 }
 }  // namespace
 
-void Win32ShellServices::removeMenuItem(TnWindow window, int popup, unsigned id) {
+void Win32Shell::removeMenuItem(TnWindow window, int popup, unsigned id) {
     if (HMENU menu = Popup(window, popup))
         DeleteMenu(menu, id, MF_BYCOMMAND);
 }
 
-void Win32ShellServices::appendMenuItem(TnWindow window, int popup, unsigned id, const char* text) {
+void Win32Shell::appendMenuItem(TnWindow window, int popup, unsigned id, const char* text) {
     if (HMENU menu = Popup(window, popup))
         AppendMenuA(menu, MF_STRING, id, text);
 }
 
-void Win32ShellServices::checkMenuItem(TnWindow window, int popup, unsigned id, bool checked) {
+void Win32Shell::checkMenuItem(TnWindow window, int popup, unsigned id, bool checked) {
     if (HMENU menu = Popup(window, popup))
         CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void Win32ShellServices::fitWindowToScreen(TnWindow window, int session) {
+void Win32Shell::fitWindowToScreen(TnWindow window, int session) {
     HWND hwnd = ToHwnd(window);
     if (IsZoomed(hwnd)) {
         RECT client;
@@ -182,90 +217,61 @@ void Win32ShellServices::fitWindowToScreen(TnWindow window, int session) {
     SetWindowPos(hwnd, nullptr, origin.x, origin.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32ShellServices::invalidateRect(TnWindow window, const TnRect* rect, bool erase) {
-    if (rect == nullptr) {
-        InvalidateRect(ToHwnd(window), nullptr, erase);
-        return;
-    }
-    RECT r = {rect->left, rect->top, rect->right, rect->bottom};
-    InvalidateRect(ToHwnd(window), &r, erase);
+void Win32Shell::setWindowSession(TnWindow window, int session) {
+    SetWindowWord(ToHwnd(window), 0, static_cast<WORD>(session));
 }
 
-void Win32ShellServices::updateWindow(TnWindow window) {
-    UpdateWindow(ToHwnd(window));
+int Win32Shell::windowSession(TnWindow window) {
+    int session = GetWindowWord(ToHwnd(window), 0);
+    return session >= 0 && session < 8 ? session : 0;
 }
 
-int Win32ShellServices::paintCells(TnWindow window, int firstColumn, int firstRow, int lastColumn, int lastRow,
-                                   Cell* cells) {
-    ScreenPaintCells(ToHwnd(window), firstColumn, firstRow, lastColumn, lastRow, cells);
-    return 1;
+bool Win32Shell::isWindow(TnWindow window) {
+    return IsWindow(ToHwnd(window)) != 0;
 }
 
-void Win32ShellServices::fillRect(TnWindow window, const TnRect& rect, uint32_t rgb) {
-    HWND hwnd = ToHwnd(window);
-    HDC dc = GetDC(hwnd);
-    HBRUSH brush = CreateSolidBrush(rgb);
-    RECT r = {rect.left, rect.top, rect.right, rect.bottom};
-    FillRect(dc, &r, brush ? brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    if (brush)
-        DeleteObject(brush);
-    ReleaseDC(hwnd, dc);
+void Win32Shell::destroyWindow(TnWindow window) {
+    DestroyWindow(ToHwnd(window));
 }
 
-void Win32ShellServices::hideCaret(TnWindow window) {
-    HideCaret(ToHwnd(window));
+void Win32Shell::showWindow(TnWindow window) {
+    ShowWindow(ToHwnd(window), SW_SHOW);
 }
 
-void Win32ShellServices::showCaret(TnWindow window) {
-    ShowCaret(ToHwnd(window));
+intptr_t Win32Shell::defWindowProc(TnWindow window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+    return DefWindowProcA(ToHwnd(window), message, wParam, lParam);
 }
 
-void Win32ShellServices::setCaretPos(int x, int y) {
-    SetCaretPos(x, y);
+int Win32System::messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) {
+    return Present_MessageBox(ToHwnd(owner), text, caption, type);
 }
 
-void Win32ShellServices::setTimer(TnWindow window, unsigned id, unsigned milliseconds) {
-    SetTimer(ToHwnd(window), id, milliseconds, nullptr);
+void Win32System::beep() {
+    MessageBeep(0);
 }
 
-void Win32ShellServices::killTimer(TnWindow window, unsigned id) {
-    KillTimer(ToHwnd(window), id);
+int Win32System::keyState(int virtualKey) {
+    return GetKeyState(virtualKey);
 }
 
-unsigned Win32ShellServices::caretBlinkTime() {
-    return GetCaretBlinkTime();
+int Win32System::keyboardCodePage() {
+    return static_cast<int>(GetKBCodePage());
 }
 
-FontHandle Win32ShellServices::createFont(const TermLogFont& logfont, TnWindow window, TermTextMetric* metrics) {
-    LOGFONTA lf;
-    ToLogFontA(logfont, &lf);
-    HFONT font = CreateFontIndirectA(&lf);
-    if (font != nullptr && metrics != nullptr) {
-        HWND hwnd = ToHwnd(window);
-        HDC dc = GetDC(hwnd);
-        HGDIOBJ old = SelectObject(dc, font);
-        TEXTMETRICA tm;
-        if (GetTextMetricsA(dc, &tm))
-            FromTextMetricA(tm, metrics);
-        SelectObject(dc, old);
-        ReleaseDC(hwnd, dc);
-    }
-    return reinterpret_cast<FontHandle>(font);
+unsigned char Win32System::ansiToOem(unsigned char c) {
+    char in[2] = {static_cast<char>(c), 0}, out[2] = {0, 0};
+    CharToOemBuffA(in, out, 1);
+    return static_cast<unsigned char>(out[0]);
 }
 
-bool Win32ShellServices::fontLogFont(FontHandle font, TermLogFont* logfont) {
-    LOGFONTA lf;
-    if (font == 0 || GetObjectA(reinterpret_cast<HFONT>(font), sizeof lf, &lf) == 0)
-        return false;
-    FromLogFontA(lf, logfont);
-    return true;
+uintptr_t Win32System::hourglassOn(TnWindow window) {
+    return reinterpret_cast<uintptr_t>(HourglassOn(ToHwnd(window)));
 }
 
-void Win32ShellServices::deleteFont(FontHandle font) {
-    if (font != 0)
-        DeleteObject(reinterpret_cast<HFONT>(font));
+void Win32System::hourglassOff(TnWindow window, uintptr_t cursor) {
+    HourglassOff(ToHwnd(window), reinterpret_cast<HCURSOR>(cursor));
 }
 
-void Engine_InstallWin32(ShellServices* shell) {
-    Engine_Install({&winsock, &windowsMemory, shell});
+void Engine_InstallWin32(TerminalWindow* terminal, ProgramShell* shell) {
+    Engine_Install({&winsock, &windowsMemory, terminal, shell, &windowsSystem});
 }

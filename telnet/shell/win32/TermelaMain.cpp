@@ -434,7 +434,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     Ctl3dRegister(instance);
     Ctl3dAutoSubclass(instance);
     BuildProgramPaths(etc);
-    Engine_InstallWin32(&TermelaShell);
+    Engine_InstallWin32(&TermelaTerminal, &TermelaShell);
 
     // The font file, found on the search path and added by its full path.
     char fontPath[MAX_PATH];

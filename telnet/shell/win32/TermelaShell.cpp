@@ -1,4 +1,4 @@
-// The engine's shell services in the telnet program, the help seam and the test log.
+// The engine's terminal window and shell in the telnet program, the help seam and the test log.
 #include <windows.h>
 
 #include <stdarg.h>
@@ -12,16 +12,21 @@
 #include "TermelaIds.h"
 #include "TermelaWindows.h"
 
-TermelaShellServices TermelaShell;
+TermelaTerminalWindow TermelaTerminal;
+TermelaProgramShell TermelaShell;
 
-TnWindow TermelaShellServices::mainWindow() { return ToTnWindow(Win.MainWindow); }
-const char* TermelaShellServices::configDirectory() { return Shell.EtcDir.c_str(); }
-void TermelaShellServices::setStatusText(const char* text) { SetStatusText(text); }
-// The session window's teardown gives a nickname back (only one not from a definition).
-void TermelaShellServices::removeNickname(const char*) {}
-void TermelaShellServices::gridSizeFromClient(int session, int* width, int* height) {
+void TermelaTerminalWindow::gridSizeFromClient(int session, int* width, int* height) {
     GridSizeFromClient(session, width, height);
 }
+void TermelaTerminalWindow::updateScrollBars(TnWindow window, int session) {
+    UpdateScrollBars(ToHwnd(window), session);
+}
+
+TnWindow TermelaProgramShell::mainWindow() { return ToTnWindow(Win.MainWindow); }
+const char* TermelaProgramShell::configDirectory() { return Shell.EtcDir.c_str(); }
+void TermelaProgramShell::setStatusText(const char* text) { SetStatusText(text); }
+// The session window's teardown gives a nickname back (only one not from a definition).
+void TermelaProgramShell::removeNickname(const char*) {}
 
 void SetStatusText(const char* text) {
     if (Win.StatusBar)

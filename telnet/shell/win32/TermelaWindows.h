@@ -1,5 +1,5 @@
 // The telnet program's Windows side: the main window with its panels and commands, the
-// session windows, the shell services the engine calls, the help seam and the test log.
+// session windows, the engine's seams they fill, the help seam and the test log.
 #pragma once
 #include <windows.h>
 
@@ -20,15 +20,20 @@ struct TermelaWindows {
 };
 extern TermelaWindows Win;
 
-// The engine's shell services for the program.
-struct TermelaShellServices : Win32ShellServices {
+// The engine's terminal window and shell in the program: the session window's own cell
+// size and scroll bars, and the program's main window, ETC, status line and nicknames.
+struct TermelaTerminalWindow : Win32TerminalWindow {
+    void gridSizeFromClient(int session, int* width, int* height) override;
+    void updateScrollBars(TnWindow window, int session) override;
+};
+struct TermelaProgramShell : Win32Shell {
     TnWindow mainWindow() override;
     const char* configDirectory() override;
     void setStatusText(const char* text) override;
     void removeNickname(const char* nickname) override;
-    void gridSizeFromClient(int session, int* width, int* height) override;
 };
-extern TermelaShellServices TermelaShell;
+extern TermelaTerminalWindow TermelaTerminal;
+extern TermelaProgramShell TermelaShell;
 
 void SetStatusText(const char* text);
 

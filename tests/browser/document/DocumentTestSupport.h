@@ -12,6 +12,7 @@
 
 #include "browser/document/include/Document.h"
 #include "browser/document/include/DocumentDump.h"
+#include "browser/document/include/Image.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/BrowserWindow.h"
 #include "browser/shell/Preferences.h"
@@ -48,6 +49,7 @@ protected:
     void TearDown() override {
         Free();
         Stub_FreeRecords();
+        Image_FreeCache();
         StyleSheet_FreeAll();
         WebLib_ResetForTests();
     }

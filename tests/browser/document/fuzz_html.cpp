@@ -11,6 +11,7 @@
 #include "browser/document/include/Find.h"
 #include "browser/document/include/HTML.h"
 #include "browser/document/include/HTMLGen.h"
+#include "browser/document/include/Image.h"
 #include "browser/document/include/SGML.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/BrowserWindow.h"
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Document_Free(nullptr, d);
     HT_Free(d);
     Stub_FreeRecords();
+    Image_FreeCache();
     Stub_ClearLog();
     return 0;
 }

@@ -56,6 +56,7 @@ protected:
     void TearDown() override {
         Free();
         Stub_FreeRecords();
+        Image_FreeCache();
         StyleSheet_FreeAll();
         WebLib_ResetForTests();
     }
@@ -334,9 +335,18 @@ TEST_F(BuilderTest, ImagesAlignmentAndMaps) {
     EXPECT_EQ(e[0].image->references, 2);
     EXPECT_EQ(e[2].image->references, 1);
     EXPECT_EQ(e[0].map->references, 1);
-    EXPECT_EQ(Stub_Calls("Image_Fetch"), (std::vector<std::string>{"Image_Fetch(ptr,\"a.gif\",null,null,1)",
-                                                                    "Image_Fetch(ptr,\"a.gif\",null,null,1)",
-                                                                    "Image_Fetch(ptr,\"b.gif\",null,null,1)"}));
+    // One record per address in the cache, not loaded: the builder fetches without network.
+    ASSERT_NE(gImageCache, nullptr);
+    ASSERT_EQ(Hash_Count(gImageCache), 2);
+    const char* key = nullptr;
+    HashData data = 0;
+    const char* const addresses[] = {"a.gif", "b.gif"};
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(Hash_GetAt(gImageCache, i, &key, nullptr, &data), 0);
+        EXPECT_STREQ(key, addresses[i]);
+        EXPECT_EQ(reinterpret_cast<ImageInfo*>(data), i == 0 ? e[0].image : e[2].image);
+        EXPECT_EQ(reinterpret_cast<ImageInfo*>(data)->state, IMAGE_NOT_LOADED);
+    }
     EXPECT_EQ(Stub_Calls("ImageMap_Get"), std::vector<std::string>{"ImageMap_Get(\"#map\")"});
     ImageInfo* a = e[0].image;
     ImageInfo* b = e[2].image;
@@ -348,12 +358,13 @@ TEST_F(BuilderTest, ImagesAlignmentAndMaps) {
 }
 
 TEST_F(BuilderTest, NoImageOrMapGivesNoReference) {
-    gStubControl.nullImages = true;
     gStubControl.nullMaps = true;
-    EXPECT_EQ(Dump([](BuilderHandle* h) { Builder_AddImage(h, "a.gif", nullptr, 1, "#m", "x"); }),
+    // An empty address is no image.
+    EXPECT_EQ(Dump([](BuilderHandle* h) { Builder_AddImage(h, "", nullptr, 1, "#m", "x"); }),
               Lines({"0 IMAGE s0 f0 I v0 a3 \"x\""}));
     EXPECT_EQ(document_->elements[0].image, nullptr);
     EXPECT_EQ(document_->elements[0].map, nullptr);
+    EXPECT_EQ(Hash_Count(gImageCache), 0);
 }
 
 TEST_F(BuilderTest, ElementArrayGrowsAndIndexesStay) {
@@ -520,6 +531,77 @@ TEST_F(BuilderTest, AMillionCharactersOfText) {
     for (int32_t i = 0; i != -1; i = document_->elements[i].next) total += document_->elements[i].textLength;
     EXPECT_EQ(total, document_->poolUsed);
     EXPECT_EQ(document_->elementCount, 16);
+}
+
+TEST_F(BuilderTest, BlocksBuildWhatTheirCharactersBuild) {
+    const std::string long_word(70000, 'w');
+    const struct {
+        const char* name;
+        Calls before;
+        std::string text;
+    } rows[] = {
+        {"folding", [](BuilderHandle*) {}, "  a  b\tc\n\r d\f\xA0 e  "},
+        {"after a run and a font change", [](BuilderHandle* h) {
+             Put(h, "x ");
+             Builder_BoldOn(h);
+         },
+         " y  z"},
+        {"a pending name", [](BuilderHandle* h) { Builder_BeginAnchor(h, "http://h/", "n"); }, "named text"},
+        {"preformatted", [](BuilderHandle* h) { Builder_SetStyle(h, STYLE_PRE); }, "a\r\nb\rc\nd\fe\tf  g\r\r\n"},
+        {"option capture", [](BuilderHandle*) { gBuilder.optionCapture = 1; }, "\r\n  op\nt ion  "},
+        {"text-area capture", [](BuilderHandle*) {
+             gBuilder.textAreaCapture = 1;
+             gBuilder.textAreaBuffer = ByteBuffer_New();
+         },
+         "x\ry\nz\r\nw\n\r \t"},
+        {"runs longer than an element holds", [](BuilderHandle*) {}, long_word + " " + long_word},
+    };
+    auto build = [&](const auto& row, const std::function<void(BuilderHandle*)>& put) {
+        std::string result = Dump([&](BuilderHandle* h) {
+            row.before(h);
+            put(h);
+            Builder_EndAnchor(h);
+            Put(h, " after");
+        });
+        result += "pool " + std::to_string(document_->poolCapacity) + " " + std::string(document_->pool, document_->poolUsed);
+        result += " option " + std::string(gBuilder.optionText, gBuilder.optionTextLength);
+        if (ByteBuffer* b = gBuilder.textAreaBuffer) {
+            result += " text area " + std::string(ByteBuffer_Data(b), ByteBuffer_Length(b));
+            ByteBuffer_Delete(b);
+            gBuilder.textAreaBuffer = nullptr;
+        }
+        return result;
+    };
+    auto block = [](const std::string& text, size_t from, size_t to) {
+        return [&text, from, to](BuilderHandle* h) {
+            Builder_PutBlock(h, text.data(), static_cast<int32_t>(from));
+            Builder_PutBlock(h, text.data() + from, static_cast<int32_t>(to - from));
+            Builder_PutBlock(h, text.data() + to, static_cast<int32_t>(text.size() - to));
+        };
+    };
+    for (const auto& row : rows) {
+        std::string by_character = build(row, [&](BuilderHandle* h) { Put(h, row.text); });
+        EXPECT_EQ(build(row, block(row.text, 0, row.text.size())), by_character) << row.name;
+        bool short_text = row.text.size() < 100;
+        for (size_t cut = 0; short_text && cut <= row.text.size(); cut++)
+            EXPECT_EQ(build(row, block(row.text, cut, cut)), by_character) << row.name << " cut at " << cut;
+        // Blocks that run past the pool's first capacity, and ones whose growth fails
+        // (compared without printing, the texts are long).
+        for (size_t cut : {8190, 8191, 8192, 65535, 65536}) {
+            if (cut >= row.text.size()) continue;
+            EXPECT_TRUE(build(row, block(row.text, cut, cut)) == by_character) << row.name << " cut at " << cut;
+            auto starved = [](const std::function<void(BuilderHandle*)>& put) {
+                return [put](BuilderHandle* h) {
+                    FailingHeap heap(-1, 8192);   // the pool cannot grow
+                    put(h);
+                };
+            };
+            ReportRecorder reports;
+            EXPECT_TRUE(build(row, starved(block(row.text, cut, cut))) ==
+                        build(row, starved([&](BuilderHandle* h) { Put(h, row.text); })))
+                << row.name << " out of memory, cut at " << cut;
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The HTML object's routing by output format and its converters in the load
-// manager's slots; what it makes of pages is held to golden dumps (html_tests).
+// manager's slots, and pages that make one document however their bytes arrive; what
+// it makes of pages is held to golden dumps (html_tests).
 #include "browser/document/include/HTML.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "browser/document/include/HTMLGen.h"
 #include "DocumentTestSupport.h"
@@ -179,6 +184,102 @@ TEST_F(HTMLTest, TitlesOfAnyLengthReachTheAnchorWhole) {
         EXPECT_EQ(std::string(title), row.title) << row.title.substr(0, 20);
         request_->anchor = nullptr;
     }
+}
+
+// Passes everything on to the HTML object, a block of text as one character at a time.
+struct OneByOne {
+    const HTTagStreamClass* isa;
+    HTTagStream* to;
+};
+HTTagStream* to(HTTagStream* s) { return reinterpret_cast<OneByOne*>(s)->to; }
+void ob_finish(HTTagStream* s) {
+    to(s)->isa->finish(to(s));
+    delete reinterpret_cast<OneByOne*>(s);
+}
+void ob_abort(HTTagStream* s, const char* e) {
+    to(s)->isa->abort(to(s), e);
+    delete reinterpret_cast<OneByOne*>(s);
+}
+int ob_char(HTTagStream* s, char c) { return to(s)->isa->putChar(to(s), c); }
+int ob_string(HTTagStream* s, const char* t) { return to(s)->isa->putString(to(s), t); }
+int ob_block(HTTagStream* s, const char* b, int32_t n) {
+    for (int32_t i = 0; i < n; i++) to(s)->isa->putChar(to(s), b[i]);
+    return 1;
+}
+void ob_begin(HTTagStream* s, int e, const int* p, const char** v) { to(s)->isa->beginElement(to(s), e, p, v); }
+void ob_end(HTTagStream* s, int e) { to(s)->isa->endElement(to(s), e); }
+void ob_entity(HTTagStream* s, int n) { to(s)->isa->putEntity(to(s), n); }
+const HTTagStreamClass kOneByOne = {"OneByOne", ob_finish, ob_abort, ob_char, ob_string, ob_block,
+                                    ob_begin, ob_end, ob_entity};
+
+// Everything a page leaves behind: the chain, the pool, the kept source and the title;
+// the page fed in blocks cut at the given places, or one character at a time all the
+// way to the builder.
+std::string Everything(HTLoadRequest* request, const std::string& page, const std::vector<size_t>& cuts,
+                       bool one_by_one = false) {
+    HTAnchor_setTitle(request->anchor, "");
+    gSourceBuffer = ByteBuffer_New();
+    HTTagStream* h = HTML_new(request, nullptr, HTAtom_intern("text/html"), HTAtom_intern("www/present"), nullptr);
+    if (one_by_one) h = reinterpret_cast<HTTagStream*>(new OneByOne{&kOneByOne, h});
+    HTDataStream* parser = SGML_new(&gHtmlDtd, h);
+    size_t at = 0;
+    for (size_t cut : cuts) {
+        parser->isa->putBlock(parser, page.data() + at, static_cast<int32_t>(cut - at));
+        at = cut;
+    }
+    if (one_by_one) {
+        for (; at < page.size(); at++) parser->isa->putChar(parser, page[at]);
+    }
+    parser->isa->putBlock(parser, page.data() + at, static_cast<int32_t>(page.size() - at));
+    parser->isa->finish(parser);
+    gSourceBuffer = nullptr;
+    Document* d = gLoadedDocument;
+    if (!d) return "(no document)";
+    std::string all = Text(Document_Dump(d));
+    all += "pool " + std::to_string(d->poolCapacity) + " \"" + std::string(d->pool, d->poolUsed) + "\"\n";
+    all += "source \"" + std::string(ByteBuffer_Data(d->source), ByteBuffer_Length(d->source)) + "\"\n";
+    const char* title = HTAnchor_title(request->anchor);
+    all += std::string("title \"") + (title ? title : "") + "\"\n";
+    Document_Free(nullptr, d);
+    HT_Free(d);
+    gLoadedDocument = nullptr;
+    return all;
+}
+
+TEST_F(HTMLTest, PagesGiveOneDocumentHoweverTheirBytesArrive) {
+    std::vector<std::pair<std::string, std::string>> pages = {
+        {"line end in a link in PRE", "<PRE><A HREF=x>a\nb</A>\n\tc</PRE>"},
+        {"title, then blanks before the first text", "<TITLE>a &amp;\nb</TITLE>  \n  text\n more"},
+        {"comment and list item", "<COMMENT>hidden</COMMENT>x<UL><LI>   item\n one</UL>"},
+        {"literal", "<XMP>a\tb\r\nc&amp;<B></XMP>d"},
+        {"CR LF in the source", "a\r\nb\n\nc\r"},
+    };
+    for (const char* folder : {"/browser/document/golden", "/browser/document/plain"}) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(TARNWELL_FIXTURES) + folder))
+            if (entry.path().extension() == ".html") files.push_back(entry.path());
+        ASSERT_FALSE(files.empty()) << folder;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            pages.emplace_back(file.filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    request_->anchor = HTAnchor_document(HTAnchor_forAddress("http://example.org/dir/page.html"));
+    for (const auto& [name, page] : pages) {
+        std::string by_character = Everything(request_, page, {}, true);
+        EXPECT_EQ(Everything(request_, page, {}), by_character) << name << " whole";
+        for (size_t cut = 0; cut <= page.size(); cut++)
+            EXPECT_EQ(Everything(request_, page, {cut}), by_character) << name << " cut at " << cut;
+    }
+    // Runs longer than an element holds, and a pool that grows inside a run.
+    std::string run(70000, 'x');
+    std::string page = "<P>" + run + " y " + run;
+    // (Compared without printing, the texts are long.)
+    std::string by_character = Everything(request_, page, {}, true);
+    EXPECT_TRUE(Everything(request_, page, {}) == by_character) << "long runs whole";
+    for (size_t cut : {8190, 8191, 8192, 65537, 65538, 65539})
+        EXPECT_TRUE(Everything(request_, page, {cut}) == by_character) << "long runs cut at " << cut;
+    request_->anchor = nullptr;
 }
 
 }  // namespace

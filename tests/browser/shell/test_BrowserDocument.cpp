@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override {
         Stub_FreeRecords();
+        Image_FreeCache();
         StyleSheet_FreeAll();
     }
     BrowserWindow window_;

@@ -1,4 +1,6 @@
 // Stand-in for the browser windows and navigation (the document life is built).
+#include <string>
+
 #include "browser/shell/include/BrowserWindow.h"
 #include "StubLog.h"
 
@@ -92,6 +94,13 @@ int32_t Document_FindNamedAnchor(const Document* document, const char* name) {
 
 int Document_IsLinkVisited(const Document* document, const Element* element) {
     StubCall("Document_IsLinkVisited").arg(document).arg(element);
+    if (!document || !element || !document->pool || element->hrefOffset < 0 ||
+        element->hrefOffset + element->hrefLength > document->poolUsed)
+        return 0;
+    std::string href(document->pool + element->hrefOffset, element->hrefLength);
+    for (const std::string& visited : gStubControl.visitedLinks) {
+        if (visited == href) return 1;
+    }
     return 0;
 }
 

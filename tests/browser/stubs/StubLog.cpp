@@ -25,10 +25,6 @@ std::vector<std::string> Stub_Calls(const std::string& prefix) {
 
 StubControl gStubControl;
 
-void Stub_FreeImages();
 void Stub_FreeMaps();
 
-void Stub_FreeRecords() {
-    Stub_FreeImages();
-    Stub_FreeMaps();
-}
+void Stub_FreeRecords() { Stub_FreeMaps(); }

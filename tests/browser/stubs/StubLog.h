@@ -60,11 +60,11 @@ private:
     int count_ = 0;
 };
 
-// What the stand-ins of the image cache and the map cache answer. Each keeps one
-// record per address or key; Stub_FreeRecords frees them.
+// What the stand-ins answer. That of the map cache keeps one record per key;
+// Stub_FreeRecords frees them.
 struct StubControl {
-    bool nullImages = false;   // Image_Fetch answers none
     bool nullMaps = false;     // ImageMap_Get answers none
+    std::vector<std::string> visitedLinks;   // the hrefs Document_IsLinkVisited answers 1 for
 };
 extern StubControl gStubControl;
 void Stub_FreeRecords();

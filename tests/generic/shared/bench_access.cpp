@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "CountingWinSock.h"
 #include "browser/shell/Preferences.h"
 #include "generic/shared/access/HTFTP.h"
 #include "generic/shared/access/HTGopher.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (WS_load(1) != 0) return 1;
+    CountingWinSock* counting = new CountingWinSock;
     const std::string address = argv[1];
     int (*load)(HTLoadRequest*) = HTLoadFTP;
     if (address.rfind("gopher:", 0) == 0) load = HTLoadGopher;
@@ -57,8 +59,10 @@ int main(int argc, char** argv) {
     Progress_Pop(previous);
     request->sink = nullptr;
     HTLoadRequest_free(request);
-    printf("%s: result %d, %lld bytes to the sink in %.3f s: %.1f MB/s\n", address.c_str(), result, gBytes, s,
-           gBytes / s / 1e6);
+    printf("%s: result %d, %lld bytes to the sink in %.3f s, ", address.c_str(), result, gBytes, s);
+    counting->print(gBytes);
+    printf(": %.1f MB/s\n", gBytes / s / 1e6);
+    delete counting;
     WS_unload();
     return result == LOAD_DONE ? 0 : 1;
 }

@@ -13,6 +13,12 @@ Modes:
              length and CRC-32, and whether CR LF followed it).
   flood:N    accept one request and answer a 200 of application/octet-stream with N
              bytes, byte i being (i * 7 + i // 4096) & 255.
+  cut:N      the same answer, but the client may close before its end (logged as "client
+             closed after K", no failure); requests are answered one after another until
+             the command exits.
+  trickle:N  as cut:N, the body one byte at a time, 1 ms apart.
+  pause:N    as cut:N, only the first N bytes of the body, then nothing more: the
+             connection stays open until the client closes it.
 """
 
 import os
@@ -63,6 +69,51 @@ def read_head(conn, deadline):
 def pattern_bytes():
     """Byte i of a flood is (i * 7 + i // 4096) & 255; the pattern repeats every MiB."""
     return bytes(((i * 7 + i // 4096) & 255) for i in range(1 << 20))
+
+
+def answer(mode, conn, args):
+    """One request of cut, trickle or pause; a client that closes early ends it."""
+    kind, total = mode.split(":", 1)
+    total = int(total)
+    pattern = pattern_bytes()
+    sent = 0
+    try:
+        head, _ = read_head(conn, time.monotonic() + args["timeout"])
+        log_line(args, "head " + head.splitlines()[0])
+        conn.sendall(b"HTTP/1.0 200 OK\r\nContent-type: application/octet-stream\r\n\r\n")
+        if kind == "trickle":
+            conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        while sent < total:
+            n = 1 if kind == "trickle" else min(len(pattern), total - sent)
+            at = sent % len(pattern)
+            conn.sendall(pattern[at:at + n])
+            sent += n
+            if kind == "trickle":
+                time.sleep(0.001)
+        if kind == "pause":
+            conn.settimeout(args["timeout"])
+            while conn.recv(4096):
+                pass
+            log_line(args, "sent %d, held until the client closed" % sent)
+        else:
+            log_line(args, "sent %d" % sent)
+    except OSError:
+        log_line(args, "client closed after %d" % sent)
+    finally:
+        conn.close()
+
+
+def serve_until_exit(mode, listener, proc, deadline, args):
+    """Answers requests one after another until the command exits."""
+    listener.settimeout(0.1)
+    while proc.poll() is None and time.monotonic() < deadline:
+        try:
+            conn, _ = listener.accept()
+        except socket.timeout:
+            continue
+        log_line(args, "accept")
+        conn.settimeout(None)
+        answer(mode, conn, args)
 
 
 def serve(mode, listener, deadline, args):
@@ -145,7 +196,9 @@ def main(argv):
     status = 0
     deadline = time.monotonic() + args["timeout"]
     try:
-        if mode != "stall":
+        if mode.split(":")[0] in ("cut", "trickle", "pause"):
+            serve_until_exit(mode, listener, proc, deadline, args)
+        elif mode != "stall":
             listener.settimeout(args["timeout"])
             try:
                 serve(mode, listener, deadline, args)

@@ -197,7 +197,8 @@ TEST(Gophernicus, Menus)
         Fetch root("127.0.0.1", port, "");
         ASSERT_TRUE(root.Run());
         EXPECT_EQ((std::vector<std::string>{"1|docs|/docs/" + at, "1|many|/many/" + at, "1|map|/map/" + at,
-                                            "0|about.txt|/about.txt" + at, "0|notes.txt|/notes.txt" + at}),
+                                            "1|telnet|/telnet/" + at, "0|about.txt|/about.txt" + at,
+                                            "0|notes.txt|/notes.txt" + at}),
                   ItemLines(*root.doc));
     }
     {

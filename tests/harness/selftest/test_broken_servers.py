@@ -2,13 +2,12 @@
 """Self-test of what follows from a real server that fails: with a kind's launcher broken
 on purpose (TARNWELL_BREAK_SERVERS), server.py reports it with the log, and the test that
 needs the server fails, never skips; a server that ends under its tests is named with its
-last log lines by the failing case and by stop. with_inn.py skips only for INN's stall.
+last log lines by the failing case and by stop. if_inn_posts.py skips only for INN's stall.
 
 Usage: test_broken_servers.py --http TEST_HTTP --ftp TEST_HTFTP --gopher TEST_HTGOPHER --news TEST_HTNEWS
 """
 
 import argparse
-import importlib.util
 import os
 import shutil
 import signal
@@ -21,7 +20,7 @@ from cases import finish  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 SERVER = [sys.executable, str(HERE.parent / "server.py")]
-WITH_INN = HERE.parents[1] / "news" / "with_inn.py"
+IF_INN_POSTS = HERE.parents[1] / "news" / "if_inn_posts.py"
 WORK = Path.cwd() / "harness_broken_servers"
 
 # The kind broken, the fixtures (variable, kind) the test reads, its program and case.
@@ -73,13 +72,6 @@ def broken_launchers(programs):
             for state in states:
                 server("stop", "--state", str(state))
 
-    # The reader's INN, started by with_inn.py itself: a launcher that fails is a failure.
-    state = WORK / "inn2-innd"
-    p = subprocess.run([sys.executable, str(WITH_INN), SERVER[1], str(state), str(state), "--", "true"],
-                       capture_output=True, text=True, timeout=120,
-                       env=dict(os.environ, TARNWELL_BREAK_SERVERS="inn2-innd"))
-    check(p.returncode == 1 and "broken on purpose" in p.stderr,
-          "with_inn.py with a broken INN exited %d:\n%s%s" % (p.returncode, p.stdout, p.stderr))
 
 
 def server_that_ends(programs):
@@ -100,26 +92,25 @@ def server_that_ends(programs):
     check(r.returncode == 0, "a second stop exited %d" % r.returncode)
 
 
-def inn_start_verdicts():
-    # How with_inn.py reads a start of INN that failed: server.py's words, and the markers
-    # inn_server.py left (posting-PORT: articles in so far; filled-PORT: all in).
-    spec = importlib.util.spec_from_file_location("with_inn", WITH_INN)
-    with_inn = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(with_inn)
+def inn_posting_verdicts():
+    # How if_inn_posts.py reads the posting probe inn2_launcher.py wrote: only the stall
+    # skips; a probe that failed, or none, fails the posting test.
     rows = [
-        ("the stall", "did not come up (timeout)", {"posting-4000": "61\n"}, 77),
-        ("INN exited", "did not come up (exited)", {"posting-4000": "61\n"}, 1),
-        ("innd never up", "did not come up (timeout)", {}, 1),
-        ("filled, then not ready", "did not come up (timeout)", {"posting-4000": "250\n", "filled-4000": "250\n"}, 1),
+        ("posts", "ok\n", 0),
+        ("the stall", "stalled: no answer within 8 s\n", 77),
+        ("innd never up", "failed: innd did not come up\n", 1),
+        ("post refused", "failed: b'441 posting failed\\r\\n' at the article\n", 1),
+        ("no probe", None, 1),
     ]
-    shutil.rmtree(WORK / "inn-verdicts", ignore_errors=True)
-    for name, said, markers, code in rows:
-        state = WORK / "inn-verdicts" / name.replace(" ", "_")
+    shutil.rmtree(WORK / "inn-posting", ignore_errors=True)
+    for name, posting, code in rows:
+        state = WORK / "inn-posting" / name.replace(" ", "_")
         state.mkdir(parents=True)
-        for marker, text in markers.items():
-            (state / marker).write_text(text)
-        got, why = with_inn.failed_start("server.py: reader_inn (inn2-innd) " + said, str(state))
-        check(got == code and (code != 77 or "only 61 of" in why), "%s: %d %r" % (name, got, why))
+        if posting is not None:
+            (state / "posting").write_text(posting)
+        p = subprocess.run([sys.executable, str(IF_INN_POSTS), str(state), "--", "true"],
+                           capture_output=True, text=True, timeout=60)
+        check(p.returncode == code, "%s: exit %d, expected %d: %s" % (name, p.returncode, code, p.stdout))
 
 
 def main(argv):
@@ -130,7 +121,7 @@ def main(argv):
     programs = vars(args)
     broken_launchers(programs)
     server_that_ends(programs)
-    inn_start_verdicts()
+    inn_posting_verdicts()
     return finish(failures)
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Self-test of server.py: a server that cannot start is reported with its log; stop
-ends the server's whole process group and may be repeated."""
+ends the server's whole process group and may be repeated; --port is taken when free."""
 
+import socket
 import subprocess
 import sys
 import time
@@ -52,6 +53,18 @@ def main():
     while running(pid) and time.monotonic() < until:
         time.sleep(0.05)
     check(not running(pid), "server %d still running after stop" % pid)
+
+    # The port asked for, while it is free; a free one when it is taken.
+    port = int(env["PORT"])
+    with socket.socket() as taken:
+        taken.bind(("127.0.0.1", 0))
+        taken.listen(1)
+        for wanted, same in ((port, True), (taken.getsockname()[1], False)):
+            r = run("start", "--name", "good", "--state", str(state), "--kind", "python-http", "--port", str(wanted))
+            check(r.returncode == 0, "start --port %d failed:\n%s" % (wanted, r.stderr))
+            got = int(dict(line.split("=", 1) for line in (state / "server.env").read_text().splitlines())["PORT"])
+            check((got == wanted) == same, "--port %d gave %d" % (wanted, got))
+            run("stop", "--state", str(state))
     print("ok")
     return 0
 

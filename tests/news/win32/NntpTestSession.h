@@ -1,12 +1,37 @@
 // A session for the news tests: it records every reply and end its handlers get, the data
 // lines and the article file's name, and lets a test script its next step.
 #pragma once
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "news/win32/NntpSession.h"
 #include "tests/suite/framework/win32/FrameworkTest.h"
+
+// Writes a file into the test's directory and points the variable at it for its lifetime.
+struct EnvFile {
+    std::string variable;
+    EnvFile(const char* var, const char* file, const std::string& text) : variable(var)
+    {
+        std::ofstream(file) << text;
+        char full[MAX_PATH];
+        GetFullPathNameA(file, sizeof full, full, nullptr);
+        SetEnvironmentVariableA(var, full);
+    }
+    ~EnvFile() { SetEnvironmentVariableA(variable.c_str(), nullptr); }
+};
+
+// The scripted peer's port as the nntp service.
+struct PeerService : EnvFile {
+    PeerService() : EnvFile("TARNWELL_SERVICES", "news_services.txt", Line()) {}
+    static std::string Line()
+    {
+        const char* port = std::getenv("PEER_PORT");
+        return std::string("nntp ") + (port ? port : "1") + "/tcp\n";
+    }
+};
 
 struct NntpEvent {
     std::string what;   // "group", "next", "list", "xhdr", "head", "article", "post"

@@ -17,29 +17,6 @@
 
 namespace {
 
-// Writes a file into the test's directory and points the variable at it for its lifetime.
-struct EnvFile {
-    std::string variable;
-    EnvFile(const char* var, const char* file, const std::string& text) : variable(var)
-    {
-        std::ofstream(file) << text;
-        char full[MAX_PATH];
-        GetFullPathNameA(file, sizeof full, full, nullptr);
-        SetEnvironmentVariableA(var, full);
-    }
-    ~EnvFile() { SetEnvironmentVariableA(variable.c_str(), nullptr); }
-};
-
-// The peer's port as the nntp service.
-struct PeerService : EnvFile {
-    PeerService() : EnvFile("TARNWELL_SERVICES", "news_services.txt", Line()) {}
-    static std::string Line()
-    {
-        const char* port = std::getenv("PEER_PORT");
-        return std::string("nntp ") + (port ? port : "1") + "/tcp\n";
-    }
-};
-
 // A port nobody listens on, as the nntp service.
 std::string ClosedServiceLine()
 {

@@ -1,13 +1,16 @@
-// The Pelmo program from outside: started with an ETC that holds only its window place
-// (lower right, away from other tests), it shows its main window, and WM_CLOSE ends it
-// with exit code 0 after it has written its window place and an empty subscription file.
-// Its About command opens the suite about box.
+// The Pelmo program from outside, started as a person starts it: it shows its main window
+// where its INI file puts it (lower right, away from other tests), and WM_CLOSE ends it
+// with exit code 0 after it has written its settings. Without a connection the program's
+// own INI file holds them; with the fixture ETC's current connection, the connection's
+// own file, and its subscription file comes back unchanged. Its About command opens the
+// suite about box.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -46,24 +49,34 @@ Found WaitForWindow(const PROCESS_INFORMATION& pi, HWND owner)
     return found;
 }
 
-// Pelmo started as a person starts it, with an ETC folder of the test's own.
-class StartedPelmo {
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Key(const std::string& file, const char* section, const char* key)
+{
+    char value[512] = "";
+    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, file.c_str());
+    return value;
+}
+
+// ETC a fresh folder of the test's own; the program started there, looked at, closed.
+class PelmoRun {
 public:
-    StartedPelmo() : dir("pelmo-start-" + std::to_string(GetCurrentProcessId()) + ".etc")
+    explicit PelmoRun(const char* name) : dir_(std::string(name) + "-" + std::to_string(GetCurrentProcessId()) + ".etc")
     {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
-        etc = std::filesystem::absolute(dir).string();
-        SetEnvironmentVariableA("ETC", etc.c_str());
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        std::string command = "\"" PELMO_EXE "\"";
-        started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-        if (started)
-            main = WaitForWindow(pi, nullptr);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        etc_ = std::filesystem::absolute(dir_).string();
+        for (char& c : etc_)
+            if (c == '/')
+                c = '\\';
     }
-    ~StartedPelmo()
+    ~PelmoRun()
     {
         if (started) {
             if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0)
@@ -73,7 +86,21 @@ public:
         }
         SetEnvironmentVariableA("ETC", nullptr);
         std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string path(const char* name) const { return etc_ + "\\" + name; }
+    const std::string& dir() const { return dir_; }
+
+    // Starts the program and finds its main window (main.wnd stays null when none shows).
+    void Start()
+    {
+        SetEnvironmentVariableA("ETC", etc_.c_str());
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        std::string command = "\"" PELMO_EXE "\"";
+        started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        if (started)
+            main = WaitForWindow(pi, nullptr);
     }
     // WM_CLOSE to the main window; the exit code (99 when it did not end).
     DWORD Close()
@@ -85,40 +112,78 @@ public:
         GetExitCodeProcess(pi.hProcess, &code);
         return code;
     }
+    // Starts the program, finds its window at (660, 640) with the product title, closes it.
+    void OpenAndClose()
+    {
+        Start();
+        ASSERT_TRUE(started);
+        ASSERT_NE(main.wnd, nullptr) << "no main window";
+        EXPECT_NE(main.title.find("Scrivane "), std::string::npos) << main.title;   // the product title
+        RECT r;
+        GetWindowRect(main.wnd, &r);
+        EXPECT_EQ(r.left, 660);
+        EXPECT_EQ(r.top, 640);
+        EXPECT_EQ(Close(), 0u);
+    }
 
-    std::string dir, etc;
     BOOL started = FALSE;
     PROCESS_INFORMATION pi = {};
     Found main = {};
+
+private:
+    std::string dir_;
+    std::string etc_;
 };
 
 }  // namespace
 
 TEST(Pelmo, OpensAndExitsOnClose)
 {
-    StartedPelmo pelmo;
-    ASSERT_TRUE(pelmo.started);
-    ASSERT_NE(pelmo.main.wnd, nullptr) << "no main window";
-    EXPECT_NE(pelmo.main.title.find("Scrivane "), std::string::npos) << pelmo.main.title;   // the product title
-    RECT r;
-    GetWindowRect(pelmo.main.wnd, &r);
-    EXPECT_EQ(r.left, 660);
-    EXPECT_EQ(r.top, 640);
-    EXPECT_EQ(pelmo.Close(), 0u);
-    EXPECT_TRUE(std::filesystem::exists(pelmo.dir + "/NEWS.RC"));
-    char place[64] = "";
-    GetPrivateProfileStringA("Settings", "MainFramePos", "", place, sizeof place,
-                             (pelmo.etc + "\\Pelmo.INI").c_str());
-    EXPECT_STRNE(place, "");
+    PelmoRun run("pelmo-start");
+    std::ofstream(run.dir() + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
+    run.OpenAndClose();
+    EXPECT_TRUE(std::filesystem::exists(run.dir() + "/NEWS.RC"));
+    EXPECT_NE(Key(run.path("Pelmo.INI"), "Settings", "MainFramePos"), "<missing>");
+}
+
+TEST(Pelmo, AConnectionKeepsItsSettingsInItsOwnFile)
+{
+    PelmoRun run("pelmo-connection");
+    for (const auto& entry : std::filesystem::directory_iterator(TARNWELL_FIXTURES "/news/etc"))
+        std::filesystem::copy_file(entry.path(), run.dir() + "/" + entry.path().filename().string());
+    const std::string rc = ReadAll(run.dir() + "/Home.RC");
+    run.OpenAndClose();
+    const std::string user = run.path("HOME.INI");
+    const struct {
+        const char* key;
+        std::string value;
+    } posting[] = {
+        {"Use Signature File", "1"},
+        {"Signature File", run.path("Home.SG2")},
+        {"From Name", "jdoe"},
+        {"Reply-To", "john@example.org"},
+        {"Organization", "Example Net"},
+        {"Use External Editor", "0"},
+        {"Editor", "NOTEPAD.EXE"},
+    };
+    for (const auto& p : posting)
+        EXPECT_EQ(Key(user, "Posting", p.key), p.value) << p.key;
+    EXPECT_EQ(Key(user, "Options", "RetrieveSize"), "100");
+    EXPECT_NE(Key(user, "Settings", "MainFramePos"), "<missing>");
+    EXPECT_EQ(Key(run.path("Pelmo.INI"), "Posting", "From Name"), "<missing>");
+    EXPECT_EQ(Key(run.path("Pelmo.INI"), "Settings", "MainFramePos"), "<missing>");
+    EXPECT_EQ(ReadAll(run.dir() + "/Home.RC"), rc);
 }
 
 TEST(Pelmo, AboutShowsTheSuiteBox)
 {
-    StartedPelmo pelmo;
-    ASSERT_NE(pelmo.main.wnd, nullptr) << "no main window";
+    PelmoRun run("pelmo-about");
+    std::ofstream(run.dir() + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
+    run.Start();
+    ASSERT_NE(run.main.wnd, nullptr) << "no main window";
     // As the menu item sends it; a command its update handler disabled would not run.
-    PostMessageA(pelmo.main.wnd, WM_COMMAND, 57664, 0);
-    Found box = WaitForWindow(pelmo.pi, pelmo.main.wnd);
+    PostMessageA(run.main.wnd, WM_COMMAND, 57664, 0);
+    Found box = WaitForWindow(run.pi, run.main.wnd);
     ASSERT_NE(box.wnd, nullptr) << "no about box";
     EXPECT_EQ(box.title, "About Scrivane ");
     char line[128] = "";
@@ -131,5 +196,5 @@ TEST(Pelmo, AboutShowsTheSuiteBox)
     for (int i = 0; i < 100 && IsWindow(box.wnd); i++)
         Sleep(50);
     EXPECT_FALSE(IsWindow(box.wnd));
-    EXPECT_EQ(pelmo.Close(), 0u);
+    EXPECT_EQ(run.Close(), 0u);
 }

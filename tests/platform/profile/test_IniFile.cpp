@@ -10,6 +10,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "tests/suite/framework/MapProfile.h"
 #endif
 
 namespace {
@@ -182,4 +184,54 @@ TEST(IniFile, WritesReplaceTheFirstKeyOrAddKeyAndSection) {
                  "[Main]\r\nA=one\r\nB=2\r\nNew=  spaced \r\n\r\n[main]\r\nA=hidden\r\n[Other]\r\nC=3\r\n"
                  "\r\n[Added]\r\nK=v\r\n");
     EXPECT_EQ(IniFile_WriteString("Main", "A", "x", "no_such_dir/x.ini"), 0);
+}
+
+namespace {
+
+// Deletions, then what reads back: a null value takes the key out of the first section of
+// its name, a null key the whole section; deleting what is not there changes nothing.
+const char kDeleteFile[] = "[Main]\r\nA=1\r\nB=2\r\n[main]\r\nA=hidden\r\n[Other]\r\nC=3\r\n[Last]\r\nD=4\r\n";
+const struct {
+    const char *section, *key;
+} kDeletes[] = {{"MAIN", "a"}, {"other", nullptr}, {"Main", "Missing"}, {"Nowhere", nullptr}, {"Nowhere", "X"}};
+const struct {
+    const char *section, *key, *text;
+} kAfterDeletes[] = {
+    {"Main", "A", "<missing>"}, {"Main", "B", "2"}, {"Other", "C", "<missing>"}, {"Last", "D", "4"},
+};
+
+typedef uint32_t (*Reader)(const char*, const char*, const char*, char*, uint32_t, const char*);
+typedef int (*Writer)(const char*, const char*, const char*, const char*);
+
+void DeleteAndReadBack(Reader read, Writer write, const std::string& path, const char* store) {
+    for (const auto& d : kDeletes)
+        EXPECT_NE(write(d.section, d.key, nullptr, path.c_str()), 0) << store << " " << d.section;
+    for (const auto& row : kAfterDeletes) {
+        char text[32];
+        read(row.section, row.key, "<missing>", text, sizeof text, path.c_str());
+        EXPECT_STREQ(text, row.text) << store << " [" << row.section << "] " << row.key;
+    }
+    char keys[64];
+    EXPECT_EQ(read("Other", nullptr, "", keys, sizeof keys, path.c_str()), 0u) << store;
+}
+
+#ifdef _WIN32
+uint32_t ApiRead(const char* s, const char* k, const char* d, char* out, uint32_t n, const char* f) {
+    return GetPrivateProfileStringA(s, k, d, out, n, f);
+}
+int ApiWrite(const char* s, const char* k, const char* v, const char* f) { return WritePrivateProfileStringA(s, k, v, f); }
+#endif
+
+}  // namespace
+
+TEST(IniFile, NullValueDeletesTheKeyAndNullKeyTheSection) {
+    DeleteAndReadBack(IniFile_GetString, IniFile_WriteString,
+                      WriteFixture("inifile_delete.ini", kDeleteFile), "IniFile");
+#ifdef _WIN32
+    DeleteAndReadBack(ApiRead, ApiWrite, WriteFixture("inifile_delete_api.ini", kDeleteFile), "API");
+#else
+    MapProfile store;
+    store.load("map.ini", kDeleteFile);
+    DeleteAndReadBack(Profile_GetString, Profile_WriteString, "map.ini", "MapProfile");
+#endif
 }

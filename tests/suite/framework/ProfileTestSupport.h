@@ -77,6 +77,16 @@ public:
         store_.load(path(name), text);
 #endif
     }
+    // Puts INI text in place at a path the code names outside ETC (relative to the
+    // working directory).
+    void putAt(const std::string& path, const std::string& text)
+    {
+#ifdef _WIN32
+        std::ofstream(path, std::ios::binary) << text;
+#else
+        store_.load(path, text);
+#endif
+    }
     // Makes a file exist in ETC (for names that count as taken).
     void touch(const std::string& name) { std::ofstream(dir_ + "/" + name) << ""; }
     // The raw value of a key, "<missing>" when it is not there.

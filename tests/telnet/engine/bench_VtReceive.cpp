@@ -13,20 +13,7 @@
 #include "tests/telnet/support/VtSession.h"
 
 namespace {
-struct NullShell : ShellServices {};
-
-std::string Unzip(const char* path) {
-    std::string command = std::string("gzip -dc '") + path + "'";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
+struct NullShell : TerminalWindow, ProgramShell, SystemServices {};
 
 void Report(const char* what, size_t bytes, double seconds) {
     printf("%-28s %8.2f MB/s %8.1f ns/byte\n", what, bytes / seconds / 1e6, seconds * 1e9 / bytes);
@@ -38,7 +25,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s STREAM.gz [ROUNDS]\n", argv[0]);
         return 2;
     }
-    const std::string stream = Unzip(argv[1]);
+    const std::string stream = ReadGzipFile(argv[1]);
     const int rounds = argc > 2 ? atoi(argv[2]) : 3;
     if (stream.empty()) {
         fprintf(stderr, "no stream in %s\n", argv[1]);
@@ -50,7 +37,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             VtSession s;
             NullShell shell;
-            Engine_Install({&s.f.sockets, &s.f.memory, &shell});
+            Engine_Install({&s.f.sockets, &s.f.memory, &shell, &shell, &shell});
             SessionRecord& r = s.record();
             const auto start = std::chrono::steady_clock::now();
             for (size_t at = 0; at < stream.size(); at += 2048) {
@@ -68,7 +55,7 @@ int main(int argc, char** argv) {
                 s.f.sockets.sent.clear();
             }
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            Engine_Install({&s.f.sockets, &s.f.memory, &s.f.shell});
+            Engine_Install({&s.f.sockets, &s.f.memory, &s.f.shell, &s.f.shell, &s.f.shell});
         }
         Report(path == 0 ? "VtReceive, null painter" : "TelnetParse into VtReceive", stream.size() * rounds, seconds);
     }

@@ -58,7 +58,7 @@ void RunKeys(const std::vector<KeyCase>& table) {
     }
 }
 
-// A shell whose AnsiToOem turns 0xE9 into 0x82, as code page 437 has it.
+// A system whose AnsiToOem turns 0xE9 into 0x82, as code page 437 has it.
 struct OemShell : FakeShell {
     unsigned char ansiToOem(unsigned char c) override { return c == 0xE9 ? 0x82 : c; }
 };
@@ -81,7 +81,7 @@ TEST(AnsiKey, OemConversion) {
     for (int flag : {0, 1}) {
         AnsiSession s("ansi", [flag](AnsiSession& a) { a.record().OemConvertEm1 = static_cast<int16_t>(flag); });
         OemShell oem;
-        EngineSeams before = Engine_Install({&s.f.sockets, &s.f.memory, &oem});
+        EngineSeams before = Engine_Install({&s.f.sockets, &s.f.memory, &oem, &oem, &oem});
         s.f.sockets.sent.clear();
         AnsiKey(FakeWindow(0), 0, 0xE9, 1, 0, 0, 0);
         EXPECT_EQ(s.f.sockets.sent, flag ? "\x82" : "\xE9") << flag;

@@ -8,6 +8,7 @@
 #include "telnet/engine/BlinkList.h"
 #include "telnet/engine/ScreenGrid.h"
 #include "tests/telnet/support/FakeEngine.h"
+#include "tests/telnet/support/GridText.h"
 
 namespace {
 const int W = 4, H = 3;
@@ -24,15 +25,7 @@ struct Grid : EngineFixture {
     }
     ~Grid() { BlinkClear(0); }
     // The characters row by row, "." for a blank.
-    std::string text() const {
-        std::string s;
-        for (int i = 0; i < W * H; ++i) {
-            s += cells[i].Character == ' ' ? '.' : static_cast<char>(cells[i].Character);
-            if (i % W == W - 1 && i + 1 < W * H)
-                s += '/';
-        }
-        return s;
-    }
+    std::string text() const { return GridText(cells, W, H); }
 };
 
 TEST(ScreenGrid, PutCell) {

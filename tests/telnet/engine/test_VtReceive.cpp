@@ -90,10 +90,15 @@ TEST(VtReceive, Ground) {
         {"underscore is no national position", "\033(K_", CHECK(EXPECT_EQ(s.cell(0, 0).Character, '_'))},
         {"insert mode", "abc\r\033[4hX", CHECK(EXPECT_EQ(s.text(0), "Xabc"); EXPECT_EQ(s.State.InsertMode, 1))},
         {"insert mode loses the last cell", "\033[1;79Hyz\r\033[4hX", CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'y'))},
+        {"insert mode wraps before it inserts", "\033[2;1Hnext\033[1;80H\033[4hAB",
+         CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'A'); EXPECT_EQ(s.text(1), "Bnext"))},
         {"pending wrap", "\033[1;80HAB", CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'A'); EXPECT_EQ(s.text(1), "B");
                                               EXPECT_EQ(s.CursorColumn, 1); EXPECT_EQ(s.CursorRow, 1))},
         {"pending wrap survives LF", "\033[1;80HA\nB", CHECK(EXPECT_EQ(s.cell(1, 79).Character, ' ');
                                                              EXPECT_EQ(s.text(2), "B"))},
+        {"pending wrap ends at a cursor move", "\033[1;80HA\033[2;80HB\033[3;80HC\033[3;80HD\033[CE",
+         CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'A'); EXPECT_EQ(s.cell(1, 79).Character, 'B');
+               EXPECT_EQ(s.cell(2, 79).Character, 'E'); EXPECT_EQ(s.text(3), ""))},
         {"pending wrap ends off the last column", "\033[1;80HA\rB", CHECK(EXPECT_EQ(s.text(0).substr(0, 1), "B");
                                                                          EXPECT_EQ(s.text(1), ""))},
         {"autowrap off", "\033[?7l\033[1;80HAB", CHECK(EXPECT_EQ(s.cell(0, 79).Character, 'B'); EXPECT_EQ(s.text(1), ""))},
@@ -191,6 +196,8 @@ TEST(VtReceive, Vt52DcsAndSs3) {
     std::vector<Case> table = {
         {"enter VT52", "\033[?2l", CHECK(EXPECT_EQ(s.State.Level, 1))},
         {"direct address", "\033[?2l\033Y%*x", CHECK(EXPECT_EQ(s.cell(5, 10).Character, 'x'))},
+        {"direct address ends a pending wrap", "\033[1;80HA\033[?2l\033Y!oB\033Ao",
+         CHECK(EXPECT_EQ(s.cell(1, 79).Character, 'B'); EXPECT_EQ(s.cell(0, 79).Character, 'o'); EXPECT_EQ(s.text(2), ""))},
         {"direct address clamped", "\033[?2l\033Y\177\177x", CHECK(EXPECT_EQ(s.cell(23, 79).Character, 'x'))},
         {"moves", "\033[?2l\033Y%*\033A\033C\033C\033Dx", CHECK(EXPECT_EQ(s.cell(4, 11).Character, 'x'))},
         {"moves stop at the edges", "\033[?2l\033A\033D\033Y7o\033B\033Cx", CHECK(EXPECT_EQ(s.cell(23, 79).Character, 'x'))},
@@ -208,6 +215,7 @@ TEST(VtReceive, Vt52DcsAndSs3) {
         {"unknown final", "\033[?2l\033Xy", CHECK(EXPECT_EQ(s.text(0), "y"))},
         {"DCS to ESC \\", "\033Pq#1;2;3\033\\x", CHECK(EXPECT_EQ(s.text(0), "x"))},
         {"DCS to ST", "\220abc\234x", CHECK(EXPECT_EQ(s.text(0), "x"))},
+        {"8-bit DCS leaves no parameters behind", "\033[7m\220\033[HX", CHECK(EXPECT_EQ(s.cell(0, 0).Character, 'X'))},
         {"unterminated DCS", "\033Pabc", CHECK(EXPECT_EQ(s.State.ParserState, VT_DCS); EXPECT_EQ(s.text(0), ""))},
         {"SS3 cursor in keypad application", "\033=\2173C\217B\217A\217Dx",
          CHECK(EXPECT_EQ(s.text(0), "  x"); EXPECT_EQ(s.CursorRow, 0))},
@@ -296,9 +304,14 @@ TEST(VtReceive, ControlSequences) {
         {"IL", "\033[1;1HA\033[2;1HB\033[3;1HC\033[1;3H\033[L", CHECK(EXPECT_EQ(s.text(0), ""); EXPECT_EQ(s.text(1), "A");
                                                                      EXPECT_EQ(s.text(3), "C"); EXPECT_EQ(s.CursorColumn, 0))},
         {"IL within the margins", "\033[1;3r\033[1;1HA\033[2;1HB\033[3;1HC\033[4;1HD\033[1;1H\033[5L",
-         CHECK(EXPECT_EQ(s.text(0), ""); EXPECT_EQ(s.text(2), "A"); EXPECT_EQ(s.text(3), "D"))},
+         CHECK(EXPECT_EQ(s.text(0), ""); EXPECT_EQ(s.text(2), ""); EXPECT_EQ(s.text(3), "D"))},
         {"IL on the bottom margin row", "\033[24;1HA\033[24;6H\033[L", CHECK(EXPECT_EQ(s.text(23), "A"); EXPECT_EQ(s.CursorColumn, 5))},
-        {"IL in the last column", "\033[22;1HA\033[23;1HB\033[23;80H\033[L", CHECK(EXPECT_EQ(s.text(22), "B"))},
+        {"IL in the last column", "\033[22;1HA\033[23;1HB\033[23;80H\033[L",
+         CHECK(EXPECT_EQ(s.text(22), ""); EXPECT_EQ(s.text(23), "B"))},
+        {"IL through the bottom margin", "\033[4;1Hfour\033[5;1Hfive\033[24;1Hlast\033[5;10H\033[99L",
+         CHECK(EXPECT_EQ(s.text(3), "four"); for (int row = 4; row < 24; ++row) EXPECT_EQ(s.text(row), "") << row)},
+        {"DL through the region's bottom", "\033[2;5r\033[3;1Hthree\033[5;1Hfive\033[6;1Hsix\033[3;80H\033[9M",
+         CHECK(EXPECT_EQ(s.text(2), ""); EXPECT_EQ(s.text(4), ""); EXPECT_EQ(s.text(5), "six"))},
         {"IL below the region", "\033[1;10r\033[12;1HA\033[12;1H\033[L", CHECK(EXPECT_EQ(s.text(11), "A"))},
         {"DL", "\033[1;1HA\033[2;1HB\033[3;1HC\033[1;1H\033[2M", CHECK(EXPECT_EQ(s.text(0), "C"); EXPECT_EQ(s.text(1), ""))},
         {"DCH", "abcdef\033[1;2H\033[2P", CHECK(EXPECT_EQ(s.text(0), "adef"))},
@@ -310,7 +323,7 @@ TEST(VtReceive, ControlSequences) {
         {"DA VT100", "\033[1c", CHECK(EXPECT_EQ(s.Sent, "\033[?1;2c")), "vt100"},
         {"secondary DA", "\033[>c\033[>0c\033[>1c", CHECK(EXPECT_EQ(s.Sent, "\033[>1;10;0c\033[>1;10;0c"))},
         {"secondary DA VT100", "\033[>c", CHECK(EXPECT_EQ(s.Sent, "\033[>1;10;0c")), "vt100"},
-        {"secondary DA ends at ESC", "\033[>\033[Ax", CHECK(EXPECT_EQ(s.Sent, ""); EXPECT_EQ(s.text(0), "[Ax"))},
+        {"secondary DA gives way to an ESC", "\033[5;1H\033[>\033[Ax", CHECK(EXPECT_EQ(s.Sent, ""); EXPECT_EQ(s.text(3), "x"))},
         {"DSR 5", "\033[5n", CHECK(EXPECT_EQ(s.Sent, "\033[0n"))},
         {"CPR", "\033[5;10H\033[6n", CHECK(EXPECT_EQ(s.Sent, "\033[5;10R"))},
         {"CPR counts from the screen top in origin mode", "\033[3;20r\033[?6h\033[2;5H\033[6n", CHECK(EXPECT_EQ(s.Sent, "\033[4;5R"))},

@@ -26,10 +26,6 @@ std::string Tput(const char* term, const std::string& capability) {
     return out;
 }
 
-const uint8_t kGraphics[32] = {0x20, 0x04, 0xB1, 0x09, 0x0B, 0x0C, 0x0A, 0xF8, 0xF1, 0x0C, 0x0A,
-                               0xD9, 0xBF, 0xDA, 0xC0, 0xC5, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0xC3,
-                               0xB4, 0xC1, 0xC2, 0xB3, 0xF3, 0xF2, 0xE3, 0xE0, 0x9C, 0xFA};
-
 struct Capability {
     const char* name;              // with its arguments
     std::string before, after;     // received around the capability's string
@@ -74,6 +70,15 @@ TEST(VtTerminfo, CapabilitiesDoWhatTheyName) {
             cap.check(s.snapshot());
         }
         SCOPED_TRACE(term);
+        // The init string and the tab-set file that `tput init` sends (vt220 has them)
+        // leave no text.
+        const std::string init = Tput(term, "is2") + ReadWholeFile(Tput(term, "if"));
+        if (!init.empty()) {
+            VtSession s(term);
+            s.feed("junk" + init);
+            for (int row = 0; row < 24; ++row)
+                EXPECT_EQ(s.snapshot().text(row), row == 0 ? "junk" : "") << row;
+        }
         // Saving and restoring the cursor.
         {
             VtSession s(term);
@@ -93,7 +98,7 @@ TEST(VtTerminfo, CapabilitiesDoWhatTheyName) {
         for (size_t i = 0; i < drawn.size(); ++i) {
             const uint8_t c = static_cast<uint8_t>(drawn[i]);
             ASSERT_TRUE(c >= 0x5F && c <= 0x7E) << c;
-            EXPECT_EQ(shot.cell(0, static_cast<int>(i)).Character, kGraphics[c - 0x5F]) << "acsc " << drawn[i];
+            EXPECT_EQ(shot.cell(0, static_cast<int>(i)).Character, kVtGraphics[c - 0x5F]) << "acsc " << drawn[i];
         }
         EXPECT_EQ(shot.cell(0, static_cast<int>(drawn.size())).Character, 'q') << "rmacs";
     }

@@ -57,13 +57,14 @@ DWORD gLastData = 0;               // when the emulator last got bytes
 bool gDataSinceInput = true;       // bytes came after the last key
 std::string gGridDir = ".";
 
-struct HarnessShell : Win32ShellServices {
+struct HarnessShell : Win32Shell {
     std::string etc;
     TnWindow mainWindow() override { return ToTnWindow(gMain); }
     const char* configDirectory() override { return etc.c_str(); }
     void setStatusText(const char* text) override { gStatus = text; }
 };
 HarnessShell gShell;
+Win32TerminalWindow gTerminal;
 
 // Recording rows: each keeps what it receives; the block-mode rows hold a state block so
 // that the record ends reach them.
@@ -537,7 +538,7 @@ int main(int argc, char** argv) {
     WSADATA data;
     if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
         return 2;
-    Engine_InstallWin32(&gShell);
+    Engine_InstallWin32(&gTerminal, &gShell);
     if (!LiveSessionsAllocate() || !RecvPoolAllocate(recvBuff)) {
         fprintf(stderr, "engine_harness: out of memory\n");
         return 2;

@@ -247,7 +247,7 @@ TEST(SessionShell, SocketErrorBoxIsNotReentered) {
     EngineFixture f;
     NestingShell shell;
     shell.sessions = f.shell.sessions;
-    EngineSeams seams = Engine_Install({&f.sockets, &f.memory, &shell});
+    EngineSeams seams = Engine_Install({&f.sockets, &f.memory, &shell, &shell, &shell});
     SessionWindowSocket(FakeWindow(0), 5, TN_FD_READ | (10053 << 16));
     Engine_Install(seams);
     EXPECT_EQ(nestedResult, 0);

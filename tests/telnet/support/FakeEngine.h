@@ -1,5 +1,6 @@
 // Test stand-ins for the engine's seams: a heap of movable blocks that fails on demand,
-// a scripted socket, a recording shell, and recording emulator rows.
+// a scripted socket, one recorder for the terminal window, the shell and the system
+// services, and recording emulator rows.
 #pragma once
 #include <stdint.h>
 #include <string.h>
@@ -171,8 +172,9 @@ public:
     int connect(TnWindow) override { return connectResult; }
 };
 
-// Records what the engine asks of the shell.
-class FakeShell : public ShellServices {
+// Records what the engine asks of the terminal window, the shell and the system: one
+// recorder installed as all three, so that `calls` keeps the order across them.
+class FakeShell : public TerminalWindow, public ProgramShell, public SystemServices {
 public:
     struct Box {
         std::string text, caption;
@@ -181,7 +183,7 @@ public:
     std::vector<Box> boxes;
     std::deque<int> answers;
     std::vector<std::string> status;
-    std::vector<std::string> calls;   // scroll, defWindowProc, clearMark, destroy, fonts ...
+    std::vector<std::string> calls;   // scroll, scroll bars, defWindowProc, clearMark, destroy ...
     std::map<TnWindow, int> sessions;
     std::map<TnWindow, bool> alive;
     int codePage = 437;
@@ -195,6 +197,9 @@ public:
     void clearMark(TnWindow, int s) override { calls.push_back("clearMark " + std::to_string(s)); }
     void scrollView(TnWindow, bool vertical, int position) override {
         calls.push_back(std::string(vertical ? "vscroll " : "hscroll ") + std::to_string(position));
+    }
+    void updateScrollBars(TnWindow, int session) override {
+        calls.push_back("scroll bars " + std::to_string(session));
     }
     intptr_t defWindowProc(TnWindow, unsigned message, uintptr_t wParam, intptr_t) override {
         calls.push_back("default " + std::to_string(message) + " " + std::to_string(wParam));
@@ -234,7 +239,7 @@ public:
     int keyState(int vk) override { return keyStates.count(vk) ? keyStates[vk] : 0; }
 
     // Screen calls, as text: "invalidate L,T,R,B", "update", "mark", "paint C0,R0-C1,R1",
-    // "fill L,T,R,B #rrggbb", "timer ID MS", "kill ID".
+    // "fill L,T,R,B #rrggbb", "caret WxH", "timer ID MS", "kill ID".
     std::vector<std::string> screen;
     void invalidateRect(TnWindow, const TnRect* r, bool) override {
         screen.push_back(r ? "invalidate " + rectText(*r) : "invalidate all");
@@ -250,6 +255,9 @@ public:
         char colour[16];
         snprintf(colour, sizeof colour, " #%06x", static_cast<unsigned>(rgb));
         screen.push_back("fill " + rectText(r) + colour);
+    }
+    void createCaret(TnWindow, int width, int height) override {
+        screen.push_back("caret " + std::to_string(width) + "x" + std::to_string(height));
     }
     void setTimer(TnWindow, unsigned id, unsigned ms) override {
         screen.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
@@ -382,7 +390,7 @@ public:
     EngineSeams previous;
 
     EngineFixture() {
-        previous = Engine_Install({&sockets, &memory, &shell});
+        previous = Engine_Install({&sockets, &memory, &shell, &shell, &shell});
         LiveSessionsAllocate();
         RecordingRows::install();
         for (int s = 0; s < SESSION_COUNT; ++s)

@@ -30,17 +30,41 @@ inline void SetTestEnvironment(const char* name, const char* value) {
 #endif
 }
 
-inline std::string ReadWholeFile(const std::string& path) {
+// What is left to read in an open file or pipe.
+inline std::string ReadRest(FILE* f) {
     std::string out;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-            out.append(buffer, n);
-        fclose(f);
-    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.append(buffer, n);
     return out;
 }
+
+inline std::string ReadWholeFile(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return "";
+    std::string out = ReadRest(f);
+    fclose(f);
+    return out;
+}
+
+#ifndef _WIN32
+// A gzip file's bytes, through gzip (empty when it cannot be read).
+inline std::string ReadGzipFile(const std::string& path) {
+    FILE* p = popen(("gzip -dc '" + path + "'").c_str(), "r");
+    if (p == nullptr)
+        return "";
+    std::string out = ReadRest(p);
+    pclose(p);
+    return out;
+}
+#endif
+
+// The display codes of the DEC special graphics characters 0x5F-0x7E.
+const uint8_t kVtGraphics[32] = {0x20, 0x04, 0xB1, 0x09, 0x0B, 0x0C, 0x0A, 0xF8, 0xF1, 0x0C, 0x0A,
+                                 0xD9, 0xBF, 0xDA, 0xC0, 0xC5, 0xC4, 0xC4, 0xC4, 0xC4, 0xC4, 0xC3,
+                                 0xB4, 0xC1, 0xC2, 0xB3, 0xF3, 0xF2, 0xE3, 0xE0, 0x9C, 0xFA};
 
 struct VtSnapshot {
     int Columns = 0, Rows = 0;

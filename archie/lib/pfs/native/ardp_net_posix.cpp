@@ -92,6 +92,10 @@ struct PosixNet : ArdpNet {
         std::random_device rd;
         return rd();
     }
+
+    // A plain select waits without a hook, so nothing can be inside it to cancel it.
+    bool is_blocking() override { return false; }
+    void cancel_blocking() override {}
 };
 
 }  // namespace

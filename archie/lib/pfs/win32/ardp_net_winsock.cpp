@@ -98,6 +98,11 @@ struct WinSockNet : ArdpNet {
         std::random_device rd;
         return rd();
     }
+
+    bool is_blocking() override { return ws11::WSAIsBlocking() != FALSE; }
+    void cancel_blocking() override {
+        if (ws11::WSAIsBlocking()) ws11::WSACancelBlockingCall();
+    }
 };
 
 }  // namespace

@@ -182,6 +182,16 @@ int ArdpFake::wait_readable(int, const ardp_timeval* limit) {
     if (selects++ == select_fails_at) return -1;
     if (!inbox.empty() && inbox.front().at_ms <= now_ms) return 1;
     long wait = limit ? limit->tv_sec * 1000L + limit->tv_usec / 1000 : 1L << 30;
+    if (wait > 0 && in_wait) {
+        blocking = true;
+        cancelled = false;
+        in_wait();
+        blocking = false;
+        if (cancelled) {
+            cancelled = false;
+            return -1;
+        }
+    }
     if (!inbox.empty() && inbox.front().at_ms <= now_ms + wait) {
         now_ms = inbox.front().at_ms;
         return 1;
@@ -213,3 +223,46 @@ uint32_t ArdpFake::dotted_address(const char* text) {
 int32_t ArdpFake::calendar_second() { return epoch + static_cast<int32_t>(now_ms / 1000); }
 
 uint32_t ArdpFake::random_seed() { return seed; }
+
+bool ArdpFake::is_blocking() { return blocking; }
+
+void ArdpFake::cancel_blocking() {
+    if (blocking) cancelled = true;
+}
+
+// ---- The fake Prospero server ----
+
+ProsperoResponder::ProsperoResponder(ArdpFake& n) : net(n) {
+    net.in_wait = [this] { answer(); };
+}
+
+ProsperoResponder::~ProsperoResponder() { net.in_wait = nullptr; }
+
+void ProsperoResponder::reply(const std::string& text, size_t packet) {
+    std::vector<std::string> packets;
+    for (size_t at = 0; at < text.size(); at += packet) packets.push_back(text.substr(at, packet));
+    if (packets.empty()) packets.push_back("");
+    replies.push_back(packets);
+}
+
+void ProsperoResponder::silence() { replies.push_back({}); }
+
+void ProsperoResponder::answer() {
+    for (; seen < net.sent.size(); ++seen) {
+        const ArdpFake::Sent& s = net.sent[seen];
+        if (s.bytes.size() < 9) continue;
+        unsigned hl = static_cast<unsigned char>(s.bytes[0]);
+        unsigned seq = (static_cast<unsigned char>(s.bytes[3]) << 8) | static_cast<unsigned char>(s.bytes[4]);
+        uint16_t id;
+        std::memcpy(&id, s.bytes.data() + 1, 2);
+        if (seq == 0 || std::find(ids.begin(), ids.end(), id) != ids.end()) continue;  // acks, resends
+        ids.push_back(id);
+        requests.push_back({s.bytes.substr(hl), s.to});
+        if (replies.empty()) continue;
+        std::vector<std::string> packets = replies.front();
+        replies.pop_front();
+        for (size_t i = 0; i < packets.size(); ++i)
+            net.queue_from(net.now_ms, reply_packet(id, static_cast<int>(i + 1), static_cast<int>(packets.size()), packets[i]),
+                       s.to);
+    }
+}

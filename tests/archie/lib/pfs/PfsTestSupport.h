@@ -4,6 +4,7 @@
 #define PFS_TEST_SUPPORT_H
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct ArdpFake : ArdpNet {
     int recvs = 0;
     uint32_t seed = 0x1233;
     uint16_t dirsrv = 0;            // network order; 0 = unknown service
+    // Runs inside every wait that would block, as a blocking hook does; cancel_blocking from
+    // it ends that wait at once with -1, before the clock moves.
+    std::function<void()> in_wait;
+    bool blocking = false;
+    bool cancelled = false;
     std::vector<std::pair<std::string, uint32_t>> hosts;
     ardp_sockaddr server;           // where datagrams come from by default
 
@@ -83,6 +89,31 @@ struct ArdpFake : ArdpNet {
     uint32_t dotted_address(const char* text) override;
     int32_t calendar_second() override;
     uint32_t random_seed() override;
+    bool is_blocking() override;
+    void cancel_blocking() override;
+};
+
+// A Prospero server on the fake network: each new request (a new connection identifier) is
+// answered with the next reply of the script, a list of packet texts (none: silence). It
+// answers from inside the waits, so synchronous queries get their replies as they wait.
+struct ProsperoResponder {
+    struct Request {
+        std::string text;  // behind the header
+        ardp_sockaddr to;
+    };
+    ArdpFake& net;
+    std::deque<std::vector<std::string>> replies;
+    std::vector<Request> requests;
+    std::vector<uint16_t> ids;
+    size_t seen = 0;
+
+    explicit ProsperoResponder(ArdpFake& net);
+    ~ProsperoResponder();
+    // Queues a reply; a text longer than a packet is cut into packets of at most that size.
+    void reply(const std::string& text, size_t packet = 1000);
+    void silence();
+    // Answers what was sent since the last call.
+    void answer();
 };
 
 // Releases every request on the transport's lists and forgets its socket and identifiers.

@@ -2,11 +2,13 @@
 """Scripted Prospero/ARDP server for the client's loopback tests: it answers ARDP requests
 on 127.0.0.1 as a scenario file says, with replies cut into packets and sent in any order,
 with duplicates, drops, wait and queue packets, redirects and malformed datagrams, and logs
-every datagram in hex.
+every datagram in hex. In serve mode it answers every request by its DIRECTORY name from a
+table, until it is stopped.
 
 Usage: prospero_server.py --scenario FILE [--log FILE] [--timeout S] [--port-file FILE]
                           [-- COMMAND ARGS...]
-tests/README.md describes the scenario language, the log and the exit codes.
+       prospero_server.py --serve TABLE [--port N] [--log FILE] [--port-file FILE]
+tests/README.md describes the scenario language, the table, the log and the exit codes.
 """
 
 import argparse
@@ -67,6 +69,43 @@ def quoted(data):
         else:
             parts.append("\\x%02x" % b)
     return '"' + "".join(parts) + '"'
+
+
+def unquote_word(text):
+    """The first blank-separated word of Prospero text, its quoting removed: a quote
+    toggles quoting, two quotes inside quotes stand for one."""
+    out = []
+    quoted = False
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "'":
+            if quoted and text[i + 1:i + 2] == "'":
+                out.append("'")
+                i += 2
+                continue
+            quoted = not quoted
+        elif not quoted and c in " \t\r\n":
+            break
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def own_address(text, port):
+    """Reply files name this server as {server}, so that a client can list what it found."""
+    return text.replace(b"{server}", b"127.0.0.1(%d)" % port)
+
+
+def directory_name(text):
+    """The unquoted name of a request's DIRECTORY line, or None."""
+    for line in text.decode("latin-1").split("\n"):
+        if line.startswith("DIRECTORY "):
+            words = line.split(None, 2)
+            if len(words) == 3:
+                return unquote_word(words[2])
+    return None
 
 
 def parse_header(data):
@@ -193,7 +232,7 @@ class Server:
         words = args.split()
         path = os.path.join(os.path.dirname(self.scenario_path), words[0])
         with open(path, "rb") as f:
-            text = f.read()
+            text = own_address(f.read(), self.ports()[0])
         cuts = [0] + [int(w) for w in words[1:]] + [len(text)]
         self.packets = [text[a:b] for a, b in zip(cuts, cuts[1:])]
 
@@ -234,6 +273,12 @@ class Server:
         if got is not None:
             self.log_datagram("recv", self.port, got[0])
             raise ScenarioError("a datagram arrived during the silence")
+
+    def do_expect_directory(self, args):
+        want = unescape(args).decode("latin-1")
+        got = directory_name((self.last or {}).get("text", b""))
+        if got != want:
+            raise ScenarioError("expected directory %s, got %s" % (want, got))
 
     def do_delay(self, args):
         end = time.monotonic() + int(args) / 1000.0
@@ -340,7 +385,8 @@ class Server:
 
     COMMANDS = {
         "reply": do_reply, "reply-inline": do_reply_inline, "on": do_on, "recv": do_recv,
-        "expect-ack": do_expect_ack, "expect-text": do_expect_text, "expect-silence": do_expect_silence,
+        "expect-ack": do_expect_ack, "expect-text": do_expect_text,
+        "expect-directory": do_expect_directory, "expect-silence": do_expect_silence,
         "delay": do_delay, "send": do_send, "send-foreign": do_send_foreign, "send-packet": do_send_packet,
         "status": do_status, "redirect": do_redirect, "send-raw": do_send_raw, "oversize": do_oversize,
     }
@@ -364,6 +410,55 @@ class Server:
                 if r:
                     data, _ = s.recvfrom(RECV_LIMIT)
                     self.log_datagram("late", n, data)
+
+
+class Table:
+    """Serve mode's table: "NAME FILE [PACKET-SIZE]" a line; FILE relative to the table."""
+
+    def __init__(self, path):
+        self.rows = {}
+        base = os.path.dirname(os.path.abspath(path))
+        with open(path, encoding="latin-1") as f:
+            for lineno, line in enumerate(f, 1):
+                words = line.split()
+                if not words or words[0].startswith("#"):
+                    continue
+                size = 1000
+                if len(words) >= 3 and words[-1].isdigit():
+                    size = int(words.pop())
+                if len(words) < 2 or not 1 <= size <= 1400:
+                    raise ScenarioError("table line %d: NAME FILE [PACKET-SIZE]" % lineno)
+                name, reply = " ".join(words[:-1]), os.path.join(base, words[-1])
+                with open(reply, "rb") as r:
+                    self.rows[name] = (os.path.basename(reply), r.read(), size)
+
+    def answer(self, name, port):
+        """The reply's name and its packets."""
+        reply, text, size = self.rows.get(name, ("NONE-FOUND", b"NONE-FOUND\n", 1000))
+        text = own_address(text, port)
+        return reply, [text[i:i + size] for i in range(0, len(text), size)] or [b""]
+
+
+def serve(table, sock, log):
+    """Answers every request, in as many packets as its reply takes, until stopped."""
+    def write(line):
+        if log:
+            log.write(line + "\n")
+            log.flush()
+
+    while True:
+        data, addr = sock.recvfrom(RECV_LIMIT)
+        h = parse_header(data)
+        if "text" not in h or h.get("seq", 1) == 0:
+            continue  # acknowledgements, and what is not ARDP
+        name = directory_name(h["text"])
+        reply, packets = table.answer(name, sock.getsockname()[1])
+        conn_id = h.get("id", b"\0\0")
+        # Logged first: a client that has its answer finds the request in the log.
+        write("serve id=%s directory=%s reply=%s packets=%d" % (conn_id.hex(), quoted((name or "").encode("latin-1")),
+                                                               reply, len(packets)))
+        for n, text in enumerate(packets, 1):
+            sock.sendto(build(conn_id, n, len(packets), text, rt=h.get("total") or 1), addr)
 
 
 def parse_scenario(path):
@@ -395,13 +490,19 @@ def kill_group(proc):
 
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--scenario", required=True)
+    ap.add_argument("--scenario")
+    ap.add_argument("--serve")
+    ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--log")
     ap.add_argument("--timeout", type=float, default=30.0)
     ap.add_argument("--port-file")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     a = ap.parse_args(argv)
     command = a.command[1:] if a.command[:1] == ["--"] else a.command
+    if a.serve:
+        return serve_main(a)
+    if not a.scenario:
+        ap.error("--scenario or --serve is required")
     try:
         steps = parse_scenario(a.scenario)
     except (OSError, ScenarioError) as e:
@@ -439,6 +540,32 @@ def main(argv):
         print("prospero_server: %s" % server.failed, file=sys.stderr)
         return 1
     return code if code >= 0 else 128 - code
+
+
+def serve_main(a):
+    try:
+        table = Table(a.serve)
+    except (OSError, ScenarioError) as e:
+        print("prospero_server: %s" % e, file=sys.stderr)
+        return 2
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind(("127.0.0.1", a.port))
+    log = open(a.log, "a") if a.log else None
+    port = sock.getsockname()[1]
+    if log:
+        log.write("serving port=%d\n" % port)
+        log.flush()
+    if a.port_file:
+        tmp = a.port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("%d\n" % port)
+        os.replace(tmp, a.port_file)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    try:
+        serve(table, sock, log)
+    except KeyboardInterrupt:
+        pass
+    return 0
 
 
 if __name__ == "__main__":

@@ -61,7 +61,9 @@ TEST(in_line, WholeAndCutAtEveryPosition) {
         {"A 'open\n", {}, {}, kUnterminated},
         {"A b\nC d", {"A b"}, {"b"}, kNoLF},
         {"A\n\nB\n", {"A"}, {""}, kEmpty},
-        {"A b\r\nC\n", {"A b"}, {"b"}, kEmpty},
+        {"A b\r\nC\n", {"A b", "C"}, {"b", ""}, ""},
+        {"A\rB \r\n", {"A", "B"}, {"", ""}, ""},
+        {"A\n\rB\n", {"A"}, {""}, kEmpty},
     };
     for (const Row& row : rows) {
         std::string text = row.text;

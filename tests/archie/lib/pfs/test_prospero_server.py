@@ -130,6 +130,47 @@ class ServerTest(unittest.TestCase):
         r = subprocess.run([sys.executable, SERVER, "--scenario", p, "--", sys.executable, "-c", client, "{port}"])
         self.assertEqual(r.returncode, 0)
 
+    def test_serve_mode(self):
+        d = tempfile.mkdtemp()
+        with open(os.path.join(d, "r.txt"), "wb") as f:
+            f.write(b"0123456789 at {server}\n")
+        table = os.path.join(d, "t.table")
+        with open(table, "w") as f:
+            f.write("# a comment\nA/it's x r.txt 4\n")
+        port_file, log = os.path.join(d, "port"), os.path.join(d, "log")
+        proc = subprocess.Popen([sys.executable, SERVER, "--serve", table, "--log", log, "--port-file", port_file])
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            for _ in range(200):
+                if os.path.exists(port_file):
+                    break
+                time.sleep(0.02)
+            with open(port_file) as f:
+                port = int(f.read())
+            sock.settimeout(5)
+            ask = lambda text, cid: sock.sendto(bytes([9]) + cid + struct.pack(">hhH", 1, 1, 0) + text,
+                                                ("127.0.0.1", port))
+            name = b"VERSION 5\nDIRECTORY ASCII A'/it''s x'\nLIST '' COMPONENTS\n"
+            for cid in (b"\x00\x01", b"\x00\x01", b"\x00\x02"):
+                ask(name, cid)
+                want = b"0123456789 at 127.0.0.1(%d)\n" % port
+                got = [header(sock.recvfrom(2000)[0]) for _ in range((len(want) + 3) // 4)]
+                self.assertEqual(b"".join(p["text"] for p in got), want)
+                self.assertEqual([(p["seq"], p["total"], p["id"]) for p in got],
+                                 [(n + 1, len(got), cid) for n in range(len(got))])
+            packets = len(got)
+            ask(b"VERSION 5\nDIRECTORY ASCII other\n", b"\x00\x03")
+            self.assertEqual(header(sock.recvfrom(2000)[0])["text"], b"NONE-FOUND\n")
+        finally:
+            proc.terminate()
+            proc.wait(10)
+            sock.close()
+        with open(log) as f:
+            served = [line for line in f.read().splitlines() if line.startswith("serve ")]
+        self.assertEqual(served[0], 'serve id=0001 directory="A/it\'s x" reply=r.txt packets=%d' % packets)
+        self.assertEqual(len(served), 4)
+        self.assertIn('directory="other" reply=NONE-FOUND', served[3])
+
 
 if __name__ == "__main__":
     unittest.main()

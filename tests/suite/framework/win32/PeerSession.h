@@ -59,3 +59,42 @@ public:
 };
 
 inline u_long Loopback() { return htonl(0x7F000001); }
+
+// A window whose posted message runs a step: something that happens between messages
+// while the framework waits or reads.
+struct Poster {
+    HWND wnd;
+    static std::function<void()>& Step()
+    {
+        static std::function<void()> step;
+        return step;
+    }
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+    {
+        if (m == WM_USER + 9) {
+            if (Step())
+                Step()();
+            return 0;
+        }
+        return DefWindowProcA(w, m, wp, lp);
+    }
+    Poster()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "framework_poster";
+        RegisterClassA(&wc);
+        wnd = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+    ~Poster()
+    {
+        Step() = nullptr;
+        DestroyWindow(wnd);
+    }
+    void post(std::function<void()> step)
+    {
+        Step() = std::move(step);
+        PostMessageA(wnd, WM_USER + 9, 0, 0);
+    }
+};

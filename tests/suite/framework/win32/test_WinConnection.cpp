@@ -1,6 +1,7 @@
 // The asynchronous connection over a scripted WinSock: the event queue, the read, write
 // and close steps, the event selection and the application's list, and the idle dispatch
-// (event against mask, one event per connection per pass, leaving mid-pass, the result).
+// (event against mask, one event per connection per pass, leaving mid-pass, the result,
+// reads that fill their buffers going on within a pass).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -542,4 +543,90 @@ TEST_F(Connection, NetEventsAreQueuedOnTheirConnection)
     p.OnClose(kAbort);
     SendMessageA(wnd, WM_NETEVENT, 5, FD_READ);
     EXPECT_FALSE(p.HasQueuedEvent());
+}
+
+namespace {
+
+uint32_t gStepNow = 0;
+uint32_t StepTicks() { return gStepNow; }
+
+// A connection that records what each read step brought and lets a row act at the second.
+class Reader : public CWinConnection {
+public:
+    explicit Reader(Lines* received) : received_(received) {}
+    std::function<void(Reader&)> atSecond;
+    bool slow = false;                       // every read step takes 6 ms
+
+    void OnReceive(CString& input) override
+    {
+        received_->push_back(S(input));
+        input.Empty();
+        if (slow)
+            gStepNow += 6;
+        if (received_->size() == 2 && atSecond)
+            atSecond(*this);
+    }
+
+private:
+    Lines* received_;
+};
+
+}  // namespace
+
+TEST_F(Connection, ReadsThatFillTheirBufferGoOnWithinThePass)
+{
+    enum Second { NOTHING, WRITES, CLOSES, SLOW };
+    struct Row {
+        const char* name;
+        Second second;     // what the session does at the second read; SLOW: 6 ms per read
+        size_t inThePass;  // reads of the first idle pass
+        Lines calls;       // its WinSock calls
+        size_t inAll;      // reads after later passes too
+    } rows[] = {
+        {"until a short read, with WinSock's messages held meanwhile",
+         NOTHING,
+         3,
+         {"recv 5 4096", "asyncSelect 5 1124 32", "recv 5 4096", "recv 5 4096", "asyncSelect 5 1124 33"},
+         3},
+        {"the session's own selection stands",
+         WRITES,
+         2,
+         {"recv 5 4096", "asyncSelect 5 1124 32", "recv 5 4096", "asyncSelect 5 1124 34"},
+         3},
+        {"a close ends the pass's reading", CLOSES, 2,
+         {"recv 5 4096", "asyncSelect 5 1124 32", "recv 5 4096", "asyncSelect 5 1124 0", "closesocket 5"}, 2},
+        {"one turn of the pass, the rest on the next",
+         SLOW,
+         2,
+         {"recv 5 4096", "asyncSelect 5 1124 32", "recv 5 4096", "asyncSelect 5 1124 33"},
+         3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Lines received;
+        Reader p(&received);
+        p.m_hSocket = 5;
+        p.EnableRead();
+        ws.calls.clear();
+        ws.clearAnswers();
+        ws.recvData(std::string(4096, 'a') + std::string(4096, 'b') + "c");
+        TickSource ticks = nullptr;
+        switch (r.second) {
+        case NOTHING: break;
+        case WRITES: p.atSecond = [](Reader& self) { self.EnableWrite(); }; break;
+        case CLOSES: p.atSecond = [](Reader& self) { self.OnClose(kAbort); }; break;
+        case SLOW:
+            p.slow = true;
+            gStepNow = 0;
+            ticks = Tick_SetSource(StepTicks);
+            break;
+        }
+        app->OnIdle(1);
+        EXPECT_EQ(received.size(), r.inThePass);
+        EXPECT_EQ(ws.calls, r.calls);
+        for (int pass = 0; pass < 6; pass++) app->OnIdle(1);
+        EXPECT_EQ(received.size(), r.inAll);
+        if (ticks)
+            Tick_SetSource(ticks);
+    }
 }

@@ -23,13 +23,16 @@ std::string gDir;
 HWND gMain, gSession;
 bool gToggled = false;
 
-struct QuietShell : Win32ShellServices {
+struct QuietTerminal : Win32TerminalWindow {
     // The blink timer is driven by the driver's file, so that each phase can be looked at.
     void setTimer(TnWindow, unsigned, unsigned) override {}
     void killTimer(TnWindow, unsigned) override {}
+};
+QuietTerminal gTerminal;
+struct OneSessionShell : Win32Shell {
     int windowSession(TnWindow) override { return 0; }
 };
-QuietShell gShell;
+OneSessionShell gShell;
 
 bool Exists(const char* name) {
     return GetFileAttributesA((gDir + "\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
         return 2;
     gDir = argv[1];
     int frames = argc > 3 && strcmp(argv[2], "--benchmark") == 0 ? atoi(argv[3]) : 0;
-    Engine_InstallWin32(&gShell);
+    Engine_InstallWin32(&gTerminal, &gShell);
     if (!LiveSessionsAllocate())
         return 2;
     HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -18,7 +18,7 @@ namespace {
 HWND gMain;
 int gNextSession;
 
-struct TestShell : Win32ShellServices {
+struct TestShell : Win32Shell {
     std::vector<std::string> status, removed;
     TnWindow mainWindow() override { return ToTnWindow(gMain); }
     void setStatusText(const char* text) override { status.push_back(text); }
@@ -89,6 +89,7 @@ struct HeldCalls : ConnectCalls {
 
 class SessionConnectTest : public ::testing::Test {
 protected:
+    Win32TerminalWindow terminal;
     TestShell shell;
     ScriptedPresenter presenter;
     SOCKET listener = INVALID_SOCKET;
@@ -113,7 +114,7 @@ protected:
     }
 
     void SetUp() override {
-        Engine_InstallWin32(&shell);
+        Engine_InstallWin32(&terminal, &shell);
         ASSERT_EQ(LiveSessionsAllocate(), 1);
         RecordingRows::install();
         Present_SetDialogBox(RecordDialog);

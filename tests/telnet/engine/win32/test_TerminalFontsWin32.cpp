@@ -48,10 +48,11 @@ Sizes Listed(const FontList* list, const char* face) {
 class Fonts : public ::testing::Test {
 protected:
     static int added;
-    Win32ShellServices shell;
+    Win32TerminalWindow terminal;
+    Win32Shell shell;
     HWND window = nullptr;
     void SetUp() override {
-        Engine_InstallWin32(&shell);
+        Engine_InstallWin32(&terminal, &shell);
         if (added == 0) {
             added = AddFontResourceA(TCPTRML_FON);
             EnumTerminalFonts(GetPrimaryFontList(), kFacePrimary, 0);

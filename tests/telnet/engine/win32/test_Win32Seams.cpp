@@ -1,5 +1,5 @@
-// The Windows side of the engine's seams: window words, scroll messages, the hourglass
-// properties and the lock counts of movable blocks.
+// The Windows side of the engine's seams: window words, scroll messages, the caret, the
+// hourglass properties and the lock counts of movable blocks.
 #include <gtest/gtest.h>
 
 #include "telnet/engine/win32/Hourglass.h"
@@ -34,7 +34,8 @@ HWND MakeWindow() {
 }
 
 TEST(Win32Seams, WindowWordsAndScrolling) {
-    Win32ShellServices shell;
+    Win32TerminalWindow terminal;
+    Win32Shell shell;
     HWND w = MakeWindow();
     shell.setWindowSession(ToTnWindow(w), 5);
     EXPECT_EQ(GetWindowWord(w, 0), 5) << "the session index is word 0 of the window bytes";
@@ -45,13 +46,35 @@ TEST(Win32Seams, WindowWordsAndScrolling) {
         UINT message;
     } cases[] = {{false, 0, WM_HSCROLL}, {true, 17, WM_VSCROLL}, {false, 300, WM_HSCROLL}};
     for (const auto& c : cases) {
-        shell.scrollView(ToTnWindow(w), c.vertical, c.position);
+        terminal.scrollView(ToTnWindow(w), c.vertical, c.position);
         EXPECT_EQ(gScrollMessage, c.message);
         EXPECT_EQ(LOWORD(gScroll), SB_THUMBPOSITION);
         EXPECT_EQ(HIWORD(gScroll), c.position) << "the position rides in the high word";
     }
     DestroyWindow(w);
     EXPECT_FALSE(shell.isWindow(ToTnWindow(w)));
+}
+
+// The caret has the size asked for and goes to the window that asked last.
+TEST(Win32Seams, Caret) {
+    Win32TerminalWindow terminal;
+    HWND first = MakeWindow(), second = MakeWindow();
+    const struct {
+        HWND window;
+        int width, height;
+    } cases[] = {{first, 9, 15}, {first, 2, 12}, {second, 16, 28}};
+    for (const auto& c : cases) {
+        terminal.createCaret(ToTnWindow(c.window), c.width, c.height);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+        EXPECT_EQ(info.hwndCaret, c.window) << c.width << "x" << c.height;
+        EXPECT_EQ(info.rcCaret.right - info.rcCaret.left, c.width);
+        EXPECT_EQ(info.rcCaret.bottom - info.rcCaret.top, c.height);
+    }
+    DestroyCaret();
+    DestroyWindow(first);
+    DestroyWindow(second);
 }
 
 TEST(Win32Seams, Hourglass) {
@@ -69,8 +92,9 @@ TEST(Win32Seams, Hourglass) {
 }
 
 TEST(Win32Seams, FreeingLockedBlocks) {
-    Win32ShellServices shell;
-    Engine_InstallWin32(&shell);
+    Win32TerminalWindow terminal;
+    Win32Shell shell;
+    Engine_InstallWin32(&terminal, &shell);
     BlockMemory& memory = EngineMemory();
     BlockHandle global = memory.globalAlloc(100);
     ASSERT_NE(global, 0u);

@@ -1,5 +1,6 @@
 // The telnet program's windows over fake sockets and memory: command 390, a session
-// window's teardown, its socket events, its font command and a start without memory.
+// window's teardown, its socket events, its scroll bars, its font command and a start
+// without memory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -36,6 +37,7 @@ struct ConnectingSockets : FakeSockets {
 struct Program {
     FakeMemory memory;
     ConnectingSockets sockets;
+    Win32System system;
     HWND main = nullptr;
     std::string etc;
     Program() {
@@ -45,8 +47,7 @@ struct Program {
         fs::remove_all(dir);
         fs::copy(fs::path(TARNWELL_FIXTURES) / "telnet/shell/etc", dir);
         etc = dir.string();
-        Engine_InstallWin32(&TermelaShell);
-        Engine_Install({&sockets, &memory, &TermelaShell});
+        Engine_Install({&sockets, &memory, &TermelaTerminal, &TermelaShell, &system});
         BuildProgramPaths(etc.c_str());
         char programDir[MAX_PATH];
         ProgramDirectory(programDir, sizeof programDir);
@@ -198,6 +199,25 @@ TEST(TermelaWindows, SocketEvents) {
     }
 }
 
+// The engine's call for the scroll bars reaches the session window's own: a grid that
+// fits the window is shown whole, without bars.
+TEST(TermelaWindows, ScrollBarsFromTheEngine) {
+    App();
+    Open("127.0.0.1", "23");
+    ASSERT_EQ(LiveSessions[0].Open, 1);
+    SessionRecord& r = LiveSessions[0];
+    SetWindowPos(ToHwnd(r.Window), nullptr, 0, 0, 1200, 900, SWP_NOMOVE | SWP_NOZORDER);
+    r.ViewColumn = 3, r.ViewRow = 2, r.ViewEndColumn = r.ViewEndRow = 0, r.HScrollPos = r.VScrollPos = 5;
+    EngineTerminal().updateScrollBars(r.Window, 0);
+    EXPECT_EQ(r.ViewColumn, 0);
+    EXPECT_EQ(r.ViewRow, 0);
+    EXPECT_EQ(r.ViewEndColumn, r.Columns - 1);
+    EXPECT_EQ(r.ViewEndRow, r.Rows - 1);
+    EXPECT_EQ(r.HScrollPos, -1);
+    EXPECT_EQ(r.VScrollPos, -1);
+    Close();
+}
+
 int chosenWidth, chosenHeight, chosenAuto, chooserResult;
 int FakeChooser(HWND, int* width, int* height, int* autoFont, int* autoWindow) {
     *width = chosenWidth;
@@ -251,7 +271,7 @@ TEST(TermelaWindows, StartWithoutMemory) {
     FakeMemory memory;
     memory.failFrom = 0;
     ScriptedPresenter presenter;
-    EngineSeams previous = Engine_Install({&App().sockets, &memory, &TermelaShell});
+    EngineSeams previous = Engine_Install({&App().sockets, &memory, &TermelaTerminal, &TermelaShell, &App().system});
     HWND second = CreateWindowA("TNCLASS", "ORV Telnet", WS_CAPTION, 2000, 2000, 300, 200, nullptr, nullptr,
                                 Win.Instance, nullptr);
     Engine_Install(previous);

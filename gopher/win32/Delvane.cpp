@@ -1,0 +1,4 @@
+// The gopher program's one application object.
+#include "DelvaneApp.h"
+
+CDelvaneApp theApp;

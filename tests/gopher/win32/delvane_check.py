@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""Runs the gopher program as a person would, through windrive, and checks what it shows.
+
+    delvane_check.py CASE --delvane EXE --driver WINDRIVE --recorder EXE
+                     [--server-env VAR] [--build DIR] -- EMULATOR...
+
+Cases: start (the empty window, About, help topics, the tool bar across a restart),
+home (the home server at start, its menu, a screenshot, telnet items, Next and
+Previous), newitem (the New Gopher Item checks, then a menu), busy (a second request
+during a slow lookup; the main window closed during one), run (the start step of
+./tarnwell run: run directory, server, program).
+Each case gets an ETC of its own in the working directory (the window place low on the
+right), a hosts file for the test resolver and the program's test log.
+"""
+import argparse
+import os
+import re
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
+import screen  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+FRAME = "|ORV Gopher*"   # a maximised child adds its title to the frame's
+HOME = FRAME + ">|Home Gopher Server"
+TOOL_BAR = 1054
+STATUS = 59393
+LIST = 1001
+# The well-known servers are on 127.0.0.3, where nothing answers on port 70.
+HOSTS = ("127.0.0.1 home.tarnwell.test\n127.0.0.1 tn.tarnwell.test\n"
+         "127.0.0.1 slow.tarnwell.test delay=2000\n"
+         "127.0.0.3 gopher.floodgap.com\n127.0.0.3 gopher.quux.org\n127.0.0.3 sdf.org\n")
+PLACE = "[Settings]\r\nMainFramePos=660,560,1270,1010\r\n"
+
+
+def fail(why):
+    print("FAIL:", why)
+    sys.exit(1)
+
+
+def expect(cond, why):
+    if not cond:
+        fail(why)
+
+
+def win(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def ini_value(path, section, key):
+    current = None
+    for line in open(path, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            current = line[1:line.find("]")]
+        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
+            return line.split("=", 1)[1].strip()
+    return None
+
+
+def gopher_menu(port, selector=""):
+    """The display texts of a menu, asked of the server directly."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        s.sendall(selector.encode() + b"\r\n")
+        data = b""
+        while True:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            data += chunk
+    names = []
+    for line in data.decode(errors="replace").split("\r\n"):
+        if line.startswith("."):
+            break
+        if line:
+            names.append(line[1:].split("\t")[0])
+    return names
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath("delvane_" + args.case)
+        subprocess.run(["rm", "-rf", self.work])
+        self.etc = os.path.join(self.work, "etc")
+        os.makedirs(self.etc)
+        self.ini = os.path.join(self.etc, "Delvane.INI")
+        open(os.path.join(self.etc, "NETRIG.INI"), "w").write(
+            "[CONNECTION]\r\nCURRENT_CONNECTION=Test\r\nTest=Test,127.0.0.1\r\n[Test]\r\n"
+            "DEFAULT_GOPHER=default.tarnwell.test\r\n")
+        hosts = os.path.join(self.work, "hosts")
+        open(hosts, "w").write(HOSTS)
+        self.log = os.path.join(self.work, "delvane.log")
+        self.recorded = os.path.join(self.work, "recorder.log")
+        self.env = dict(os.environ, ETC=win(self.etc), TARNWELL_HOSTS=win(hosts),
+                        TARNWELL_DELVANE_LOG=win(self.log), RECORDER_LOG=win(self.recorded))
+        self.proc = None
+
+    def write_ini(self, text):
+        open(self.ini, "w").write(PLACE + text)
+
+    def start(self):
+        self.output = open(os.path.join(self.work, "delvane.out"), "a")
+        self.proc = subprocess.Popen(self.args.emulator + [self.args.delvane], env=self.env, cwd=self.work,
+                                     stdout=self.output, stderr=subprocess.STDOUT)
+        self.drive("wait", FRAME, 30)
+        return self.proc
+
+    def drive(self, *steps, check=True):
+        # Output through a file: Wine's helper processes may keep a pipe open long after.
+        path = os.path.join(self.work, "windrive.out")
+        with open(path, "w") as out:
+            code = subprocess.run(self.args.emulator + [self.args.driver] + [str(s) for s in steps], env=self.env,
+                                  stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+        text = open(path, errors="replace").read()
+        print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
+        if check and code != 0:
+            fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
+        return text
+
+    def value(self, name, *steps):
+        """The value a reading step printed ("name: value")."""
+        text = self.drive(*steps)
+        m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
+        if not m:
+            fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
+        return m.group(1).strip("\r")
+
+    def wait_value(self, name, wanted, *steps, seconds=20):
+        until = time.time() + seconds
+        while True:
+            got = self.value(name, *steps)
+            if got == wanted:
+                return got
+            if time.time() > until:
+                fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
+            time.sleep(0.3)
+
+    def box(self, title, seconds=15):
+        return self.value("box", "box", title, seconds)
+
+    def recorded_starts(self, count, seconds=10):
+        """The command lines recorder.exe was started with, once count are there (or time is up)."""
+        until = time.time() + seconds
+        while True:
+            text = open(self.recorded, errors="replace").read() if os.path.exists(self.recorded) else ""
+            lines = [line[4:] for line in text.splitlines() if line.startswith("cmd=")]
+            if len(lines) >= count or time.time() > until:
+                time.sleep(0.5)   # a start too many would come now
+                text = open(self.recorded, errors="replace").read() if os.path.exists(self.recorded) else ""
+                return [line[4:] for line in text.splitlines() if line.startswith("cmd=")]
+            time.sleep(0.2)
+
+    def test_log(self):
+        return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
+
+    def close(self):
+        """WM_CLOSE to the main window; the exit code (None when it did not end)."""
+        self.drive("post", FRAME, 16, 0, 0)
+        try:
+            return self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def case_start(run):
+    run.write_ini("[Home Gopher Server]\r\nHost=\r\nActivate=1\r\n")
+    run.start()
+    expect(run.value("text", "text", FRAME, 0) == "ORV Gopher", "the title")
+    buttons = run.value("controls", "controls", FRAME, TOOL_BAR)
+    expect(buttons == "Go Home|Bookmarks|Set Bkmk|Previous|Next|History|Print", f"the tool bar: {buttons}")
+    expect(run.value("status", "status", FRAME, STATUS) == "", "one empty status pane")
+    # An empty home host opens nothing.
+    run.drive("sleep", 2000)
+    expect(run.value("children", "children", FRAME) == "0", "a window opened for an empty home host")
+    for command in (32776, 32777):
+        expect(run.value("menu", "menu", FRAME, command) == "grayed", f"{command} enabled without children")
+        expect(run.value("enabled", "enabled", FRAME, command) == "0", f"the {command} button is enabled")
+
+    # About: the suite box with the program's name and version.
+    run.drive("command", FRAME, 57664)
+    title = "About  Gopher"
+    run.box(title)
+    line = run.value("text", "text", "#32770|" + title, 22003)
+    expect(" Gopher" in line and "3.0" in line, f"the about line: {line!r}")
+    run.drive("press", title, 1, "gone", "#32770|" + title, 10)
+
+    # Help: the frame's topic, and F1 in each font dialog.
+    run.drive("send", FRAME, 0x363, 0, 0)
+    for command, topic in ((32800, 131130), (32802, 131129)):
+        run.drive("command", FRAME, command)
+        run.box("Font")
+        run.drive("keys", "#32770|Font", "70", "sleep", 500, "press", "Font", 2, "gone", "#32770|Font", 10)
+        expect(f"help 1 {topic}" in run.test_log(), f"F1 in font dialog {command}: {run.test_log()!r}")
+    expect("help 1 131111" in run.test_log(), f"WM_COMMANDHELP: {run.test_log()!r}")
+
+    # A hidden tool bar stays hidden after a restart.
+    run.drive("command", FRAME, 59392)
+    run.wait_value("visible", "0", "visible", FRAME, TOOL_BAR)
+    expect(run.value("menu", "menu", FRAME, 59392) == "enabled", "the tool bar item still checked")
+    expect(run.close() == 0, "the program did not end with 0")
+    expect(ini_value(run.ini, "Settings", "MainFrameToolbar") == "0", "MainFrameToolbar")
+    run.start()
+    expect(run.value("visible", "visible", FRAME, TOOL_BAR) == "0", "the tool bar came back")
+    run.drive("command", FRAME, 59392)
+    run.wait_value("visible", "1", "visible", FRAME, TOOL_BAR)
+    expect(run.value("menu", "menu", FRAME, 59392) == "enabled checked", "the tool bar item unchecked")
+    expect(run.close() == 0, "the second run did not end with 0")
+    expect(ini_value(run.ini, "Settings", "MainFrameToolbar") == "5", "MainFrameToolbar after showing it")
+
+
+def open_row(run, window, index, enter=False):
+    """Opens a row of a menu window by a double click, or by Enter in its list."""
+    if enter:
+        run.drive("click", window, LIST, "select", window, LIST, index, "keys", window, "0D")
+    else:
+        run.drive("select", window, LIST, index, "notify", window, LIST, 2)
+
+
+def case_home(run):
+    port = run.args.port
+    run.write_ini(f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+                  f"[Viewer]\r\nTelnet sessionProg={win(run.args.recorder)}\r\nTelnet sessionPar=params\r\n")
+    run.start()
+    run.drive("wait", HOME, 30)
+    root = gopher_menu(port)
+    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    expect(run.value("status", "status", HOME, STATUS) == "Receiving data from home.tarnwell.test", "status line")
+    expect(run.value("children", "children", FRAME) == "1", "one window")
+    expect(run.value("text", "text", FRAME, 0) == "ORV Gopher", "the title changed with a child")
+
+    left, top, right, bottom = [int(v) for v in run.value("rect", "rect", HOME).split()]
+
+    def problems(shot):
+        # Inside the menu window's list, right of its texts.
+        colour = screen.pixel(shot, right - 30, top + 60)
+        return [] if colour == (255, 255, 255) else [f"the list is {colour}"]
+    _, found = screen.grab_until("delvane.png", problems)
+    expect(not found, f"screenshot: {found}")
+
+    # Telnet items: two start the recorder, two hosts are refused with a box.
+    open_row(run, HOME, root.index("telnet"), enter=True)
+    telnet = FRAME + ">|telnet"
+    run.drive("wait", telnet, 20)
+    run.wait_value("list", "|".join(gopher_menu(port, "/telnet/")), "list", telnet, LIST)
+    for row, refused in ((0, None), (1, None), (2, "x y"), (3, "-z")):
+        open_row(run, telnet, row)
+        info = run.box("Telnet Connection Information")
+        expect("tn.tarnwell.test" in info or refused in info, f"information box: {info}")
+        run.drive("press", "Telnet Connection Information", 1, "gone", "#32770|Telnet Connection Information", 10)
+        if refused:
+            text = run.box("Gopher Error executing viewer")
+            expect(f'"{refused}"' in text, f"the refusal names the host: {text}")
+            run.drive("press", "Gopher Error executing viewer", 1)
+    lines = run.recorded_starts(2)
+    expect(len(lines) == 2, f"recorded starts: {lines}")
+    expect(lines[0].endswith(" params tn.tarnwell.test 2323"), f"first start: {lines[0]}")
+    expect(lines[1].endswith(" params tn.tarnwell.test"), f"second start (port 23): {lines[1]}")
+
+    # Next and Previous keep a maximised layout maximised.
+    run.drive("post", telnet, 0x112, 0xF030, 0)
+    run.wait_value("zoomed", "1", "zoomed", telnet)
+    run.drive("command", FRAME, 32777)
+    run.wait_value("zoomed", "1", "zoomed", HOME)
+    run.drive("command", FRAME, 32776)
+    run.wait_value("zoomed", "1", "zoomed", telnet)
+    expect(run.value("menu", "menu", FRAME, 32777) == "enabled", "Next disabled with children")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
+def case_newitem(run):
+    run.write_ini("[Home Gopher Server]\r\nHost=\r\n")
+    run.start()
+    dlg = "#32770|New Gopher Item"
+    run.drive("command", FRAME, 32771)
+    run.box("New Gopher Item")
+    texts = {69: "Please enter a nickname", 70: "Please enter a valid host", 80: "You must have an entry",
+             81: "You have entered an illegal port"}
+    # The fields set before OK, the string it shows and the field that then has the focus.
+    steps = [({}, 69, 1022), ({1022: "Tree"}, 70, 1023), ({1023: "home.tarnwell.test", 1024: ""}, 80, 1024),
+             ({1024: "0"}, 81, 1024), ({1024: "65536"}, 81, 1024), ({1024: "7x"}, 81, 1024)]
+    for fields, string, focus in steps:
+        for field, value in fields.items():
+            run.drive("settext", dlg, field, value)
+        run.drive("press", "New Gopher Item", 1)
+        text = run.box("Delvane")
+        expect(text.startswith(texts[string]), f"string {string} expected: {text}")
+        run.drive("press", "Delvane", 1, "gone", "#32770|Delvane", 10)
+        expect(run.value("focus", "focus", dlg) == str(focus), f"the focus after string {string}")
+    run.drive("settext", dlg, 1024, run.args.port, "press", "New Gopher Item", 1)
+    run.drive("wait", FRAME + ">|Tree", 20)
+    run.wait_value("list", "|".join(gopher_menu(run.args.port)), "list", FRAME + ">|Tree", LIST)
+    # The well-known servers open as menus of port 70 (refused here), each in its window.
+    for command, host in ((32832, "gopher.floodgap.com"), (32824, "gopher.quux.org"), (32825, "sdf.org")):
+        run.drive("command", FRAME, command)
+        text = run.box("Gopher Error")
+        expect(text.startswith("Unable to connect to " + host), f"well-known server {command}: {text}")
+        run.drive("press", "Gopher Error", 1, "gone", "#32770|Gopher Error", 10)
+        run.wait_value("children", "1", "children", FRAME)
+    expect(run.close() == 0, "the program did not end with 0")
+
+
+def new_item(run, name, host, port):
+    dlg = "#32770|New Gopher Item"
+    run.drive("command", FRAME, 32771)
+    run.box("New Gopher Item")
+    run.drive("settext", dlg, 1022, name, "settext", dlg, 1023, host, "settext", dlg, 1024, port,
+              "press", "New Gopher Item", 1)
+
+
+def case_busy(run):
+    run.write_ini("[Home Gopher Server]\r\nHost=\r\n")
+    run.start()
+    new_item(run, "Slow", "slow.tarnwell.test", run.args.port)
+    # While the first resolves, the second is turned away.
+    new_item(run, "Second", "home.tarnwell.test", run.args.port)
+    text = run.box("Gopher Warning")
+    expect(text.startswith("Gopher is currently resolving the host name"), f"string 68: {text}")
+    run.drive("press", "Gopher Warning", 1)
+    run.drive("wait", FRAME + ">|Slow", 20, "sleep", 1500)
+    expect(run.value("children", "children", FRAME) == "1", "the second request opened a window")
+    expect(run.close() == 0, "the program did not end with 0")
+    # The main window closed while a lookup runs: no crash, exit code 0.
+    run.start()
+    new_item(run, "Slow", "slow.tarnwell.test", run.args.port)
+    run.drive("sleep", 300)
+    expect(run.close() == 0, "closing during the lookup did not end with 0")
+
+
+def case_run(run):
+    # A run directory a person has used: the window place stays as they left it.
+    run_dir = os.path.join(run.work, "run")
+    os.makedirs(run_dir)
+    open(os.path.join(run_dir, "Delvane.INI"), "w").write(PLACE)
+    env = dict(run.env)
+    env.pop("ETC")
+    output = open(os.path.join(run.work, "run.out"), "w")
+    proc = subprocess.Popen([os.path.join(ROOT, "tools", "start-program"), "--tree", run.args.build,
+                             "--run-dir", run_dir, "Delvane"], env=env, stdout=output, stderr=subprocess.STDOUT)
+    run.proc = proc
+    run.drive("wait", HOME, 60)
+    port = int(open(os.path.join(run_dir, "gopher.port")).read())
+    run.wait_value("list", "|".join(gopher_menu(port)), "list", HOME, LIST)
+    expect(ini_value(os.path.join(run_dir, "Delvane.INI"), "Home Gopher Server", "Port") == str(port), "home port")
+    for name in ("NETRIG.INI", "Delvane.INI"):
+        expect(os.path.exists(os.path.join(run_dir, name)), f"{name} in the run directory")
+    expect(run.close() == 0, "the run did not end with 0")
+    expect(not os.path.exists(os.path.join(run_dir, "servers", "gopher", "server.env")), "the server's state")
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=2).close()
+        fail("the gopher server still answers")
+    except OSError:
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--delvane", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--recorder", required=True)
+    parser.add_argument("--server-env")
+    parser.add_argument("--build")
+    argv = sys.argv[1:]
+    cut = argv.index("--") if "--" in argv else len(argv)
+    args = parser.parse_args(argv[:cut])
+    args.emulator = argv[cut + 1:]
+    args.port = 0
+    if args.server_env:
+        state = re.sub(r"^Z:", "", os.environ[args.server_env])
+        for line in open(os.path.join(state, "server.env")):
+            if line.startswith("PORT="):
+                args.port = int(line[5:])
+        expect(args.port, "the gopher server did not start")
+    run = Run(args)
+    try:
+        {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
+         "run": case_run}[args.case](run)
+    finally:
+        if run.proc and run.proc.poll() is None:
+            run.proc.kill()
+            run.proc.wait()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
