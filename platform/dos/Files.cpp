@@ -25,6 +25,17 @@ std::vector<const Device*>& devices()
     return list;
 }
 
+OpenRefusal gRefusal = nullptr;
+
+// True, with errno set, when the seam refuses this open.
+bool refused(const std::string& path, bool writing)
+{
+    int error = gRefusal ? gRefusal(path, writing) : 0;
+    if (error)
+        errno = error;
+    return error != 0;
+}
+
 std::map<int, const Device*>& deviceHandles()
 {
     static std::map<int, const Device*> handles;
@@ -147,6 +158,11 @@ std::string host_path(const char* dos_name)
     return path;
 }
 
+void set_open_refusal(OpenRefusal refuse)
+{
+    gRefusal = refuse;
+}
+
 void register_device(const Device* device)
 {
     unregister_device(device->name);
@@ -174,7 +190,10 @@ int open(const char* name, int access)
             deviceHandles()[h] = d;
         return h;
     }
-    int h = ::open(host_path(name).c_str(), openFlags(access) | O_CLOEXEC);
+    std::string path = host_path(name);
+    if (refused(path, (access & 3) != 0))
+        return -1;
+    int h = ::open(path.c_str(), openFlags(access) | O_CLOEXEC);
     if (h >= 0)
         deviceHandles().erase(h);
     return h;
@@ -187,7 +206,10 @@ int creat(const char* name, unsigned attributes)
         return -1;
     }
     mode_t mode = (attributes & kAttrReadOnly) ? 0444 : 0666;
-    int h = ::open(host_path(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    std::string path = host_path(name);
+    if (refused(path, true))
+        return -1;
+    int h = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (h >= 0)
         deviceHandles().erase(h);
     return h;
@@ -229,7 +251,10 @@ std::FILE* fopen(const char* name, const char* mode)
         errno = EFAULT;
         return nullptr;
     }
-    std::FILE* f = std::fopen(host_path(name).c_str(), mode);
+    std::string path = host_path(name);
+    if (refused(path, std::strpbrk(mode, "wa+") != nullptr))
+        return nullptr;
+    std::FILE* f = std::fopen(path.c_str(), mode);
     if (f)
         deviceHandles().erase(fileno(f));
     return f;

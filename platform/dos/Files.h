@@ -36,6 +36,12 @@ long read(int handle, void* buffer, unsigned long length);
 long write(int handle, const void* buffer, unsigned long length);
 std::FILE* fopen(const char* name, const char* mode);
 
+// Tests' seam for opens that the system would refuse (root may write any file): while
+// installed, open, creat and fopen first ask it with the host path and whether the open
+// writes; a non-zero answer is the errno the open fails with. nullptr removes it.
+using OpenRefusal = int (*)(const std::string& host_path, bool writing);
+void set_open_refusal(OpenRefusal refuse);
+
 // INT 21h 4400h/4401h/4402h.
 int ioctl_get_info(int handle, uint16_t* info);
 int ioctl_set_info(int handle, uint16_t info);

@@ -11,8 +11,8 @@ Usage: inn2_launcher.py STATE ROOT INN.CONF TEMPLATES PORT [--probe GROUP]
 INN.CONF is the rendered template; the launcher fills in {dir}, {innport}, {user} and
 {group} and copies readers.conf, incoming.conf, newsfeeds and storage.conf from
 TEMPLATES. With --probe it posts one article to GROUP through the reader and writes
-STATE/posting: "ok", or "failed: why" where innd cannot file posts (as in a bare chroot,
-cause unknown); reading works either way. STATE/ready-PORT says the server is up. TERM
+STATE/posting: "ok", "stalled: why" where the post got no answer in time (the stall once
+seen in a bare chroot), or "failed: why"; reading works either way. STATE/ready-PORT says the server is up. TERM
 stops both daemons and removes the directory."""
 import grp
 import os
@@ -70,21 +70,25 @@ def wait_port(port, proc, seconds=15):
 
 
 def probe(port, group):
-    """Posts one article through the reader; None when it was filed, else why not."""
+    """Posts one article through the reader: None when it was filed, else "stalled: why"
+    when an answer did not come in time, "failed: why" for anything else."""
     article = ("From: Probe <probe@tarnwell.test>\r\nNewsgroups: %s\r\nSubject: probe\r\n"
                "Message-ID: <probe-%d@tarnwell.test>\r\n\r\nCan innd file this?\r\n.\r\n" % (group, os.getpid()))
     try:
         with socket.create_connection(("127.0.0.1", port), timeout=PROBE_SECONDS) as s:
             f = s.makefile("rb")
-            for send, want in ((None, b"200"), (b"POST\r\n", b"340"), (article.encode(), b"240")):
+            for step, send, want in (("greeting", None, b"200"), ("POST", b"POST\r\n", b"340"),
+                                     ("article", article.encode(), b"240")):
                 if send:
                     s.sendall(send)
                 line = f.readline()
                 if not line.startswith(want):
-                    return "%r" % line
+                    return "failed: %r at the %s" % (line, step)
             s.sendall(b"QUIT\r\n")
+    except socket.timeout:
+        return "stalled: no answer within %d s" % PROBE_SECONDS
     except OSError as e:
-        return str(e)
+        return "failed: %s" % e
     return None
 
 
@@ -160,8 +164,8 @@ def main(argv):
         print("inn2_launcher: nnrpd did not come up", file=sys.stderr)
         stop()
     if probe_group:
-        why = probe(port, probe_group) if innd_up else "innd did not come up"
-        (state / "posting").write_text("ok\n" if why is None else "failed: %s\n" % why)
+        why = probe(port, probe_group) if innd_up else "failed: innd did not come up"
+        (state / "posting").write_text("ok\n" if why is None else why + "\n")
         if why:
             print("inn2_launcher: posting does not work here: %s" % why, file=sys.stderr)
     (state / ("ready-%d" % port)).write_text("")

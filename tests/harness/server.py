@@ -5,6 +5,7 @@ configuration rendered from a template in the test tree.
 Usage: server.py start --name NAME --state DIR --kind KIND [--config FILE] [--root DIR] [--port N] [-- ARGS...]
        server.py stop --state DIR
 tests/README.md describes the placeholders, DIR/server.env and how to add a kind.
+TARNWELL_BREAK_SERVERS=KIND,... makes those kinds fail to start, for the harness's own tests.
 """
 
 import argparse
@@ -25,9 +26,9 @@ READY_TIMEOUT = 20.0
 STOP_WAIT = 5.0
 
 
-def tcp_accepts(port, state):
+def tcp_accepts(host, port, state):
     try:
-        with socket.create_connection((HOST, port), timeout=1):
+        with socket.create_connection((host, port), timeout=1):
             return True
     except OSError:
         return False
@@ -36,24 +37,14 @@ def tcp_accepts(port, state):
 def marker_then_tcp(name):
     # For servers that fill themselves with data after they listen: ready once the
     # launcher has written the marker NAME-PORT into the state directory.
-    def ready(port, state):
-        return (state / ("%s-%d" % (name, port))).exists() and tcp_accepts(port, state)
+    def ready(host, port, state):
+        return (state / ("%s-%d" % (name, port))).exists() and tcp_accepts(host, port, state)
     return ready
 
 
-def tcp_accepts_on(host):
-    def ready(port, state):
-        try:
-            with socket.create_connection((host, port), timeout=1):
-                return True
-        except OSError:
-            return False
-    return ready
-
-
-def udp_answers(host, query, same):
+def udp_answers(query, same):
     # Ready once a reply to the query comes back that same(query, reply) accepts.
-    def ready(port, state):
+    def ready(host, port, state):
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
             s.settimeout(0.5)
             try:
@@ -64,15 +55,14 @@ def udp_answers(host, query, same):
     return ready
 
 
-def dns_answers(host):
-    # A query for the root's NS records; any answer with our id will do.
-    return udp_answers(host, b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01",
-                       lambda q, r: r[:2] == q[:2])
+# A query for the root's NS records; any answer with our id will do.
+dns_answers = udp_answers(b"\x7a\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01",
+                          lambda q, r: r[:2] == q[:2])
 
 
 # One ARDP request datagram (a 9-octet header, packet 1 of 1); any packet with its
 # connection identifier is an answer.
-ardp_answers = udp_answers(HOST, b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n",
+ardp_answers = udp_answers(b"\x09\x7a\x02\x00\x01\x00\x01\x00\x00VERSION 5\nDIRECTORY ASCII ready\n",
                            lambda q, r: r[1:3] == q[1:3])
 
 
@@ -84,16 +74,19 @@ class Kind:
     proto: str = "tcp"
     # Template under tests/fixtures/servers/<kind>/ used when --config is not given.
     config: Optional[str] = None
-    # Readiness check, called with (port, state dir) until it returns true. UDP kinds
-    # must give their own (a query the server answers).
-    ready: Callable[[int, Path], bool] = tcp_accepts
+    # Readiness check, called with (host, port, state dir) until it returns true. UDP
+    # kinds must give their own (a query the server answers).
+    ready: Callable[[str, int, Path], bool] = tcp_accepts
     # Extra argv when we run as root, e.g. the unprivileged user a daemon is to drop to.
     as_root: Tuple[str, ...] = ()
     env: dict = field(default_factory=dict)
     # Where the port is chosen, when the client can only take some ports (first, last).
     ports: Optional[Tuple[int, int]] = None
-    # The loopback address the server listens on.
+    # The loopback address the server listens on ({host} in the command).
     host: str = HOST
+    # For a server whose port cannot move: every start takes a loopback address of its
+    # own in 127.53.0.0/16 instead, so that test runs side by side do not meet there.
+    own_address: bool = False
 
 
 KINDS = {
@@ -124,8 +117,7 @@ KINDS = {
     ),
     # pyftpdlib on the other loopback addresses, for clients that tell servers apart.
     **{"pyftpdlib-" + host: Kind(
-        command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", host, "-p", "{port}", "-w", "-d", "{root}"),
-        ready=tcp_accepts_on(host),
+        command=("/usr/bin/python3", "-m", "pyftpdlib", "-i", "{host}", "-p", "{port}", "-w", "-d", "{root}"),
         host=host,
     ) for host in ("127.0.0.2", "127.0.0.3")},
     # gophernicus serves one connection on its standard input, through the same launcher;
@@ -157,18 +149,18 @@ KINDS = {
         config="inn.conf",
         ready=marker_then_tcp("ready"),
     ),
-    # The DOS resolver asks port 53 only, so dnsmasq (run as root) has 127.0.0.2:53 to
-    # itself; it answers from the test tree's hosts file and the template's lines.
+    # The DOS resolver asks port 53 only, so dnsmasq (run as root) has port 53 of an
+    # address of its own; it answers from the test tree's hosts file and the template's lines.
     "dnsmasq": Kind(
         command=("/usr/sbin/dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts",
-                 "--addn-hosts={fixtures}/dos/netlib/dns/hosts", "--bind-interfaces", "--listen-address=127.0.0.2",
+                 "--addn-hosts={fixtures}/dos/netlib/dns/hosts", "--bind-interfaces", "--listen-address={host}",
                  "--port={port}", "--conf-file={config}", "--pid-file=", "--log-facility=-"),
         proto="udp",
         config="dnsmasq.conf",
-        ready=dns_answers("127.0.0.2"),
+        ready=dns_answers,
         as_root=("--user=root",),
         ports=(53, 53),
-        host="127.0.0.2",
+        own_address=True,
     ),
     # The scripted Prospero server answering every request by its DIRECTORY name from the
     # table (the kind's template names replies under {fixtures}); each request is logged.
@@ -202,10 +194,28 @@ def free_port(proto, ports=None, host=HOST, wanted=None):
         with socket.socket(socket.AF_INET, kind) as s:
             try:
                 s.bind((host, random.randint(*ports) if ports else 0))
+            except PermissionError:
+                raise OSError("port %d of %s needs root" % (ports[0] if ports else 0, host))
             except OSError:
                 continue
             return s.getsockname()[1]
     raise OSError("no free port in %r" % (ports,))
+
+
+def free_loopback(port):
+    """A loopback address whose PORT nobody holds, over UDP or TCP."""
+    for _ in range(200):
+        host = "127.53.%d.%d" % (random.randint(0, 255), random.randint(1, 254))
+        try:
+            for kind in (socket.SOCK_DGRAM, socket.SOCK_STREAM):
+                with socket.socket(socket.AF_INET, kind) as s:
+                    s.bind((host, port))
+        except PermissionError:
+            raise OSError("port %d needs root" % port)
+        except OSError:
+            continue
+        return host
+    raise OSError("no loopback address with port %d free" % port)
 
 
 def read_env(state):
@@ -256,16 +266,40 @@ def kill_group(pgid):
             time.sleep(0.05)
 
 
-def stop(state):
+def log_tail(state, lines=20):
+    try:
+        text = (state / "server.log").read_text(errors="replace")
+    except OSError:
+        return "(no server.log)\n"
+    return "".join(text.splitlines(keepends=True)[-lines:])
+
+
+def stop(state, report=True):
+    """0; 1 when the server had already ended, which its tests did not expect."""
     values = read_env(state)
     if values is None:
         return 0
     try:
-        kill_group(int(values["PID"]))
+        pgid = int(values["PID"])
     except (KeyError, ValueError):
-        pass
+        pgid = None
+    ended = pgid is not None and not group_alive(pgid)
+    if pgid is not None:
+        kill_group(pgid)
     (state / "server.env").unlink(missing_ok=True)
+    if ended and report:
+        sys.stderr.write("server.py: the server of %s (process %d) had ended before it was stopped; "
+                         "its last log lines:\n%s" % (state, pgid, log_tail(state)))
+        return 1
     return 0
+
+
+def broken_on_purpose(kind_name):
+    # The harness's own tests break a kind to see that the tests needing it fail.
+    broken = os.environ.get("TARNWELL_BREAK_SERVERS", "").split(",")
+    if kind_name not in broken:
+        return None
+    return [sys.executable, "-c", "import sys; sys.exit('%s: broken on purpose by TARNWELL_BREAK_SERVERS')" % kind_name]
 
 
 def start(args, extra):
@@ -275,21 +309,32 @@ def start(args, extra):
         return 2
     state = Path(args.state).resolve()
     state.mkdir(parents=True, exist_ok=True)
-    stop(state)  # left over from an interrupted run
+    stop(state, report=False)  # left over from an interrupted run
     root = Path(args.root).resolve() if args.root else state / "root"
     root.mkdir(parents=True, exist_ok=True)
     template = Path(args.config) if args.config else None
     if template is None and kind.config:
         template = FIXTURES / "servers" / args.kind / kind.config
     argv_template = list(kind.command) + (list(kind.as_root) if os.geteuid() == 0 else []) + extra
+    argv_template = broken_on_purpose(args.kind) or argv_template
     log_path = state / "server.log"
     log_path.write_bytes(b"")
 
     # Another test may take the port between our probe and the server's bind; a server
     # that exits at once gets a fresh port.
     for attempt in range(3):
-        port = free_port(kind.proto, kind.ports, kind.host, args.port if attempt == 0 else None)
-        values = {"port": str(port), "state": str(state), "root": str(root), "fixtures": str(FIXTURES)}
+        try:
+            if kind.own_address:
+                port = kind.ports[0]
+                host = free_loopback(port)
+            else:
+                host = kind.host
+                port = free_port(kind.proto, kind.ports, host, args.port if attempt == 0 else None)
+        except OSError as e:
+            sys.stderr.write("server.py: %s (%s) cannot start: %s\n" % (args.name, args.kind, e))
+            return 1
+        values = {"port": str(port), "host": host, "state": str(state), "root": str(root),
+                  "fixtures": str(FIXTURES)}
         if template is not None:
             config = state / template.name
             config.write_text(render(template.read_text(), values))
@@ -301,10 +346,10 @@ def start(args, extra):
             proc = subprocess.Popen(argv, cwd=state, stdin=subprocess.DEVNULL, stdout=log,
                                     stderr=subprocess.STDOUT, start_new_session=True,
                                     env=dict(os.environ, **kind.env))
-        outcome = wait_ready(kind, proc, port, state)
+        outcome = wait_ready(kind, proc, host, port, state)
         if outcome == "ready":
             temp = state / "server.env.tmp"
-            temp.write_text("PORT=%d\nPID=%d\nHOST=%s\n" % (port, proc.pid, kind.host))
+            temp.write_text("PORT=%d\nPID=%d\nHOST=%s\n" % (port, proc.pid, host))
             temp.replace(state / "server.env")
             return 0
         if outcome != "exited":
@@ -315,12 +360,12 @@ def start(args, extra):
     return 1
 
 
-def wait_ready(kind, proc, port, state):
+def wait_ready(kind, proc, host, port, state):
     until = time.monotonic() + READY_TIMEOUT
     while time.monotonic() < until:
         if proc.poll() is not None:
             return "exited"
-        if kind.ready(port, state):
+        if kind.ready(host, port, state):
             return "ready"
         time.sleep(0.1)
     return "timeout"

@@ -19,3 +19,12 @@ class Cases(dict):
 def check(condition, message):
     if not condition:
         raise CaseFailed(message)
+
+
+def finish(failures):
+    """For a script that gathers its failures as texts: prints each and "ok" or "failed",
+    and gives the script's exit code."""
+    for f in failures:
+        print("FAIL " + f)
+    print("ok" if not failures else "failed")
+    return 1 if failures else 0

@@ -22,22 +22,11 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 FIXTURES = HERE.parents[1] / "fixtures" / "dos"
 sys.path.insert(0, str(HERE))
-from dns_responder import DnsResponder  # noqa: E402
+from dns_responder import DnsResponder, client_etc  # noqa: E402
 
 
 class CaseFailed(Exception):
     pass
-
-
-def etc_dir(work, base, nameserver, hosts=""):
-    etc = work / "etc"
-    if etc.exists():
-        shutil.rmtree(etc)
-    shutil.copytree(base, etc)
-    (etc / "resolv").write_text("domain tarnwell.test\nnameserver %s\n" % nameserver)
-    if hosts:
-        (etc / "hosts").write_text(hosts)
-    return etc
 
 
 def run(argv, etc, stdin=b"", timeout=60):
@@ -77,9 +66,9 @@ FAULT_HOSTS = "127.0.0.1 localhost\n10.9.9.2 servfail.tarnwell.test servfail\n10
 
 
 def faults(args, work):
-    responder = DnsResponder("127.0.0.4", FAULT_ZONE, str(work / "dns.log")).start()
+    responder = DnsResponder(None, FAULT_ZONE, str(work / "dns.log")).start()
     try:
-        etc = etc_dir(work, FIXTURES / "netlib" / "dns" / "etc", "127.0.0.4", FAULT_HOSTS)
+        etc = client_etc(work, FIXTURES / "netlib" / "dns" / "etc", responder.address, FAULT_HOSTS)
         names = ["www", "wrongport", "many", "unrelated", "cut", "servfail", "refused", "gone"]
         out, err, status = run([args.probe] + names, etc)
         expect("status", status, 0)
@@ -116,8 +105,8 @@ def faults(args, work):
         shown = "?[2J?owned.tarnwell.test"
         out, err, status = run([args.ping, "-c", "1", "evil"], etc, timeout=30)
         expect("ping's first line", out.split("\n")[0], "PING %s (127.0.0.1): 56 data bytes" % shown)
-        out, err, status = run([args.ftp, "evil", "1"], etc_dir(work, FIXTURES / "ftp" / "etc", "127.0.0.4"),
-                               stdin=b"quit\n")
+        ftp_etc = client_etc(work, FIXTURES / "ftp" / "etc", responder.address)
+        out, err, status = run([args.ftp, "evil", "1"], ftp_etc, stdin=b"quit\n")
         expect("ftp's first line", out.split("\n")[0], "Trying to connect to %s...." % shown)
     finally:
         responder.stop()
@@ -134,10 +123,10 @@ def read_env(state):
 def ftp(args, work):
     server = read_env(os.environ["TARNWELL_SERVER_DNS_FTP"])
     port = server["PORT"]
-    responder = DnsResponder("127.0.0.3", "a three.tarnwell.test 127.0.0.5 127.0.0.6 127.0.0.1\n",
+    responder = DnsResponder(None, "a three.tarnwell.test 127.0.0.5 127.0.0.6 127.0.0.1\n",
                              str(work / "dns.log")).start()
     try:
-        etc = etc_dir(work, FIXTURES / "ftp" / "etc", "127.0.0.3")
+        etc = client_etc(work, FIXTURES / "ftp" / "etc", responder.address)
         out, err, status = run([args.ftp, "-v", "three", port], etc, stdin=b"quit\n")
         expect("status", status, 0)
         lines = out.splitlines()

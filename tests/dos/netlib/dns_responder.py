@@ -3,8 +3,11 @@
 give: addresses in a fixed order, chosen response codes, truncation, replies from the
 wrong port, a TCP answer that is cut. Needs root for port 53.
 
-Usage: dns_responder.py --address 127.0.0.3 --zone FILE [--log FILE] -- COMMAND ARGS...
+Usage: dns_responder.py [--address A] --zone FILE [--log FILE] -- COMMAND ARGS...
    or, from Python: DnsResponder(address, zone_text, log_path).start() ... .stop()
+Without an address it takes a free one in 127.53.0.0/16 (.address, and DNS_ADDRESS for
+COMMAND), so that test runs side by side do not meet on port 53. client_etc() makes a DOS
+ETC directory whose resolv names a server.
 
 Zone lines ('#' comments; names without a trailing dot, compared regardless of case):
   a NAME ADDRESS...      A records in this order (over UDP and TCP)
@@ -24,6 +27,9 @@ after 30 s.
 """
 
 import argparse
+import os
+import random
+import shutil
 import socket
 import struct
 import subprocess
@@ -70,6 +76,18 @@ def build(query, rcode=0, addresses=(), tc=False, records=None):
     return query[:2] + struct.pack(">HHHHH", flags, 1, len(records), 0, 0) + query[12:end] + b"".join(records)
 
 
+def client_etc(work, base, nameserver, hosts=""):
+    """A copy of the ETC directory `base` in work/etc whose resolv names `nameserver`."""
+    etc = work / "etc"
+    if etc.exists():
+        shutil.rmtree(etc)
+    shutil.copytree(base, etc)
+    (etc / "resolv").write_text("domain tarnwell.test\nnameserver %s\n" % nameserver)
+    if hosts:
+        (etc / "hosts").write_text(hosts)
+    return etc
+
+
 class DnsResponder:
     def __init__(self, address, zone_text, log_path=None):
         self.address = address
@@ -108,14 +126,34 @@ class DnsResponder:
             return [kind] if tcp else [build(query, tc=True)]
         return [build(query, rcode=3)]
 
+    def bind(self, address):
+        # No SO_REUSEADDR on the UDP socket: with it two servers could share the port.
+        udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        tcp = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        tcp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            udp.bind((address, 53))
+            tcp.bind((address, 53))
+            tcp.listen(8)
+        except OSError:
+            udp.close()
+            tcp.close()
+            raise
+        self.address, self.udp, self.tcp = address, udp, tcp
+
     def start(self):
-        self.udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.udp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.udp.bind((self.address, 53))
-        self.tcp = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.tcp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.tcp.bind((self.address, 53))
-        self.tcp.listen(8)
+        if self.address:
+            self.bind(self.address)
+        else:
+            for attempt in range(200):
+                try:
+                    self.bind("127.53.%d.%d" % (random.randint(0, 255), random.randint(1, 254)))
+                    break
+                except PermissionError:
+                    raise
+                except OSError:
+                    if attempt == 199:
+                        raise
         self.other = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.other.bind((self.address, 0))
         for target in (self.serve_udp, self.serve_tcp):
@@ -201,7 +239,7 @@ class DnsResponder:
 
 def main(argv):
     parser = argparse.ArgumentParser()
-    parser.add_argument("--address", required=True)
+    parser.add_argument("--address")
     parser.add_argument("--zone", required=True)
     parser.add_argument("--log")
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -209,8 +247,10 @@ def main(argv):
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
     with open(args.zone) as f:
         responder = DnsResponder(args.address, f.read(), args.log).start()
+    print("dns_responder.py: on %s:53" % responder.address, flush=True)
     try:
-        return subprocess.call(command) if command else threading.Event().wait()
+        return (subprocess.call(command, env=dict(os.environ, DNS_ADDRESS=responder.address)) if command
+                else threading.Event().wait())
     finally:
         responder.stop()
 

@@ -1,9 +1,11 @@
 // The INI profile functions: how a value is found, the file's ends, the limits, the
 // five write forms byte for byte, and files that cannot be read.
 #include "dos/netlib/Profile.h"
+#include "platform/dos/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -193,14 +195,18 @@ TEST_F(Profile, UnreadableFilesGiveDefaultsAndAreNotOverwritten)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(readFile(path + "/inside"), "kept");
 
-    if (geteuid() != 0) {
-        std::string locked = dir + "/locked.ini";
-        writeFile(locked, "[FTP]\r\nmode=ascii\r\n");
-        chmod(locked.c_str(), 0200);
-        EXPECT_EQ(dosnet::WritePrivateProfileString("FTP", "mode", "binary", locked.c_str()), 1);
-        chmod(locked.c_str(), 0600);
-        EXPECT_EQ(readFile(locked), "[FTP]\r\nmode=ascii\r\n");
-    }
+    // A file the user may not write: the system's refusal comes through the file layer's
+    // seam, since root may write anything.
+    static std::string locked;
+    locked = dir + "/locked.ini";
+    writeFile(locked, "[FTP]\r\nmode=ascii\r\n");
+    dos::set_open_refusal([](const std::string& path, bool writing) { return path == locked && writing ? EACCES : 0; });
+    EXPECT_EQ(dosnet::WritePrivateProfileString("FTP", "mode", "binary", locked.c_str()), 1);
+    char kept[16];
+    dosnet::GetPrivateProfileString("FTP", "mode", "", kept, sizeof kept, locked.c_str());
+    EXPECT_STREQ(kept, "ascii") << "reading is still allowed";
+    dos::set_open_refusal(nullptr);
+    EXPECT_EQ(readFile(locked), "[FTP]\r\nmode=ascii\r\n");
 }
 
 TEST_F(Profile, SurvivesGarbageAndLargeFiles)

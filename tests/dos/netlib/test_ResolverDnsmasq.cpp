@@ -1,4 +1,4 @@
-// The resolver against dnsmasq on 127.0.0.2:53 (the fixture's resolv. names it), over
+// The resolver against dnsmasq on port 53 of the fixture's address (resolv. names it), over
 // the real kernel: the search list, aliases, a truncated answer fetched again over TCP,
 // reverse lookups and the hosts file behind a name the server does not know.
 #include "dos/netlib/Etc.h"
@@ -7,10 +7,14 @@
 #include "dos/netlib/Resolver.h"
 #include "dos/netlib/Socket.h"
 
+#include "tests/support/ServerFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,11 +40,19 @@ class Dnsmasq : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("ETC", TARNWELL_FIXTURES "/dos/netlib/dns/etc", 1);
+        ASSERT_NE(server.port, 0) << server.missing();
+        // The fixture's ETC with this run's name server.
+        namespace fs = std::filesystem;
+        fs::copy(TARNWELL_FIXTURES "/dos/netlib/dns/etc", "dnsmasq_etc",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ofstream("dnsmasq_etc/resolv") << "domain tarnwell.test\nnameserver " << server.host << "\n";
+        setenv("ETC", fs::absolute("dnsmasq_etc").c_str(), 1);
         dosnet::etc_path_reset();
         dosnet::resolver.options &= ~dosnet::RES_INIT;
         ASSERT_EQ(dosnet::tcp_init(), 0);
     }
+
+    ServerFixture server{"TARNWELL_SERVER_DNS_DNSMASQ"};
 };
 
 TEST_F(Dnsmasq, NamesThroughTheSearchList)

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Prints ping's figures (as root; not a test): the time between requests of
 `ping -c 5 127.0.0.1` (one request per 18 ticks, 0.989 s), the packets per second of
-`ping -f -c 1000 127.0.0.1`, and look-ups per second against dnsmasq on 127.0.0.2:53.
+`ping -f -c 1000 127.0.0.1`, and look-ups per second against a dnsmasq of its own on port 53.
 
 Usage: bench_ping.py [--ping build/host/dos/ping/ping] [--probe build/host/tests/dos/netlib/dns_probe]
 """
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -15,6 +16,8 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
+sys.path.insert(0, str(ROOT / "tests" / "dos" / "netlib"))
+from dns_responder import client_etc  # noqa: E402
 
 
 def main(argv):
@@ -45,7 +48,8 @@ def main(argv):
         server = [sys.executable, str(ROOT / "tests/harness/server.py")]
         subprocess.run(server + ["start", "--name", "bench", "--state", state, "--kind", "dnsmasq"], check=True)
         try:
-            env["ETC"] = str(ROOT / "tests/fixtures/dos/netlib/dns/etc")
+            host = re.search(r"HOST=(\S+)", (Path(state) / "server.env").read_text()).group(1)
+            env["ETC"] = str(client_etc(Path(state), ROOT / "tests/fixtures/dos/netlib/dns/etc", host))
             subprocess.run([args.probe, "--repeat", "2000", "www"], env=env, check=True)
         finally:
             subprocess.run(server + ["stop", "--state", state])

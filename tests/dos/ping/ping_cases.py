@@ -25,7 +25,9 @@ ROOT = HERE.parents[2]
 DOS_ETC = ROOT / "dos" / "etc"
 DNS_ETC = ROOT / "tests" / "fixtures" / "dos" / "netlib" / "dns" / "etc"
 sys.path.insert(0, str(ROOT / "tests" / "support"))
+sys.path.insert(0, str(ROOT / "tests" / "dos" / "netlib"))
 from cases import Cases, CaseFailed, check  # noqa: E402
+from dns_responder import client_etc  # noqa: E402
 
 CASES = Cases()
 case = CASES.case
@@ -259,7 +261,8 @@ def datagram_socket(ctx):
     try:
         probe = subprocess.run(["unshare", "--net", "true"], capture_output=True, timeout=30)
     except OSError as e:
-        raise Skip("unshare is not there: %s" % e)
+        # tools/setup installs it: its lack is this machine's set-up failing, not a skip.
+        raise CaseFailed("unshare is not there (util-linux): %s" % e)
     if probe.returncode != 0:
         raise Skip("network namespaces are not allowed here: %s" % probe.stderr.decode().strip())
     env = dict(os.environ, ETC=str(DOS_ETC), TARNWELL_VELDAR_NO_RAW="1")
@@ -275,13 +278,18 @@ def datagram_socket(ctx):
 @case("dns")
 def names_by_dns(ctx):
     need_root()
-    if not os.environ.get("TARNWELL_SERVER_DNS_DNSMASQ"):
-        raise Skip("no dnsmasq fixture")
-    out, err, status = run(ctx, ["-R", "-c", "1", "www"], etc=DNS_ETC)
+    state = os.environ.get("TARNWELL_SERVER_DNS_DNSMASQ")
+    check(state, "runs with the dns_dnsmasq fixture (ctest)")
+    try:
+        server = dict(line.split("=", 1) for line in (Path(state) / "server.env").read_text().split())
+    except OSError:
+        raise CaseFailed("the dns_dnsmasq fixture gives no server.env: dnsmasq did not start")
+    etc = client_etc(ctx.work, DNS_ETC, server["HOST"])
+    out, err, status = run(ctx, ["-R", "-c", "1", "www"], etc=etc)
     check(status == 0, "status %d, stderr %r" % (status, err))
     check(out.startswith("PING www.tarnwell.test (127.0.0.1): 56 data bytes\n"), out)
     check("\nRR: \twww.tarnwell.test (127.0.0.1)\n" in out, "the route named by reverse look-up:\n" + out)
-    out, _, status = run(ctx, ["-c", "1", "nowhere"], etc=DNS_ETC)
+    out, _, status = run(ctx, ["-c", "1", "nowhere"], etc=etc)
     check((out, status) == ("ping: unknown host nowhere\n", 1), out)
 
 

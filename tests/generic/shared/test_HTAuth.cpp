@@ -32,6 +32,7 @@
 #include "platform/clock/TickSource.h"
 #include "StreamTestSupport.h"
 #include "tests/support/AlertRecorder.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 
@@ -435,13 +436,6 @@ std::string server_state() {
     return state ? state : "";
 }
 
-int server_port() {
-    std::ifstream env(server_state() + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0) return atoi(line.c_str() + 5);
-    return 0;
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -478,8 +472,9 @@ std::vector<std::string> accesses(size_t count) {
 using LighttpdAuth = AuthHTTP;
 
 TEST_F(LighttpdAuth, PromptRetryThenTheAreaAtOnce) {
-    ASSERT_NE(server_port(), 0);
-    const std::string base = "http://127.0.0.1:" + std::to_string(server_port());
+    ServerFixture server("TARNWELL_SERVER_AUTH_LIGHTTPD");
+    ASSERT_NE(server.port, 0) << server.missing();
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port);
     const std::string www = std::string(TARNWELL_FIXTURES) + "/generic/shared/auth/www/";
     // The state directory, and so the log, may be kept from an earlier run.
     const size_t before = accesses(0).size();

@@ -35,6 +35,7 @@
 #include "generic/shared/WSPlatform.h"
 #include "platform/clock/TickSource.h"
 #include "tests/support/AlertRecorder.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 
@@ -606,18 +607,6 @@ TEST_F(PeerFlood, MegabytesStreamThrough) {
 
 namespace {
 
-std::string server_state() {
-    const char* state = getenv("TARNWELL_SERVER_WEB_LIGHTTPD");
-    return state ? state : "";
-}
-
-int server_port() {
-    std::ifstream env(server_state() + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0) return atoi(line.c_str() + 5);
-    return 0;
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -628,8 +617,9 @@ std::string read_file(const std::string& path) {
 using Lighttpd = HTTPTest;
 
 TEST_F(Lighttpd, FilesArriveWholeAndErrorsAreShown) {
-    ASSERT_NE(server_port(), 0);
-    const std::string base = "http://127.0.0.1:" + std::to_string(server_port());
+    ServerFixture server("TARNWELL_SERVER_WEB_LIGHTTPD");
+    ASSERT_NE(server.port, 0) << server.missing();
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port);
     const std::string www = std::string(TARNWELL_FIXTURES) + "/generic/shared/www/";
     AlertRecorder alerts;
 
@@ -641,7 +631,7 @@ TEST_F(Lighttpd, FilesArriveWholeAndErrorsAreShown) {
     std::string big(1 << 20, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131 + i / 251) & 255);
     {
-        std::string dir = server_state() + "/gen";
+        std::string dir = server.dir() + "/gen";
 #ifdef _WIN32
         CreateDirectoryA(dir.c_str(), nullptr);
 #else
@@ -685,7 +675,7 @@ TEST_F(Lighttpd, FilesArriveWholeAndErrorsAreShown) {
                                  "\"GET /dir/ HTTP/1.0\" 200"};
     std::string log;
     for (int wait = 0; wait < 100; ++wait) {
-        log = read_file(server_state() + "/access.log");
+        log = read_file(server.dir() + "/access.log");
         bool all = true;
         for (const char* line : lines) all = all && log.find(line) != std::string::npos;
         if (all) break;

@@ -18,6 +18,7 @@
 #include "generic/shared/WebLibReset.h"
 #include "generic/shared/WSApi.h"
 #include "tests/generic/shared/StreamTestSupport.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 
@@ -61,18 +62,6 @@ protected:
     }
 };
 
-std::string server_dir(const char* variable) {
-    const char* dir = getenv(variable);
-    return dir ? dir : "";
-}
-
-int server_port(const std::string& dir) {
-    std::ifstream env(dir + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0) return atoi(line.c_str() + 5);
-    return 0;
-}
-
 std::string after(const std::string& text, const std::string& mark) {
     size_t at = text.find(mark);
     return at == std::string::npos ? "(no " + mark + ")" : text.substr(at);
@@ -104,7 +93,7 @@ TEST_F(FtpTest, OfflineRefusals) {
 // The steps of faults.script, in order, on one cache.
 TEST_F(FtpTest, Scripted) {
     const char* port = getenv("SCRIPT_PORT");
-    if (!port) GTEST_SKIP() << "runs under ftp_script_server.py";
+    ASSERT_NE(port, nullptr) << "runs under ftp_script_server.py (test_HTFTP_scripted)";
     const std::string server = std::string("127.0.0.1:") + port;
     const std::string a = "ftp://" + server;
 
@@ -150,7 +139,7 @@ TEST_F(FtpTest, Scripted) {
 // listing_limits.script: a listing of 100,000 entries, then one with a 10,000-character line.
 TEST_F(FtpTest, ListingLimits) {
     const char* port = getenv("SCRIPT_PORT");
-    if (!port) GTEST_SKIP() << "runs under ftp_script_server.py";
+    ASSERT_NE(port, nullptr) << "runs under ftp_script_server.py (test_HTFTP_limits)";
     const std::string a = std::string("ftp://127.0.0.1:") + port;
 
     Loaded many = load(a + "/many");
@@ -167,9 +156,10 @@ TEST_F(FtpTest, ListingLimits) {
 }
 
 TEST_F(FtpTest, Vsftpd) {
-    std::string dir = server_dir("TARNWELL_SERVER_WEBFTP_VSFTPD");
-    int port = server_port(dir);
-    if (!port) GTEST_SKIP() << "needs the webftp_vsftpd fixture";
+    ServerFixture server("TARNWELL_SERVER_WEBFTP_VSFTPD");
+    ASSERT_NE(server.port, 0) << server.missing();
+    const std::string& dir = server.dir();
+    const int port = server.port;
     const std::string root = dir + "/root/web";
     const std::string a = "ftp://127.0.0.1:" + std::to_string(port);
     std::filesystem::create_directories(root + "/list");
@@ -227,12 +217,10 @@ TEST_F(FtpTest, Vsftpd) {
 }
 
 TEST_F(FtpTest, PyftpdlibCache) {
-    int ports[3];
-    const char* names[3] = {"TARNWELL_SERVER_WEBFTP_A", "TARNWELL_SERVER_WEBFTP_B", "TARNWELL_SERVER_WEBFTP_C"};
-    for (int i = 0; i < 3; ++i) {
-        ports[i] = server_port(server_dir(names[i]));
-        if (!ports[i]) GTEST_SKIP() << "needs the webftp_a, _b and _c fixtures";
-    }
+    ServerFixture a("TARNWELL_SERVER_WEBFTP_A"), b("TARNWELL_SERVER_WEBFTP_B"), c("TARNWELL_SERVER_WEBFTP_C");
+    for (const ServerFixture* server : {&a, &b, &c})
+        ASSERT_NE(server->port, 0) << server->missing();
+    const int ports[3] = {a.port, b.port, c.port};
     const std::string A = "ftp://tarn:pond@127.0.0.1:" + std::to_string(ports[0]);
     const std::string B = "ftp://127.0.0.2:" + std::to_string(ports[1]);
     const std::string C = "ftp://127.0.0.3:" + std::to_string(ports[2]);

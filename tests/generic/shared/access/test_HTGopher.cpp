@@ -6,7 +6,6 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <string>
 
 #include "browser/document/include/HTMLGen.h"
@@ -17,6 +16,7 @@
 #include "generic/shared/WSApi.h"
 #include "tests/generic/shared/ConverterFakes.h"
 #include "tests/generic/shared/StreamTestSupport.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST_F(GopherLoad, SearchPagesConnectToNothing) {
 // The cases of gopher.script, in order.
 TEST_F(GopherLoad, Scripted) {
     const char* port = getenv("PEER_PORT");
-    if (!port) GTEST_SKIP() << "runs under peer.py";
+    ASSERT_NE(port, nullptr) << "runs under peer.py (test_HTGopher_scripted)";
     const std::string at = std::string("gopher://127.0.0.1:") + port;
 
     Loaded root = load(at);
@@ -250,13 +250,9 @@ TEST_F(GopherLoad, Scripted) {
 }
 
 TEST_F(GopherLoad, Gophernicus) {
-    const char* dir = getenv("TARNWELL_SERVER_GOPHERNICUS");
-    int port = 0;
-    std::ifstream env(std::string(dir ? dir : "") + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0) port = atoi(line.c_str() + 5);
-    if (!port) GTEST_SKIP() << "needs the gophernicus fixture";
-    const std::string at = "gopher://127.0.0.1:" + std::to_string(port);
+    ServerFixture server("TARNWELL_SERVER_GOPHERNICUS");
+    ASSERT_NE(server.port, 0) << server.missing();
+    const std::string at = "gopher://127.0.0.1:" + std::to_string(server.port);
 
     Loaded root = load(at + "/");
     EXPECT_EQ(root.result, LOAD_DONE);

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <fstream>
 #include <string>
 
 #include "browser/document/include/HTMLGen.h"
@@ -19,6 +18,7 @@
 #include "generic/shared/WSApi.h"
 #include "tests/generic/shared/StreamTestSupport.h"
 #include "tests/support/AlertRecorder.h"
+#include "tests/support/ServerFixture.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_F(NewsLoad, ServerSetting) {
 
 // The cases of news.script, in order.
 TEST_F(NewsLoad, Scripted) {
-    if (!getenv("PEER_PORT")) GTEST_SKIP() << "runs under peer.py";
+    ASSERT_NE(getenv("PEER_PORT"), nullptr) << "runs under peer.py (test_HTNews_scripted)";
     Loaded bad = load("news:comp.lang.c");
     EXPECT_EQ(bad.result, -500);
     EXPECT_STREQ(HTML_LastLoadError(), "Can't read news info. News host 127.0.0.1 responded: 502 Go away\n");
@@ -236,13 +236,9 @@ TEST_F(NewsLoad, Scripted) {
 
 // INN's nnrpd over local.test, articles 1-60, each referring to the one before.
 TEST_F(NewsLoad, Inn) {
-    const char* dir = getenv("TARNWELL_SERVER_NEWS_INN");
-    int port = 0;
-    std::ifstream env(std::string(dir ? dir : "") + "/server.env");
-    for (std::string line; std::getline(env, line);)
-        if (line.rfind("PORT=", 0) == 0) port = atoi(line.c_str() + 5);
-    if (!port) GTEST_SKIP() << "needs the news_inn fixture";
-    HTNews_setPort(port);
+    ServerFixture server("TARNWELL_SERVER_NEWS_INN");
+    ASSERT_NE(server.port, 0) << server.missing();
+    HTNews_setPort(server.port);
 
     Loaded groups = load("news:*");
     EXPECT_EQ(groups.result, LOAD_DONE);
