@@ -4,6 +4,7 @@
 #include "GroupView.h"
 #include "NewsProfile.h"
 #include "PelmoDoc.h"
+#include "PelmoTestLog.h"
 #include "Posting.h"
 #include "resource.h"
 #include "ScrivaneFrame.h"
@@ -62,6 +63,7 @@ CNewsApp* GetNewsApp()
 BOOL CNewsApp::InitInstance()
 {
     BOOL result = CNetApp::InitInstance();
+    PelmoTestLog_Install();
     SetNewsIniFile(m_pszProfileName);
     LoadStdProfileSettings();
     AddDocTemplate(new CSingleDocTemplate(IDR_PELMO, RUNTIME_CLASS(CPelmoDoc), RUNTIME_CLASS(CScrivaneFrame),

@@ -89,6 +89,16 @@ public:
         std::filesystem::remove_all(dir_, ignored);
     }
     std::string path(const char* name) const { return etc_ + "\\" + name; }
+    // An INI file placing the window, naming a server and not downloading, with an empty
+    // group list and subscription file: the start-up then neither asks nor connects.
+    void WriteQuietEtc() const
+    {
+        std::ofstream(dir_ + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n"
+                                              "[Servers]\nServer1=127.0.0.1\n"
+                                              "[Download Options]\nAutomatic=0\n";
+        std::ofstream(dir_ + "/NEWS.GRP");
+        std::ofstream(dir_ + "/NEWS.RC");
+    }
     const std::string& dir() const { return dir_; }
 
     // Starts the program and finds its main window (main.wnd stays null when none shows).
@@ -140,7 +150,7 @@ private:
 TEST(Pelmo, OpensAndExitsOnClose)
 {
     PelmoRun run("pelmo-start");
-    std::ofstream(run.dir() + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
+    run.WriteQuietEtc();
     run.OpenAndClose();
     EXPECT_TRUE(std::filesystem::exists(run.dir() + "/NEWS.RC"));
     EXPECT_NE(Key(run.path("Pelmo.INI"), "Settings", "MainFramePos"), "<missing>");
@@ -151,6 +161,10 @@ TEST(Pelmo, AConnectionKeepsItsSettingsInItsOwnFile)
     PelmoRun run("pelmo-connection");
     for (const auto& entry : std::filesystem::directory_iterator(TARNWELL_FIXTURES "/news/etc"))
         std::filesystem::copy_file(entry.path(), run.dir() + "/" + entry.path().filename().string());
+    // Subscriptions would be checked on the connection's server at start.
+    std::ofstream(run.dir() + "/Home.GRP");
+    std::ofstream(run.dir() + "/Home.RC");
+    std::ofstream(run.dir() + "/HOME.INI", std::ios::app) << "[Download Options]\nAutomatic=0\n";
     const std::string rc = ReadAll(run.dir() + "/Home.RC");
     run.OpenAndClose();
     const std::string user = run.path("HOME.INI");
@@ -178,7 +192,7 @@ TEST(Pelmo, AConnectionKeepsItsSettingsInItsOwnFile)
 TEST(Pelmo, AboutShowsTheSuiteBox)
 {
     PelmoRun run("pelmo-about");
-    std::ofstream(run.dir() + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
+    run.WriteQuietEtc();
     run.Start();
     ASSERT_NE(run.main.wnd, nullptr) << "no main window";
     // As the menu item sends it; a command its update handler disabled would not run.
