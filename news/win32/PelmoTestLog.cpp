@@ -88,6 +88,16 @@ void PelmoTestLog_DumpState(CScrivaneFrame* frame)
     if (!LogPath() || !frame)
         return;
     Log("dump");
+    // Where the panes stand in the frame's client area.
+    CWnd* panes[] = {frame->GetGroupView(), frame->GetArticleView(), frame->GetTextView()};
+    const char* names[] = {"group", "article", "text"};
+    for (int i = 0; i < 3; i++)
+        if (panes[i] && panes[i]->m_hWnd) {
+            CRect r;
+            panes[i]->GetWindowRect(&r);
+            frame->ScreenToClient(&r);
+            Log("pane %s %d %d %d %d", names[i], r.left, r.top, r.right, r.bottom);
+        }
     if (CGroupView* groups = frame->GetGroupView()) {
         CGroupListBox& list = groups->m_list;
         int open = list.m_hWnd ? list.GetOpenIndex() : -1;

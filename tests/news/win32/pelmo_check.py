@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Runs the news reader as a person would, through windrive, and checks what it shows
+through the program's test log (TARNWELL_PELMO_LOG: help calls, beeps, and on the
+registered message "TarnwellPelmoDump" the rows, header strip, status panes, pane places
+and menu states).
+
+    pelmo_check.py CASE --pelmo EXE --driver WINDRIVE [--server-env VAR] -- EMULATOR...
+
+Cases: layout (the first start's place and panes, the stacked layout, the place kept
+across a close, also from maximised; status, menus and help in the log), noserver (no
+server and Cancel: the program ends, nothing sent, NEWS.RC untouched), read (against a
+private INN: test.a's row, its 250 articles, article 1 with its header strip, and after
+Exit NEWS.RC marks it read; a screenshot for a person).
+Each case gets an ETC of its own in the working directory.
+"""
+import argparse
+import os
+import re
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
+import screen  # noqa: E402
+
+FRAME = "|ORV Scrivane*"
+STATUS = 59393
+GROUP_LIST = 1014
+ARTICLE_LIST = 1005
+ARTICLE_TEXT = 1007
+QUIET = "[Servers]\r\nServer1=127.0.0.1\r\n[Download Options]\r\nAutomatic=0\r\n"
+
+
+def fail(why):
+    print("FAIL:", why)
+    sys.exit(1)
+
+
+def expect(cond, why):
+    if not cond:
+        fail(why)
+
+
+def win(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def ini_value(path, section, key):
+    current = None
+    for line in open(path, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            current = line[1:line.find("]")]
+        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
+            return line.split("=", 1)[1].strip()
+    return None
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath("pelmo_" + args.case)
+        subprocess.run(["rm", "-rf", self.work])
+        self.etc = os.path.join(self.work, "etc")
+        os.makedirs(self.etc)
+        self.ini = os.path.join(self.etc, "Pelmo.INI")
+        self.log = os.path.join(self.work, "pelmo.log")
+        self.env = dict(os.environ, ETC=win(self.etc), TARNWELL_PELMO_LOG=win(self.log))
+        self.proc = None
+
+    def write(self, name, text):
+        open(os.path.join(self.etc, name), "w").write(text)
+
+    def start(self):
+        self.output = open(os.path.join(self.work, "pelmo.out"), "a")
+        self.proc = subprocess.Popen(self.args.emulator + [self.args.pelmo], env=self.env, cwd=self.work,
+                                     stdout=self.output, stderr=subprocess.STDOUT)
+        return self.proc
+
+    def drive(self, *steps, check=True):
+        # Output through a file: Wine's helper processes may keep a pipe open long after.
+        path = os.path.join(self.work, "windrive.out")
+        with open(path, "w") as out:
+            code = subprocess.run(self.args.emulator + [self.args.driver] + [str(s) for s in steps], env=self.env,
+                                  stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+        text = open(path, errors="replace").read()
+        print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
+        if check and code != 0:
+            fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
+        return text
+
+    def value(self, name, *steps):
+        text = self.drive(*steps)
+        m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
+        if not m:
+            fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
+        return m.group(1).strip("\r")
+
+    def test_log(self):
+        return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
+
+    def dump(self):
+        """The window's state as the program logged it on the dump message."""
+        before = len(self.test_log())
+        self.drive("send", FRAME, "msg:TarnwellPelmoDump", 0, 0)
+        lines = self.test_log()[before:].splitlines()
+        expect("dump" in lines and "end dump" in lines, f"no dump in the log: {lines[-5:]!r}")
+        start = len(lines) - 1 - lines[::-1].index("dump")
+        return lines[start + 1:lines.index("end dump", start)]
+
+    def dump_until(self, problems, seconds=30):
+        """Dumps until problems(lines) is empty; fails with the last problems."""
+        until = time.time() + seconds
+        while True:
+            lines = self.dump()
+            found = problems(lines)
+            if not found:
+                return lines
+            if time.time() > until:
+                fail(f"{found}: {lines[:40]}")
+            time.sleep(0.5)
+
+    def close(self):
+        """WM_CLOSE to the main window; the exit code (None when it did not end)."""
+        self.drive("post", FRAME, 16, 0, 0)
+        try:
+            return self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def panes(lines):
+    out = {}
+    for line in lines:
+        if line.startswith("pane "):
+            name, *rect = line.split()[1:]
+            out[name] = [int(v) for v in rect]
+    return out
+
+
+def field(lines, name):
+    for line in lines:
+        if line.startswith(name + "|"):
+            return line[len(name) + 1:]
+    return None
+
+
+def rows(lines, kind):
+    return [line.split("|") for line in lines if line.startswith(kind + " ")]
+
+
+def menu(lines, command):
+    for line in lines:
+        if line.startswith(f"menu {command} "):
+            return line.split(" ", 2)[2].split("|")[0]
+    return None
+
+
+def case_layout(run):
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    expect(run.value("rect", "rect", FRAME) == "0 0 774 575", "the first place")
+    lines = run.dump()
+    p = panes(lines)
+    group, article, text = p["group"], p["article"], p["text"]
+    # Side by side: group and article panes in the top row, the text pane under them.
+    expect(295 <= group[2] <= 305, f"the group column: {group}")
+    expect(article[0] >= group[2] and abs(article[1] - group[1]) < 5, f"the article pane: {article}")
+    expect(215 <= group[3] - group[1] <= 235 and text[1] >= group[3], f"the top row: {group} {text}")
+    expect(field(lines, "status1") == "Offline", f"the connection pane: {lines}")
+    expect(menu(lines, 32785) == "grey", "Copy Article without an article")
+    expect(menu(lines, 32829) == "on checked", "Status Line")
+    expect(menu(lines, 32800) == "on checked", "Sort by Number")
+    expect(menu(lines, 32801) == "on", "Sort by Author")
+
+    # Help: Topic Search, Getting Started, help on help.
+    for command in (32808, 32809, 32831):
+        run.drive("command", FRAME, command)
+    run.drive("sleep", 1000)
+    log = run.test_log()
+    for wanted in ("help 261 0", "help 1 49154", "help 4 0"):
+        expect(wanted in log, f"{wanted} not in the log: {log[-400:]!r}")
+    # Print without a printer does nothing.
+    run.drive("command", FRAME, 57607, "sleep", 1500)
+    expect(run.proc.poll() is None, "Print ended the program")
+    expect(run.close() == 0, "the first run did not end with 0")
+    expect(ini_value(run.ini, "Settings", "MainFramePos").replace(" ", "") == "0,0,774,575",
+           f"MainFramePos {ini_value(run.ini, 'Settings', 'MainFramePos')}")
+    splitter = ini_value(run.ini, "Settings", "SplitterPos")
+    expect(splitter, "no Splitter place written")
+
+    # Stacked: the article pane under the group pane, the text pane on the right.
+    text = open(run.ini).read()
+    open(run.ini, "w").write(text.replace("[Settings]", "[Settings]\nColumns=2", 1))
+    run.start()
+    run.drive("wait", FRAME, 30)
+    p = panes(run.dump())
+    group, article, text = p["group"], p["article"], p["text"]
+    expect(article[1] >= group[3] and abs(article[0] - group[0]) < 5, f"stacked: {group} {article}")
+    expect(text[0] >= group[2], f"the text pane on the right: {group} {text}")
+    # A place of its own comes back, also after the window was maximised.
+    run.drive("move", FRAME, 40, 30, "sleep", 500)
+    place = run.value("rect", "rect", FRAME)
+    run.drive("post", FRAME, 0x112, 0xF030, 0)
+    run.drive("sleep", 1000)
+    expect(run.value("zoomed", "zoomed", FRAME) == "1", "not maximised")
+    expect(run.close() == 0, "the second run did not end with 0")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    expect(run.value("rect", "rect", FRAME) == place, "the place after a maximised close")
+    expect(run.close() == 0, "the third run did not end with 0")
+
+
+def case_noserver(run):
+    rc = "test.a 1-3\n"
+    run.write("Pelmo.INI", "")
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", rc)
+    run.start()
+    run.drive("box", "Scrivane Server Selection", 30)
+    run.drive("press", "Scrivane Server Selection", 2)
+    try:
+        code = run.proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        code = None
+    expect(code == 0, f"the program did not end after Cancel: {code}")
+    expect(open(os.path.join(run.etc, "NEWS.RC")).read() == rc, "NEWS.RC changed")
+
+
+def nntp_group(port, name):
+    """GROUP name asked of the server directly: (count, first, last)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        f = s.makefile("rwb")
+        f.readline()
+        f.write(f"GROUP {name}\r\n".encode())
+        f.flush()
+        reply = f.readline().decode().split()
+        f.write(b"QUIT\r\n")
+        f.flush()
+    return int(reply[1]), int(reply[2]), int(reply[3])
+
+
+def case_read(run):
+    port = run.args.port
+    services = os.path.join(run.work, "services")
+    open(services, "w").write(f"nntp {port}/tcp\n")
+    run.env["TARNWELL_SERVICES"] = win(services)
+    count, first, last = nntp_group(port, "test.a")
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+
+    def group_counted(lines):
+        found = rows(lines, "group")
+        if not found or found[0][3] != "test.a" or found[0][2] == "???":
+            return f"test.a not counted: {found}"
+        return None
+    lines = run.dump_until(group_counted)
+    expect(rows(lines, "group")[0][2] == str(count), f"the unread count: {rows(lines, 'group')} vs {count}")
+    # The connection pane follows once a second.
+    run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
+                   else f"the connection pane: {field(lines, 'status1')}")
+
+    # Enter opens the group like a double click.
+    run.drive("select", FRAME, GROUP_LIST, 0, "click", FRAME, GROUP_LIST, "keys", FRAME, "0D")
+
+    def articles_listed(lines):
+        found = rows(lines, "article")
+        return None if len(found) == 250 else f"{len(found)} article rows"
+    lines = run.dump_until(articles_listed, seconds=60)
+    first_row = rows(lines, "article")[0]
+    expect(first_row[2].startswith(f"{first} "), f"the first row: {first_row}")
+
+    run.drive("select", FRAME, ARTICLE_LIST, 0, "notify", FRAME, ARTICLE_LIST, 2)
+
+    def article_shown(lines):
+        return None if field(lines, "subject") else "no subject in the header strip"
+    lines = run.dump_until(article_shown)
+    body = run.value("text", "text", FRAME, ARTICLE_TEXT)
+    expect(body.strip(), "the article text is empty")
+    expect(field(lines, "from"), "no author in the header strip")
+    expect(rows(lines, "article")[0][1] == "2", f"the open row's icon: {rows(lines, 'article')[0]}")
+    screen.grab("pelmo-read.png")
+    expect(run.close() == 0, "the program did not end with 0")
+    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    expect(re.match(rf"test\.a:? *{first}\b", rc), f"NEWS.RC after reading article {first}: {rc!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--pelmo", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--server-env")
+    argv = sys.argv[1:]
+    cut = argv.index("--") if "--" in argv else len(argv)
+    args = parser.parse_args(argv[:cut])
+    args.emulator = argv[cut + 1:]
+    args.port = 0
+    if args.server_env:
+        state = re.sub(r"^Z:", "", os.environ[args.server_env])
+        for line in open(os.path.join(state, "server.env")):
+            if line.startswith("PORT="):
+                args.port = int(line[5:])
+        expect(args.port, "the news server did not start")
+    run = Run(args)
+    try:
+        {"layout": case_layout, "noserver": case_noserver, "read": case_read}[args.case](run)
+    finally:
+        if run.proc and run.proc.poll() is None:
+            run.proc.kill()
+            run.proc.wait()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
