@@ -10,7 +10,9 @@ Cases: layout (the first start's place and panes, the stacked layout, the place 
 across a close, also from maximised; status, menus and help in the log), noserver (no
 server and Cancel: the program ends, nothing sent, NEWS.RC untouched), read (against a
 private INN: test.a's row, its 250 articles, article 1 with its header strip, and after
-Exit NEWS.RC marks it read; a screenshot for a person).
+Exit NEWS.RC marks it read; a screenshot for a person), followup (the same, then Follow
+Up: the Posting dialog with the group, "Re: " and the quoted text, a line added, Post,
+"Posting Successful", and the server serves the follow-up with its References).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -244,13 +246,67 @@ def nntp_group(port, name):
     return int(reply[1]), int(reply[2]), int(reply[3])
 
 
-def case_read(run):
+def nntp_article(port, group, number, command="ARTICLE"):
+    """The lines of an article (or its head) asked of the server directly."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        f = s.makefile("rwb")
+        f.readline()
+        f.write(f"GROUP {group}\r\n{command} {number}\r\n".encode())
+        f.flush()
+        f.readline()
+        status = f.readline().decode()
+        expect(status.startswith("22"), f"{command} {number}: {status}")
+        lines = []
+        while True:
+            line = f.readline().decode(errors="replace").rstrip("\r\n")
+            if line == ".":
+                break
+            lines.append(line[1:] if line.startswith("..") else line)
+        f.write(b"QUIT\r\n")
+        f.flush()
+    return lines
+
+
+def header(lines, name):
+    for line in lines:
+        if line.lower().startswith(name.lower() + ":"):
+            return line.split(":", 1)[1].strip()
+    return None
+
+
+def follow_up(run, port, number, subject):
+    """Follow Up on the open article, a line added, Post; the server then serves it."""
+    message_id = header(nntp_article(port, "test.a", number, "HEAD"), "Message-ID")
+    run.drive("command", FRAME, 32772)
+    run.drive("box", "Posting", 30)
+    dialog = "#32770|Posting"
+    expect(run.value("text", "text", dialog, 1048) == "test.a", "the follow-up's groups")
+    expect(run.value("text", "text", dialog, 1049) == "Re: " + subject, "the follow-up's subject")
+    body = run.drive("text", dialog, 1042)   # many lines
+    expect("Body of article 1." in body, f"the quoted text: {body!r}")
+    added = "A line added by the follow-up test."
+    run.drive("settext", dialog, 1042, "Agreed.\r\n" + added + "\r\n")
+    run.drive("press", "Posting", 1)
+    if "box:" not in run.drive("box", "Posting Successful", 60, check=False):
+        screen.grab("pelmo-post-failed.png")
+        fail(f"no Posting Successful box; the log ends {run.test_log()[-300:]!r}")
+    text = run.value("box", "box", "Posting Successful", 5)
+    run.drive("press", "Posting Successful", 1)
+    print("posted:", text)
+    _, _, last = nntp_group(port, "test.a")
+    served = nntp_article(port, "test.a", last)
+    references = header(served, "References") or ""
+    expect(references.split()[-1:] == [message_id], f"References {references!r}, not ending {message_id}")
+    expect(added in served, f"the added line is not served: {served[-5:]}")
+
+
+def case_read(run, post=False):
     port = run.args.port
     services = os.path.join(run.work, "services")
     open(services, "w").write(f"nntp {port}/tcp\n")
     run.env["TARNWELL_SERVICES"] = win(services)
     count, first, last = nntp_group(port, "test.a")
-    run.write("Pelmo.INI", QUIET)
+    run.write("Pelmo.INI", QUIET + "[Posting]\r\nFrom Name=reader@tarnwell.test\r\n")
     run.write("NEWS.GRP", "test.a\n")
     run.write("NEWS.RC", "test.a\n")
     run.start()
@@ -268,7 +324,8 @@ def case_read(run):
                    else f"the connection pane: {field(lines, 'status1')}")
 
     # Enter opens the group like a double click.
-    run.drive("select", FRAME, GROUP_LIST, 0, "click", FRAME, GROUP_LIST, "keys", FRAME, "0D")
+    # (Home selects the first row: an extended-selection list takes no LB_SETCURSEL.)
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
 
     def articles_listed(lines):
         found = rows(lines, "article")
@@ -282,11 +339,13 @@ def case_read(run):
     def article_shown(lines):
         return None if field(lines, "subject") else "no subject in the header strip"
     lines = run.dump_until(article_shown)
-    body = run.value("text", "text", FRAME, ARTICLE_TEXT)
-    expect(body.strip(), "the article text is empty")
+    body = run.drive("text", FRAME, ARTICLE_TEXT)
+    expect("Body of article 1." in body, f"the article text: {body!r}")
     expect(field(lines, "from"), "no author in the header strip")
     expect(rows(lines, "article")[0][1] == "2", f"the open row's icon: {rows(lines, 'article')[0]}")
     screen.grab("pelmo-read.png")
+    if post:
+        follow_up(run, port, first, field(lines, "subject"))
     expect(run.close() == 0, "the program did not end with 0")
     rc = open(os.path.join(run.etc, "NEWS.RC")).read()
     expect(re.match(rf"test\.a:? *{first}\b", rc), f"NEWS.RC after reading article {first}: {rc!r}")
@@ -311,7 +370,8 @@ def main():
         expect(args.port, "the news server did not start")
     run = Run(args)
     try:
-        {"layout": case_layout, "noserver": case_noserver, "read": case_read}[args.case](run)
+        {"layout": case_layout, "noserver": case_noserver, "read": case_read,
+         "followup": lambda run: case_read(run, post=True)}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
