@@ -12,7 +12,9 @@ server and Cancel: the program ends, nothing sent, NEWS.RC untouched), read (aga
 private INN: test.a's row, its 250 articles, article 1 with its header strip, and after
 Exit NEWS.RC marks it read; a screenshot for a person), followup (the same, then Follow
 Up: the Posting dialog with the group, "Re: " and the quoted text, a line added, Post,
-"Posting Successful", and the server serves the follow-up with its References).
+"Posting Successful", and the server serves the follow-up with its References), run
+(read and follow up as `./tarnwell run Pelmo` starts it: the start step makes the run
+directory and starts INN, which stops when the program ends).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -26,6 +28,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
 
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Scrivane*"
 STATUS = 59393
 GROUP_LIST = 1014
@@ -49,6 +52,7 @@ def win(path):
 
 
 def ini_value(path, section, key):
+    """The key's value in the section (None: before any section)."""
     current = None
     for line in open(path, errors="replace"):
         line = line.strip()
@@ -305,11 +309,51 @@ def case_read(run, post=False):
     services = os.path.join(run.work, "services")
     open(services, "w").write(f"nntp {port}/tcp\n")
     run.env["TARNWELL_SERVICES"] = win(services)
-    count, first, last = nntp_group(port, "test.a")
     run.write("Pelmo.INI", QUIET + "[Posting]\r\nFrom Name=reader@tarnwell.test\r\n")
     run.write("NEWS.GRP", "test.a\n")
     run.write("NEWS.RC", "test.a\n")
     run.start()
+    read_and_post(run, port, run.etc, post)
+
+
+def case_run(run):
+    """As ./tarnwell run starts it: the start step makes the run directory and starts INN."""
+    folder = os.path.join(run.work, "run")
+    env = dict(run.env)
+    del env["ETC"]
+    run.proc = subprocess.Popen([os.path.join(ROOT, "tools", "start-program"), "--tree", run.args.build,
+                                 "--run-dir", folder, "Pelmo"], env=env, cwd=run.work,
+                                stdout=open(os.path.join(run.work, "pelmo.out"), "a"), stderr=subprocess.STDOUT)
+    state = os.path.join(folder, "servers", "inn")
+    until = time.time() + 60
+    while not os.path.exists(os.path.join(state, "server.env")) and time.time() < until:
+        expect(run.proc.poll() is None, "the start step ended before the server started")
+        time.sleep(0.3)
+    port = int(ini_value(os.path.join(state, "server.env"), None, "PORT") or 0)
+    pid = int(ini_value(os.path.join(state, "server.env"), None, "PID") or 0)
+    expect(port, "no port in the server's state")
+    posting = open(os.path.join(state, "posting")).read().strip() if os.path.exists(
+        os.path.join(state, "posting")) else "not probed"
+    print("posting:", posting)
+    read_and_post(run, port, folder, posting == "ok")
+    until = time.time() + 20
+    while pid and pid_alive(pid) and time.time() < until:
+        time.sleep(0.3)
+    expect(pid and not pid_alive(pid), f"INN ({pid}) still runs after the program ended")
+    if posting != "ok":
+        print("innd cannot file posts here; the follow-up was not tried")
+
+
+def pid_alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except OSError:
+        return False
+
+
+def read_and_post(run, port, etc, post):
+    count, first, last = nntp_group(port, "test.a")
     run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
 
     def group_counted(lines):
@@ -347,7 +391,7 @@ def case_read(run, post=False):
     if post:
         follow_up(run, port, first, field(lines, "subject"))
     expect(run.close() == 0, "the program did not end with 0")
-    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    rc = open(os.path.join(etc, "NEWS.RC")).read()
     expect(re.match(rf"test\.a:? *{first}\b", rc), f"NEWS.RC after reading article {first}: {rc!r}")
 
 
@@ -357,6 +401,7 @@ def main():
     parser.add_argument("--pelmo", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--server-env")
+    parser.add_argument("--build")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])
@@ -371,7 +416,7 @@ def main():
     run = Run(args)
     try:
         {"layout": case_layout, "noserver": case_noserver, "read": case_read,
-         "followup": lambda run: case_read(run, post=True)}[args.case](run)
+         "followup": lambda run: case_read(run, post=True), "run": case_run}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
