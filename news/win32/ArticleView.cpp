@@ -12,7 +12,6 @@
 #include "PaneFrames.h"
 #include "PelmoDoc.h"
 #include "platform/clock/TickSource.h"
-#include "platform/ctl3d/Ctl3d.h"
 #include "resource.h"
 #include "suite/framework/win32/IconButton.h"
 
@@ -246,15 +245,7 @@ void CArticleView::OnInitialUpdate()
 {
     CFormView::OnInitialUpdate();
     if (gFirstArticleUpdate) {
-        Ctl3dSubclassDlg(m_hWnd, CTL3D_ALL);
-        CreatePaneFont(this, m_font);
-        PaneMetrics(this, m_nCharWidth, m_nItemHeight);
-        if (HWND list = ::GetDlgItem(m_hWnd, IDC_ARTICLE_LIST))
-            m_list.SubclassWindow(list);
-        if (m_list.m_hWnd) {
-            m_list.SetItemHeight(0, m_nItemHeight);
-            m_list.SetFont(&m_font, TRUE);
-        }
+        PaneTakeOverList(this, m_list, IDC_ARTICLE_LIST, m_font, m_nCharWidth, m_nItemHeight);
         m_list.m_pOwnerView = this;
         gFirstArticleUpdate = FALSE;
     } else if (m_list.m_hWnd) {

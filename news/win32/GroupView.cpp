@@ -12,7 +12,6 @@
 #include "PaneFrames.h"
 #include "PelmoDoc.h"
 #include "platform/clock/TickSource.h"
-#include "platform/ctl3d/Ctl3d.h"
 #include "resource.h"
 #include "suite/framework/win32/IconButton.h"
 #include "ScrivaneFrame.h"
@@ -234,15 +233,7 @@ void CGroupView::OnInitialUpdate()
 {
     CFormView::OnInitialUpdate();
     if (gFirstGroupUpdate) {
-        Ctl3dSubclassDlg(m_hWnd, CTL3D_ALL);
-        CreatePaneFont(this, m_font);
-        PaneMetrics(this, m_nCharWidth, m_nItemHeight);
-        if (HWND list = ::GetDlgItem(m_hWnd, IDC_GROUP_LIST))
-            m_list.SubclassWindow(list);
-        if (m_list.m_hWnd) {
-            m_list.SetItemHeight(0, m_nItemHeight);
-            m_list.SetFont(&m_font, TRUE);
-        }
+        PaneTakeOverList(this, m_list, IDC_GROUP_LIST, m_font, m_nCharWidth, m_nItemHeight);
         m_list.m_pOwnerView = this;
         gFirstGroupUpdate = FALSE;
     } else if (m_list.m_hWnd) {

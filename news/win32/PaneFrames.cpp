@@ -4,6 +4,7 @@
 #include "ArtTextView.h"
 #include "GroupView.h"
 #include "PelmoDoc.h"
+#include "platform/ctl3d/Ctl3d.h"
 
 namespace {
 
@@ -60,6 +61,19 @@ void PaneMetrics(CView* pane, int& charWidth, int& itemHeight)
     dc.GetTextMetrics(&tm);
     charWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 1;
     itemHeight = (tm.tmHeight > 20 ? tm.tmHeight : 20) + tm.tmExternalLeading;
+}
+
+void PaneTakeOverList(CView* pane, CListBox& list, int listId, CFont& font, int& charWidth, int& itemHeight)
+{
+    Ctl3dSubclassDlg(pane->m_hWnd, CTL3D_ALL);
+    CreatePaneFont(pane, font);
+    PaneMetrics(pane, charWidth, itemHeight);
+    if (HWND control = ::GetDlgItem(pane->m_hWnd, listId))
+        list.SubclassWindow(control);
+    if (list.m_hWnd) {
+        list.SetItemHeight(0, itemHeight);
+        list.SetFont(&font, TRUE);
+    }
 }
 
 void CreatePaneFont(CWnd* window, CFont& font)

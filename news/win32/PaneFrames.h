@@ -17,6 +17,9 @@ void PaneEraseFrame(CView* pane);
 void PaneFitControl(CView* pane, int controlId);
 // The average character width and the row height (at least 20) of the pane's font.
 void PaneMetrics(CView* pane, int& charWidth, int& itemHeight);
+// A list pane's first initial update: the 3-D look, the list font, the metrics, and the
+// template's list box taken over by list with that row height and font.
+void PaneTakeOverList(CView* pane, CListBox& list, int listId, CFont& font, int& charWidth, int& itemHeight);
 // The panes' list font: [Settings] SystemFaceName and SystemFaceHeight (points) of the
 // program's INI file, both written back, at the window's vertical resolution.
 void CreatePaneFont(CWnd* window, CFont& font);
