@@ -19,7 +19,8 @@ struct Found {
     DWORD pid;
     HWND wnd;
     std::string title;
-    HWND owner;   // the owner the window must have (null: a main window)
+    HWND owner;          // the owner the window must have (null: a main window)
+    std::string wanted;  // the title it must have (empty: any)
 };
 
 BOOL CALLBACK FindWindowOf(HWND wnd, LPARAM param)
@@ -29,7 +30,8 @@ BOOL CALLBACK FindWindowOf(HWND wnd, LPARAM param)
     GetWindowThreadProcessId(wnd, &pid);
     char title[64] = "";
     GetWindowTextA(wnd, title, sizeof title);
-    if (pid == f->pid && IsWindowVisible(wnd) && GetWindow(wnd, GW_OWNER) == f->owner) {
+    if (pid == f->pid && IsWindowVisible(wnd) && GetWindow(wnd, GW_OWNER) == f->owner &&
+        (f->wanted.empty() || f->wanted == title)) {
         f->title = title;
         f->wnd = wnd;
         return FALSE;
@@ -37,10 +39,10 @@ BOOL CALLBACK FindWindowOf(HWND wnd, LPARAM param)
     return TRUE;
 }
 
-// Waits up to 15 s for a visible window of the process with that owner.
-Found WaitForWindow(const PROCESS_INFORMATION& pi, HWND owner)
+// Waits up to 15 s for a visible window of the process with that owner (and title).
+Found WaitForWindow(const PROCESS_INFORMATION& pi, HWND owner, const char* title = "")
 {
-    Found found = {pi.dwProcessId, nullptr, "", owner};
+    Found found = {pi.dwProcessId, nullptr, "", owner, title};
     for (int i = 0; i < 300 && !found.wnd; i++) {
         if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0)
             break;
@@ -197,7 +199,8 @@ TEST(Pelmo, AboutShowsTheSuiteBox)
     ASSERT_NE(run.main.wnd, nullptr) << "no main window";
     // As the menu item sends it; a command its update handler disabled would not run.
     PostMessageA(run.main.wnd, WM_COMMAND, 57664, 0);
-    Found box = WaitForWindow(run.pi, run.main.wnd);
+    // The start-up's progress dialog may still be up over the window.
+    Found box = WaitForWindow(run.pi, run.main.wnd, "About Scrivane ");
     ASSERT_NE(box.wnd, nullptr) << "no about box";
     EXPECT_EQ(box.title, "About Scrivane ");
     char line[128] = "";
