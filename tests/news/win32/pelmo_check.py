@@ -14,7 +14,8 @@ Exit NEWS.RC marks it read; a screenshot for a person), followup (the same, then
 Up: the Posting dialog with the group, "Re: " and the quoted text, a line added, Post,
 "Posting Successful", and the server serves the follow-up with its References), run
 (read and follow up as `./tarnwell run Pelmo` starts it: the start step makes the run
-directory and starts INN, which stops when the program ends).
+directory and starts INN, which stops when the program ends), lookup (Exit while a
+delayed lookup of the server blocks: the lookup is cancelled and the program ends by itself).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -237,6 +238,29 @@ def case_noserver(run):
     expect(open(os.path.join(run.etc, "NEWS.RC")).read() == rc, "NEWS.RC changed")
 
 
+def case_lookup(run):
+    """Exit while the server's name is still being looked up: the close waits for the
+    blocking lookup, cancels it, and then the window closes by itself, keeping its place
+    (well before the lookup's answer would have come)."""
+    hosts = os.path.join(run.work, "hosts")
+    open(hosts, "w").write("127.0.0.1 newshost delay=60000\n")
+    run.env["TARNWELL_HOSTS"] = win(hosts)
+    run.write("Pelmo.INI", QUIET.replace("127.0.0.1", "newshost"))
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    run.dump_until(lambda lines: None if field(lines, "status1") == "Connecting to newshost"
+                   else f"the connection pane: {field(lines, 'status1')}", seconds=20)
+    run.drive("post", FRAME, 16, 0, 0)
+    try:
+        code = run.proc.wait(timeout=40)
+    except subprocess.TimeoutExpired:
+        code = None
+    expect(code == 0, f"the program did not end by itself: {code}")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "no place written")
+
+
 def nntp_group(port, name):
     """GROUP name asked of the server directly: (count, first, last)."""
     with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
@@ -416,7 +440,8 @@ def main():
     run = Run(args)
     try:
         {"layout": case_layout, "noserver": case_noserver, "read": case_read,
-         "followup": lambda run: case_read(run, post=True), "run": case_run}[args.case](run)
+         "followup": lambda run: case_read(run, post=True), "run": case_run,
+         "lookup": case_lookup}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
