@@ -194,15 +194,8 @@ void CArticleListBox::DeleteItem(LPDELETEITEMSTRUCT)
 
 void CArticleListBox::OnChar(UINT nChar, UINT, UINT)
 {
-    if (nChar == '\r') {
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ARTICLE_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(m_hWnd));
-    } else if (nChar == '\t') {
-        if (m_pOwnerView)
-            if (CArtTextView* text = m_pOwnerView->FindTextView())
-                text->SetFocus();
-    }
-    // Letters, u among them, do nothing: the rows have no text to jump to.
+    // Letters, u among them, do nothing.
+    PaneListChar(this, IDC_ARTICLE_LIST, nChar, m_pOwnerView ? m_pOwnerView->FindTextView() : nullptr);
 }
 
 UINT CArticleListBox::OnGetDlgCode() { return DLGC_WANTALLKEYS; }

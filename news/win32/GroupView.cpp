@@ -192,15 +192,7 @@ void CGroupListBox::DeleteItem(LPDELETEITEMSTRUCT)
 
 void CGroupListBox::OnChar(UINT nChar, UINT, UINT)
 {
-    if (nChar == '\r') {
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GROUP_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(m_hWnd));
-    } else if (nChar == '\t') {
-        if (m_pOwnerView)
-            if (CArticleView* articles = m_pOwnerView->FindArticleView())
-                articles->SetFocus();
-    }
-    // Other characters would select rows by their first letter: the rows have no text.
+    PaneListChar(this, IDC_GROUP_LIST, nChar, m_pOwnerView ? m_pOwnerView->FindArticleView() : nullptr);
 }
 
 UINT CGroupListBox::OnGetDlgCode() { return DLGC_WANTALLKEYS; }

@@ -76,6 +76,16 @@ void PaneTakeOverList(CView* pane, CListBox& list, int listId, CFont& font, int&
     }
 }
 
+void PaneListChar(CListBox* list, int listId, UINT nChar, CWnd* next)
+{
+    if (nChar == '\r') {
+        if (CWnd* parent = list->GetParent())
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_DBLCLK), reinterpret_cast<LPARAM>(list->m_hWnd));
+    } else if (nChar == '\t' && next) {
+        next->SetFocus();
+    }
+}
+
 void CreatePaneFont(CWnd* window, CFont& font)
 {
     CWinApp* app = AfxGetApp();

@@ -20,6 +20,9 @@ void PaneMetrics(CView* pane, int& charWidth, int& itemHeight);
 // A list pane's first initial update: the 3-D look, the list font, the metrics, and the
 // template's list box taken over by list with that row height and font.
 void PaneTakeOverList(CView* pane, CListBox& list, int listId, CFont& font, int& charWidth, int& itemHeight);
+// A pane list's characters: Enter opens the row as a double click does, Tab moves the
+// focus on to next; letters do nothing (the rows have no text to jump to).
+void PaneListChar(CListBox* list, int listId, UINT nChar, CWnd* next);
 // The panes' list font: [Settings] SystemFaceName and SystemFaceHeight (points) of the
 // program's INI file, both written back, at the window's vertical resolution.
 void CreatePaneFont(CWnd* window, CFont& font);
