@@ -1,13 +1,5 @@
-// The two display fonts as the program's INI file keeps them: the LOGFONT's height,
-// width, escapement, orientation and weight, four words of two bytes each, then the face
-// ("%d,%d,%d,%d,%d,%d,%d,%d,%d,%s"). Read back whatever a person may have typed there.
+// The gopher program's two display fonts are kept as the suite keeps its fonts.
 #pragma once
-#include "platform/classlib/core/ClassCore.h"
-#include "platform/wintypes/PlatformTypes.h"
+#include "suite/framework/FontSetting.h"
 
-// FALSE for a missing or empty value, or one without a single word: the caller takes the
-// default. Otherwise the font as written; a word that is no 32-bit number counts as 0.
-BOOL ParseFontSetting(const char* value, LOGFONTA& font);
-CString FormatFontSetting(const LOGFONTA& font);
-// Zeroed, "MS Sans Serif", ten points at that LOGPIXELSY, weight 400, pitch and family 0x22.
-LOGFONTA DefaultGopherFont(int logPixelsY);
+inline LOGFONTA DefaultGopherFont(int logPixelsY) { return DefaultSuiteFont(logPixelsY); }

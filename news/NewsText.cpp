@@ -20,14 +20,23 @@ CString MakePath(const char* directory, const char* name)
     return path;
 }
 
-void Rot13(CString& text)
+void Rot13(char* text, size_t length)
 {
-    for (int i = 0; i < text.GetLength(); i++) {
+    for (size_t i = 0; i < length; i++) {
         char c = text[i];
         if ((c >= 'a' && c <= 'm') || (c >= 'A' && c <= 'M'))
-            text.SetAt(i, static_cast<char>(c + 13));
+            text[i] = static_cast<char>(c + 13);
         else if ((c >= 'n' && c <= 'z') || (c >= 'N' && c <= 'Z'))
-            text.SetAt(i, static_cast<char>(c - 13));
+            text[i] = static_cast<char>(c - 13);
+    }
+}
+
+void Rot13(CString& text)
+{
+    int n = text.GetLength();
+    if (n > 0) {
+        Rot13(text.GetBuffer(n), static_cast<size_t>(n));
+        text.ReleaseBuffer(n);
     }
 }
 

@@ -1,6 +1,8 @@
 // Text helpers the news reader shares: paths, ROT13, subject comparison and the header
 // lines that fill an article record.
 #pragma once
+#include <cstddef>
+
 #include "Newsgroup.h"
 #include "platform/classlib/core/CString.h"
 
@@ -9,6 +11,7 @@ CString GetEtcPath();
 // directory, a backslash unless it is empty or ends in one, then name.
 CString MakePath(const char* directory, const char* name = nullptr);
 void Rot13(CString& text);
+void Rot13(char* text, size_t length);
 // As lstrcmp, after one leading word "re:" (any case) is dropped from each side.
 int CompareSubjects(const char* a, const char* b);
 // The subject without one leading word "re:", trailing blanks removed.

@@ -1,9 +1,13 @@
 // The news application's start-up, status texts and About.
 #include "NewsApp.h"
 
+#include "ArtTextView.h"
 #include "GroupView.h"
+#include "NewsDialogs.h"
+#include "PaneFrames.h"
 #include "NewsProfile.h"
 #include "PelmoDoc.h"
+#include "PelmoTestLog.h"
 #include "Posting.h"
 #include "resource.h"
 #include "ScrivaneFrame.h"
@@ -14,6 +18,9 @@ IMPLEMENT_DYNAMIC(CNewsApp, CNetApp)
 
 BEGIN_MESSAGE_MAP(CNewsApp, CNetApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_COPY_ARTICLE, OnCopyArticle)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
@@ -62,6 +69,7 @@ CNewsApp* GetNewsApp()
 BOOL CNewsApp::InitInstance()
 {
     BOOL result = CNetApp::InitInstance();
+    PelmoTestLog_Install();
     SetNewsIniFile(m_pszProfileName);
     LoadStdProfileSettings();
     AddDocTemplate(new CSingleDocTemplate(IDR_PELMO, RUNTIME_CLASS(CPelmoDoc), RUNTIME_CLASS(CScrivaneFrame),
@@ -95,6 +103,28 @@ void CNewsApp::OnAppAbout()
     name.LoadString(IDS_PRODUCT_NAME);
     CSuiteAboutDlg about(name, "", IDR_PELMO, m_pMainWnd);
     about.DoModal();
+}
+
+void CNewsApp::OnEditCopy()
+{
+    if (CArtTextView* text = FindTextPane())
+        text->CopyText(FALSE);
+}
+
+void CNewsApp::OnCopyArticle()
+{
+    if (CArtTextView* text = FindTextPane())
+        text->CopyText(TRUE);
+}
+
+void CNewsApp::OnFilePrint()
+{
+    CArtTextView* text = FindTextPane();
+    if (!text || !m_pMainWnd)
+        return;
+    // The dialog goes by itself (its Cancel or the job's end); the object stays ours.
+    CPrintingDlg dialog(m_pMainWnd);
+    PrintEditText(text->GetTextEdit(), "Printing Current Article", &dialog);
 }
 
 CNewsShell* CNewsApp::SetShell(CNewsShell* shell)

@@ -21,6 +21,10 @@ public:
 
     // The suite about box over the main window.
     void OnAppAbout();
+    // The text pane's selection or whole article to the clipboard; its article printed.
+    void OnEditCopy();
+    void OnCopyArticle();
+    void OnFilePrint();
 
     // The post and subscribe commands, through the shell the frame registered; without
     // one they do nothing (IDCANCEL, null).

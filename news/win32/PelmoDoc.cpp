@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "ArticleView.h"
+#include "ArtTextView.h"
 #include "Blocking.h"
 #include "ConnectionState.h"
 #include "GroupView.h"
@@ -14,6 +16,8 @@
 #include "SessionOwner.h"
 #include "SharedConnection.h"
 #include "Subscriptions.h"
+#include "suite/framework/WordString.h"
+#include "NewsFiles.h"
 #include "suite/framework/win32/HostEntry.h"
 
 IMPLEMENT_DYNCREATE(CPelmoDoc, CDocument)
@@ -101,8 +105,15 @@ BOOL CPelmoDoc::OnNewDocument()
 
 BOOL CPelmoDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
-    (void)lpszPathName;
-    CView* text = FindTextView();
+    CArtTextView* text = FindTextView();
+    CString loaded;
+    if (text && text->GetArticleFileName(loaded)) {
+        m_strSavePath = lpszPathName;
+        if (FileCopy(loaded, lpszPathName, TRUE))
+            return TRUE;
+        NewsBox_Show(text->m_hWnd, "An error occurred while copying this article", "Copy Error", kBoxOk);
+        return FALSE;
+    }
     NewsBox_Show(text ? text->m_hWnd : nullptr, "An article must be currently loaded in order to be saved.",
                  "Article cannot be saved", kBoxOk);
     return FALSE;
@@ -167,6 +178,27 @@ void CPelmoDoc::AddDeferredPost(const char* fileName)
     Profile_WriteString(kDeferred, fileName, "", GetNewsIniFile());
 }
 
+void CPelmoDoc::RemoveDeferredPost(const char* fileName)
+{
+    CStringList entries, kept;
+    ReadDeferredPosts(entries);
+    bool found = false;
+    for (POSITION pos = entries.GetHeadPosition(); pos;) {
+        const CString& entry = entries.GetNext(pos);
+        if (entry.CompareNoCase(fileName) == 0)
+            found = true;
+        else
+            kept.AddTail(entry);
+    }
+    if (found)
+        WriteDeferredPosts(kept);
+}
+
+void CPelmoDoc::SetServerName(const char* name)
+{
+    m_strServer = CWordString(name ? name : "").Strip('B', " \t\r\n");
+}
+
 CGroupView* CPelmoDoc::FindGroupView() const
 {
     for (POSITION pos = GetFirstViewPosition(); pos;)
@@ -175,6 +207,18 @@ CGroupView* CPelmoDoc::FindGroupView() const
     return nullptr;
 }
 
-CView* CPelmoDoc::FindArticleView() const { return nullptr; }
+CArticleView* CPelmoDoc::FindArticleView() const
+{
+    for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (CArticleView* view = dynamic_cast<CArticleView*>(GetNextView(pos)))
+            return view;
+    return nullptr;
+}
 
-CView* CPelmoDoc::FindTextView() const { return nullptr; }
+CArtTextView* CPelmoDoc::FindTextView() const
+{
+    for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (CArtTextView* view = dynamic_cast<CArtTextView*>(GetNextView(pos)))
+            return view;
+    return nullptr;
+}

@@ -7,6 +7,8 @@
 #include "NewsSettings.h"
 #include "platform/classlib/win32/ClassLib.h"
 
+class CArticleView;
+class CArtTextView;
 class CGroupView;
 class CNntpSession;
 
@@ -25,8 +27,8 @@ public:
     // The base's, then every started session of the main frame and the panes is
     // disconnected.
     BOOL OnNewDocument() override;
-    // Copies the article the text pane has loaded to the path; without one, the box
-    // "An article must be currently loaded in order to be saved." and FALSE.
+    // Copies the article the text pane has loaded to the path, which becomes the save path
+    // (the target of Append To); a box and FALSE when it cannot, or without an article.
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
 
     // Reads the subscription file and the download groups into the list; from then on
@@ -52,11 +54,14 @@ public:
     int ReadDeferredPosts(CStringList& list) const;
     void WriteDeferredPosts(const CStringList& list);
     void AddDeferredPost(const char* fileName);
+    void RemoveDeferredPost(const char* fileName);
+    // The server as the document keeps it: blanks, tabs, CR and LF stripped at both ends.
+    void SetServerName(const char* name);
 
     // The document's pane of that kind; null while there is none.
     CGroupView* FindGroupView() const;
-    CView* FindArticleView() const;
-    CView* FindTextView() const;
+    CArticleView* FindArticleView() const;
+    CArtTextView* FindTextView() const;
 
     CNewsgroupList m_subscriptions;
     CString m_strSavePath;

@@ -28,7 +28,7 @@ sys.path.insert(0, str(ROOT / "tests" / "telnet" / "shell"))
 # What each Windows program finds in its configuration folder.
 RUN_FILES = {
     "Termela": {"NETRIG.INI", "TELNET.CFG", "termela.vkp", "850DEC.XLT", "DEF3270.XLT", "NO_TRANS.XLT"},
-    "Pelmo": {"NETRIG.INI", "Pelmo.INI"},
+    "Pelmo": {"NETRIG.INI", "Pelmo.INI", "NEWS.GRP", "NEWS.RC"},
 }
 
 

@@ -19,7 +19,8 @@ struct Found {
     DWORD pid;
     HWND wnd;
     std::string title;
-    HWND owner;   // the owner the window must have (null: a main window)
+    HWND owner;          // the owner the window must have (null: a main window)
+    std::string wanted;  // the title it must have (empty: any)
 };
 
 BOOL CALLBACK FindWindowOf(HWND wnd, LPARAM param)
@@ -29,7 +30,8 @@ BOOL CALLBACK FindWindowOf(HWND wnd, LPARAM param)
     GetWindowThreadProcessId(wnd, &pid);
     char title[64] = "";
     GetWindowTextA(wnd, title, sizeof title);
-    if (pid == f->pid && IsWindowVisible(wnd) && GetWindow(wnd, GW_OWNER) == f->owner) {
+    if (pid == f->pid && IsWindowVisible(wnd) && GetWindow(wnd, GW_OWNER) == f->owner &&
+        (f->wanted.empty() || f->wanted == title)) {
         f->title = title;
         f->wnd = wnd;
         return FALSE;
@@ -37,10 +39,10 @@ BOOL CALLBACK FindWindowOf(HWND wnd, LPARAM param)
     return TRUE;
 }
 
-// Waits up to 15 s for a visible window of the process with that owner.
-Found WaitForWindow(const PROCESS_INFORMATION& pi, HWND owner)
+// Waits up to 15 s for a visible window of the process with that owner (and title).
+Found WaitForWindow(const PROCESS_INFORMATION& pi, HWND owner, const char* title = "")
 {
-    Found found = {pi.dwProcessId, nullptr, "", owner};
+    Found found = {pi.dwProcessId, nullptr, "", owner, title};
     for (int i = 0; i < 300 && !found.wnd; i++) {
         if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0)
             break;
@@ -89,6 +91,16 @@ public:
         std::filesystem::remove_all(dir_, ignored);
     }
     std::string path(const char* name) const { return etc_ + "\\" + name; }
+    // An INI file placing the window, naming a server and not downloading, with an empty
+    // group list and subscription file: the start-up then neither asks nor connects.
+    void WriteQuietEtc() const
+    {
+        std::ofstream(dir_ + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n"
+                                              "[Servers]\nServer1=127.0.0.1\n"
+                                              "[Download Options]\nAutomatic=0\n";
+        std::ofstream(dir_ + "/NEWS.GRP");
+        std::ofstream(dir_ + "/NEWS.RC");
+    }
     const std::string& dir() const { return dir_; }
 
     // Starts the program and finds its main window (main.wnd stays null when none shows).
@@ -140,7 +152,7 @@ private:
 TEST(Pelmo, OpensAndExitsOnClose)
 {
     PelmoRun run("pelmo-start");
-    std::ofstream(run.dir() + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
+    run.WriteQuietEtc();
     run.OpenAndClose();
     EXPECT_TRUE(std::filesystem::exists(run.dir() + "/NEWS.RC"));
     EXPECT_NE(Key(run.path("Pelmo.INI"), "Settings", "MainFramePos"), "<missing>");
@@ -151,6 +163,10 @@ TEST(Pelmo, AConnectionKeepsItsSettingsInItsOwnFile)
     PelmoRun run("pelmo-connection");
     for (const auto& entry : std::filesystem::directory_iterator(TARNWELL_FIXTURES "/news/etc"))
         std::filesystem::copy_file(entry.path(), run.dir() + "/" + entry.path().filename().string());
+    // Subscriptions would be checked on the connection's server at start.
+    std::ofstream(run.dir() + "/Home.GRP");
+    std::ofstream(run.dir() + "/Home.RC");
+    std::ofstream(run.dir() + "/HOME.INI", std::ios::app) << "[Download Options]\nAutomatic=0\n";
     const std::string rc = ReadAll(run.dir() + "/Home.RC");
     run.OpenAndClose();
     const std::string user = run.path("HOME.INI");
@@ -178,12 +194,13 @@ TEST(Pelmo, AConnectionKeepsItsSettingsInItsOwnFile)
 TEST(Pelmo, AboutShowsTheSuiteBox)
 {
     PelmoRun run("pelmo-about");
-    std::ofstream(run.dir() + "/Pelmo.INI") << "[Settings]\nMainFramePos=660,640,1060,940\n";
+    run.WriteQuietEtc();
     run.Start();
     ASSERT_NE(run.main.wnd, nullptr) << "no main window";
     // As the menu item sends it; a command its update handler disabled would not run.
     PostMessageA(run.main.wnd, WM_COMMAND, 57664, 0);
-    Found box = WaitForWindow(run.pi, run.main.wnd);
+    // The start-up's progress dialog may still be up over the window.
+    Found box = WaitForWindow(run.pi, run.main.wnd, "About Scrivane ");
     ASSERT_NE(box.wnd, nullptr) << "no about box";
     EXPECT_EQ(box.title, "About Scrivane ");
     char line[128] = "";

@@ -8,7 +8,7 @@
 //     title WIN TEXT SECS     until WIN's title reads TEXT  sleep MS
 //     move WIN X Y            places it                     rect WIN    "rect: l t r b"
 //     command WIN ID          posts WM_COMMAND ID           post WIN MSG WPARAM LPARAM
-//     send WIN MSG WPARAM LPARAM   "send: RESULT"
+//     send WIN MSG WPARAM LPARAM   "send: RESULT" (MSG "msg:NAME": a registered message)
 //     text WIN ID             "text: ..."                   settext WIN ID TEXT
 //     focus WIN               "focus: ID" of the control with the focus (-1 none)
 //     children WIN            "children: N" MDI children of the frame WIN
@@ -27,6 +27,7 @@
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -50,7 +51,13 @@ std::string Join(const std::vector<std::string>& parts)
     return out;
 }
 
-long Number(const char* text) { return strtol(text, nullptr, 0); }
+// "msg:NAME" is the number of the registered message NAME.
+long Number(const char* text)
+{
+    if (strncmp(text, "msg:", 4) == 0)
+        return static_cast<long>(RegisterWindowMessageA(text + 4));
+    return strtol(text, nullptr, 0);
+}
 
 struct Step {
     const char* name;

@@ -1,4 +1,4 @@
-// The font values of the INI file: words split at blanks, TAB, CR and LF (commas count
+// The font values of an INI file: words split at blanks, TAB, CR and LF (commas count
 // as blanks), nine numbers and the face.
 #include "FontSetting.h"
 
@@ -108,7 +108,7 @@ CString FormatFontSetting(const LOGFONTA& font)
     return text;
 }
 
-LOGFONTA DefaultGopherFont(int logPixelsY)
+LOGFONTA DefaultSuiteFont(int logPixelsY)
 {
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);

@@ -1,0 +1,303 @@
+// The server, progress and printing dialogs, and the print job.
+#include "NewsDialogs.h"
+
+#include <memory>
+
+#include "CenterWindow.h"
+#include "news/DialogRules.h"
+#include "NntpSession.h"
+#include "resource.h"
+
+// The print target's StartDoc is its own name, not the Windows macro.
+#undef StartDoc
+
+BEGIN_MESSAGE_MAP(CServerDlg, CDialog)
+    ON_BN_CLICKED(3, OnHelpButton)
+END_MESSAGE_MAP()
+
+CServerDlg::CServerDlg(CWnd* pParent) : CDialog(IDD_SERVER, pParent) {}
+
+BOOL CServerDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    SetDlgItemText(IDC_SERVER_NAME, m_strServer);
+    if (CWnd* edit = GetDlgItem(IDC_SERVER_NAME))
+        edit->SetFocus();
+    return FALSE;
+}
+
+void CServerDlg::OnOK()
+{
+    char name[1023] = "";
+    GetDlgItemText(IDC_SERVER_NAME, name, sizeof name);
+    if (IsBlankServerName(name))
+        return;
+    m_strServer = name;
+    EndDialog(IDOK);
+}
+
+void CServerDlg::OnHelpButton()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(HELP_SERVER, HELP_CONTEXT);
+}
+
+namespace {
+
+const UINT_PTR kAnimationTimer = 1;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CProgressDlg::CProgressDlg(CNntpSession* session, CWnd* pParent)
+    : m_pSession(session), m_nFrame(0), m_x(0), m_y(0), m_bWaiting(FALSE)
+{
+    m_animation.LoadBitmap(IDB_ANIMATION);
+    if (!Create(IDD_PROGRESS, pParent))
+        return;
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->m_hWnd && !main->IsIconic())
+        ShowWindow(SW_SHOW);
+}
+
+CProgressDlg::~CProgressDlg()
+{
+    Close();
+    if (m_bWaiting)
+        if (CWinApp* app = AfxGetApp())
+            app->DoWaitCursor(-1);
+    m_animation.DeleteObject();
+}
+
+void CProgressDlg::SetCaption(const char* text)
+{
+    if (m_hWnd)
+        SetWindowText(text);
+}
+
+void CProgressDlg::SetText(const char* text)
+{
+    if (m_hWnd)
+        SetDlgItemText(IDC_PROGRESS_TEXT, text);
+}
+
+void CProgressDlg::Close()
+{
+    if (!m_hWnd)
+        return;
+    if (CWnd* main = AfxGetMainWnd())
+        if (main->m_hWnd && main != this)
+            main->EnableWindow(TRUE);
+    HWND focus = ::GetFocus();
+    if (focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
+        if (CWnd* next = GetNextWindow(GW_HWNDNEXT))
+            next->SetFocus();
+    DestroyWindow();
+}
+
+BOOL CProgressDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    if (CWnd* main = AfxGetMainWnd())
+        if (main->m_hWnd)
+            main->EnableWindow(FALSE);
+    if (CWinApp* app = AfxGetApp()) {
+        app->DoWaitCursor(1);
+        m_bWaiting = TRUE;
+    }
+    SetTimer(kAnimationTimer, 50);
+    CRect client;
+    GetClientRect(&client);
+    m_x = (client.Width() - 40) / 2;
+    m_y = (client.Height() - 40) / 2;
+    if (!m_pSession)
+        if (CWnd* cancel = GetDlgItem(IDCANCEL))
+            cancel->ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kAnimationTimer && m_animation.m_hObject) {
+        CClientDC dc(this);
+        CDC strip;
+        if (strip.CreateCompatibleDC(&dc)) {
+            CBitmap* old = strip.SelectObject(&m_animation);
+            dc.BitBlt(m_x, m_y, 40, 40, &strip, m_nFrame * 40, 0, SRCCOPY);
+            strip.SelectObject(old);
+        }
+        m_nFrame = NextAnimationFrame(m_nFrame);
+    }
+    Default();
+}
+
+void CProgressDlg::OnDestroy()
+{
+    KillTimer(kAnimationTimer);
+    Default();
+}
+
+void CProgressDlg::OnCancel()
+{
+    if (m_pSession && m_pSession->Cancel())
+        Close();
+}
+
+void CProgressDlg::OnClose() { OnCancel(); }
+
+// The print job's program-wide state, as the abort procedure sees it.
+namespace {
+
+BOOL gAbort = FALSE;
+HWND gAbortDialog = nullptr;
+
+}  // namespace
+
+BOOL CALLBACK PrintAbortProc(HDC, int)
+{
+    MSG msg;
+    while (!gAbort && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!gAbortDialog || !::IsDialogMessageA(gAbortDialog, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    return !gAbort;
+}
+
+namespace {
+
+class CDCPrinter : public PrintTarget {
+public:
+    explicit CDCPrinter(HDC dc) : m_dc(dc) {}
+    ~CDCPrinter() override { ::DeleteDC(m_dc); }
+    int StartDoc(const char* jobName) override
+    {
+        ::SetAbortProc(m_dc, PrintAbortProc);
+        DOCINFOA info = {};
+        info.cbSize = sizeof info;
+        info.lpszDocName = jobName;
+        return ::StartDocA(m_dc, &info);
+    }
+    int StartPage() override { return ::StartPage(m_dc); }
+    void PrintText(int x, int y, const char* text, int length) override { ::TextOutA(m_dc, x, y, text, length); }
+    int EndPage() override { return ::EndPage(m_dc); }
+    int EndDoc() override { return ::EndDoc(m_dc); }
+    bool Aborted() override { return gAbort != FALSE; }
+
+private:
+    HDC m_dc;
+};
+
+PrintTarget* OpenDefaultPrinter(PrintCaps& caps)
+{
+    CWinApp* app = AfxGetApp();
+    PRINTDLGA pd = {};
+    pd.lStructSize = sizeof pd;
+    if (!app || !app->GetPrinterDeviceDefaults(&pd) || !pd.hDevNames)
+        return nullptr;
+    DEVNAMES* names = static_cast<DEVNAMES*>(::GlobalLock(pd.hDevNames));
+    if (!names)
+        return nullptr;
+    const char* base = reinterpret_cast<const char*>(names);
+    HDC dc = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, nullptr);
+    ::GlobalUnlock(pd.hDevNames);
+    if (!dc)
+        return nullptr;
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(dc, &tm);
+    caps.horzRes = ::GetDeviceCaps(dc, HORZRES);
+    caps.vertRes = ::GetDeviceCaps(dc, VERTRES);
+    caps.tmHeight = tm.tmHeight;
+    caps.tmExternalLeading = tm.tmExternalLeading;
+    caps.tmAveCharWidth = tm.tmAveCharWidth;
+    return new CDCPrinter(dc);
+}
+
+PrintTargetOpener gOpener = nullptr;
+
+class CEditLines : public PrintLineSource {
+public:
+    explicit CEditLines(CEdit* edit) : m_edit(edit) {}
+    int LineCount() override { return m_edit->GetLineCount(); }
+    int GetLine(int index, char* buffer, int max) override { return m_edit->GetLine(index, buffer, max); }
+
+private:
+    CEdit* m_edit;
+};
+
+}  // namespace
+
+PrintTargetOpener SetPrintTargetOpener(PrintTargetOpener opener)
+{
+    PrintTargetOpener previous = gOpener;
+    gOpener = opener;
+    return previous;
+}
+
+BEGIN_MESSAGE_MAP(CPrintingDlg, CDialog)
+END_MESSAGE_MAP()
+
+CPrintingDlg::CPrintingDlg(CWnd* pParent) : CDialog(IDD_PRINTING, pParent) { Create(IDD_PRINTING, pParent); }
+
+BOOL CPrintingDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    return TRUE;
+}
+
+void CPrintingDlg::OnCancel()
+{
+    gAbort = TRUE;
+    if (CWnd* parent = GetParent())
+        parent->EnableWindow(TRUE);
+    gAbortDialog = nullptr;
+    DestroyWindow();
+}
+
+BOOL PrintEditText(CEdit* edit, const char* title, CPrintingDlg* dialog)
+{
+    if (!edit || !edit->m_hWnd)
+        return FALSE;
+    PrintCaps caps;
+    std::unique_ptr<PrintTarget> printer((gOpener ? gOpener : OpenDefaultPrinter)(caps));
+    if (!printer)
+        return FALSE;
+    CEditLines lines(edit);
+    int count = lines.LineCount();
+    if (count <= 0)
+        return TRUE;
+    PrintLayout layout;
+    if (!LayoutPrint(caps, count, layout))
+        return FALSE;
+    CWnd* parent = dialog && dialog->m_hWnd ? dialog->GetParent() : AfxGetMainWnd();
+    if (parent)
+        parent->EnableWindow(FALSE);
+    gAbort = FALSE;
+    if (dialog && dialog->m_hWnd)
+        dialog->SetDlgItemText(IDC_PRINTING_TEXT, title);
+    char job[40] = "";
+    if (parent)
+        parent->GetWindowText(job, sizeof job);
+    gAbortDialog = dialog ? dialog->m_hWnd : nullptr;
+    if (dialog && dialog->m_hWnd)
+        dialog->ShowWindow(SW_SHOW);
+    PrintResult result = PrintLines(*printer, lines, layout, job);
+    // After a cancel the dialog has already enabled the window and gone.
+    if (!gAbort) {
+        if (parent)
+            parent->EnableWindow(TRUE);
+        if (dialog && dialog->m_hWnd)
+            dialog->DestroyWindow();
+    }
+    gAbortDialog = nullptr;
+    return result == kPrintDone;
+}

@@ -1,0 +1,129 @@
+// Pane frames, sizes and metrics.
+#include "PaneFrames.h"
+
+#include "ArtTextView.h"
+#include "GroupView.h"
+#include "PelmoDoc.h"
+#include "platform/ctl3d/Ctl3d.h"
+
+namespace {
+
+void Frame(CWnd* pane, int colour)
+{
+    if (!pane || !pane->m_hWnd)
+        return;
+    CClientDC dc(pane);
+    CRect r;
+    pane->GetClientRect(&r);
+    CBrush brush(::GetSysColor(colour));
+    dc.FrameRect(&r, &brush);
+}
+
+}  // namespace
+
+void PaneTakeFocus(CView* pane, CPelmoDoc* doc, int controlId)
+{
+    if (CWnd* control = pane->GetDlgItem(controlId))
+        control->SetFocus();
+    if (!doc)
+        return;
+    if (doc->m_pActivePane && doc->m_pActivePane != pane)
+        Frame(doc->m_pActivePane, COLOR_BTNSHADOW);
+    doc->m_pActivePane = pane;
+    Frame(pane, COLOR_BTNHIGHLIGHT);
+}
+
+void PanePaintFrame(CView* pane, CPelmoDoc* doc)
+{
+    Frame(pane, doc && doc->m_pActivePane == pane ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
+}
+
+void PaneEraseFrame(CView* pane) { Frame(pane, COLOR_BTNFACE); }
+
+void PaneFitControl(CView* pane, int controlId)
+{
+    CWnd* control = pane->GetDlgItem(controlId);
+    if (!control)
+        return;
+    CRect client, r;
+    pane->GetClientRect(&client);
+    control->GetWindowRect(&r);
+    pane->ScreenToClient(&r);
+    int margin = r.left;
+    int width = client.Width() - r.left - margin, height = client.Height() - r.top - margin;
+    control->MoveWindow(r.left, r.top, width > 0 ? width : 0, height > 0 ? height : 0);
+}
+
+void PaneMetrics(CView* pane, int& charWidth, int& itemHeight)
+{
+    CClientDC dc(pane);
+    TEXTMETRICA tm = {};
+    dc.GetTextMetrics(&tm);
+    charWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 1;
+    itemHeight = (tm.tmHeight > 20 ? tm.tmHeight : 20) + tm.tmExternalLeading;
+}
+
+void PaneTakeOverList(CView* pane, CListBox& list, int listId, CFont& font, int& charWidth, int& itemHeight)
+{
+    Ctl3dSubclassDlg(pane->m_hWnd, CTL3D_ALL);
+    CreatePaneFont(pane, font);
+    PaneMetrics(pane, charWidth, itemHeight);
+    if (HWND control = ::GetDlgItem(pane->m_hWnd, listId))
+        list.SubclassWindow(control);
+    if (list.m_hWnd) {
+        list.SetItemHeight(0, itemHeight);
+        list.SetFont(&font, TRUE);
+    }
+}
+
+void PaneListChar(CListBox* list, int listId, UINT nChar, CWnd* next)
+{
+    if (nChar == '\r') {
+        if (CWnd* parent = list->GetParent())
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_DBLCLK), reinterpret_cast<LPARAM>(list->m_hWnd));
+    } else if (nChar == '\t' && next) {
+        next->SetFocus();
+    }
+}
+
+void CreatePaneFont(CWnd* window, CFont& font)
+{
+    CWinApp* app = AfxGetApp();
+    CString face = app ? app->GetProfileString("Settings", "SystemFaceName", "MS Sans Serif") : CString("MS Sans Serif");
+    int points = app ? static_cast<int>(app->GetProfileInt("Settings", "SystemFaceHeight", 8)) : 8;
+    if (app) {
+        app->WriteProfileString("Settings", "SystemFaceName", face);
+        app->WriteProfileInt("Settings", "SystemFaceHeight", points);
+    }
+    int dpi = 96;
+    if (window && window->m_hWnd) {
+        CClientDC dc(window);
+        dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    }
+    if (font.m_hObject)
+        font.DeleteObject();
+    font.CreateFont(-(points * dpi) / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+}
+
+namespace {
+
+CPelmoDoc* MainDocument()
+{
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    return frame ? dynamic_cast<CPelmoDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+}  // namespace
+
+CGroupView* FindGroupPane()
+{
+    CPelmoDoc* doc = MainDocument();
+    return doc ? doc->FindGroupView() : nullptr;
+}
+
+CArtTextView* FindTextPane()
+{
+    CPelmoDoc* doc = MainDocument();
+    return doc ? doc->FindTextView() : nullptr;
+}

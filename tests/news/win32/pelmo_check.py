@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""Runs the news reader as a person would, through windrive, and checks what it shows
+through the program's test log (TARNWELL_PELMO_LOG: help calls, beeps, and on the
+registered message "TarnwellPelmoDump" the rows, header strip, status panes, pane places
+and menu states).
+
+    pelmo_check.py CASE --pelmo EXE --driver WINDRIVE [--server-env VAR] -- EMULATOR...
+
+Cases: layout (the first start's place and panes, the stacked layout, the place kept
+across a close, also from maximised; status, menus and help in the log), noserver (no
+server and Cancel: the program ends, nothing sent, NEWS.RC untouched), read (against a
+private INN: test.a's row, its 250 articles, article 1 with its header strip, and after
+Exit NEWS.RC marks it read; a screenshot for a person), followup (the same, then Follow
+Up: the Posting dialog with the group, "Re: " and the quoted text, a line added, Post,
+"Posting Successful", and the server serves the follow-up with its References), run
+(read and follow up as `./tarnwell run Pelmo` starts it: the start step makes the run
+directory and starts INN, which stops when the program ends), lookup (Exit while a
+delayed lookup of the server blocks: the lookup is cancelled and the program ends by itself).
+Each case gets an ETC of its own in the working directory.
+"""
+import argparse
+import os
+import re
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
+import screen  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+FRAME = "|ORV Scrivane*"
+STATUS = 59393
+GROUP_LIST = 1014
+ARTICLE_LIST = 1005
+ARTICLE_TEXT = 1007
+QUIET = "[Servers]\r\nServer1=127.0.0.1\r\n[Download Options]\r\nAutomatic=0\r\n"
+
+
+def fail(why):
+    print("FAIL:", why)
+    sys.exit(1)
+
+
+def expect(cond, why):
+    if not cond:
+        fail(why)
+
+
+def win(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def ini_value(path, section, key):
+    """The key's value in the section (None: before any section)."""
+    current = None
+    for line in open(path, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            current = line[1:line.find("]")]
+        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
+            return line.split("=", 1)[1].strip()
+    return None
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath("pelmo_" + args.case)
+        subprocess.run(["rm", "-rf", self.work])
+        self.etc = os.path.join(self.work, "etc")
+        os.makedirs(self.etc)
+        self.ini = os.path.join(self.etc, "Pelmo.INI")
+        self.log = os.path.join(self.work, "pelmo.log")
+        self.env = dict(os.environ, ETC=win(self.etc), TARNWELL_PELMO_LOG=win(self.log))
+        self.proc = None
+
+    def write(self, name, text):
+        open(os.path.join(self.etc, name), "w").write(text)
+
+    def start(self):
+        self.output = open(os.path.join(self.work, "pelmo.out"), "a")
+        self.proc = subprocess.Popen(self.args.emulator + [self.args.pelmo], env=self.env, cwd=self.work,
+                                     stdout=self.output, stderr=subprocess.STDOUT)
+        return self.proc
+
+    def drive(self, *steps, check=True):
+        # Output through a file: Wine's helper processes may keep a pipe open long after.
+        path = os.path.join(self.work, "windrive.out")
+        with open(path, "w") as out:
+            code = subprocess.run(self.args.emulator + [self.args.driver] + [str(s) for s in steps], env=self.env,
+                                  stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+        text = open(path, errors="replace").read()
+        print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
+        if check and code != 0:
+            fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
+        return text
+
+    def value(self, name, *steps):
+        text = self.drive(*steps)
+        m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
+        if not m:
+            fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
+        return m.group(1).strip("\r")
+
+    def test_log(self):
+        return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
+
+    def dump(self):
+        """The window's state as the program logged it on the dump message."""
+        before = len(self.test_log())
+        self.drive("send", FRAME, "msg:TarnwellPelmoDump", 0, 0)
+        lines = self.test_log()[before:].splitlines()
+        expect("dump" in lines and "end dump" in lines, f"no dump in the log: {lines[-5:]!r}")
+        start = len(lines) - 1 - lines[::-1].index("dump")
+        return lines[start + 1:lines.index("end dump", start)]
+
+    def dump_until(self, problems, seconds=30):
+        """Dumps until problems(lines) is empty; fails with the last problems."""
+        until = time.time() + seconds
+        while True:
+            lines = self.dump()
+            found = problems(lines)
+            if not found:
+                return lines
+            if time.time() > until:
+                fail(f"{found}: {lines[:40]}")
+            time.sleep(0.5)
+
+    def close(self):
+        """WM_CLOSE to the main window; the exit code (None when it did not end)."""
+        self.drive("post", FRAME, 16, 0, 0)
+        try:
+            return self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def panes(lines):
+    out = {}
+    for line in lines:
+        if line.startswith("pane "):
+            name, *rect = line.split()[1:]
+            out[name] = [int(v) for v in rect]
+    return out
+
+
+def field(lines, name):
+    for line in lines:
+        if line.startswith(name + "|"):
+            return line[len(name) + 1:]
+    return None
+
+
+def rows(lines, kind):
+    return [line.split("|") for line in lines if line.startswith(kind + " ")]
+
+
+def menu(lines, command):
+    for line in lines:
+        if line.startswith(f"menu {command} "):
+            return line.split(" ", 2)[2].split("|")[0]
+    return None
+
+
+def case_layout(run):
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    expect(run.value("rect", "rect", FRAME) == "0 0 774 575", "the first place")
+    lines = run.dump()
+    p = panes(lines)
+    group, article, text = p["group"], p["article"], p["text"]
+    # Side by side: group and article panes in the top row, the text pane under them.
+    expect(295 <= group[2] <= 305, f"the group column: {group}")
+    expect(article[0] >= group[2] and abs(article[1] - group[1]) < 5, f"the article pane: {article}")
+    expect(215 <= group[3] - group[1] <= 235 and text[1] >= group[3], f"the top row: {group} {text}")
+    expect(field(lines, "status1") == "Offline", f"the connection pane: {lines}")
+    expect(menu(lines, 32785) == "grey", "Copy Article without an article")
+    expect(menu(lines, 32829) == "on checked", "Status Line")
+    expect(menu(lines, 32800) == "on checked", "Sort by Number")
+    expect(menu(lines, 32801) == "on", "Sort by Author")
+
+    # Help: Topic Search, Getting Started, help on help.
+    for command in (32808, 32809, 32831):
+        run.drive("command", FRAME, command)
+    run.drive("sleep", 1000)
+    log = run.test_log()
+    for wanted in ("help 261 0", "help 1 49154", "help 4 0"):
+        expect(wanted in log, f"{wanted} not in the log: {log[-400:]!r}")
+    # Print without a printer does nothing.
+    run.drive("command", FRAME, 57607, "sleep", 1500)
+    expect(run.proc.poll() is None, "Print ended the program")
+    expect(run.close() == 0, "the first run did not end with 0")
+    expect(ini_value(run.ini, "Settings", "MainFramePos").replace(" ", "") == "0,0,774,575",
+           f"MainFramePos {ini_value(run.ini, 'Settings', 'MainFramePos')}")
+    splitter = ini_value(run.ini, "Settings", "SplitterPos")
+    expect(splitter, "no Splitter place written")
+
+    # Stacked: the article pane under the group pane, the text pane on the right.
+    text = open(run.ini).read()
+    open(run.ini, "w").write(text.replace("[Settings]", "[Settings]\nColumns=2", 1))
+    run.start()
+    run.drive("wait", FRAME, 30)
+    p = panes(run.dump())
+    group, article, text = p["group"], p["article"], p["text"]
+    expect(article[1] >= group[3] and abs(article[0] - group[0]) < 5, f"stacked: {group} {article}")
+    expect(text[0] >= group[2], f"the text pane on the right: {group} {text}")
+    # A place of its own comes back, also after the window was maximised.
+    run.drive("move", FRAME, 40, 30, "sleep", 500)
+    place = run.value("rect", "rect", FRAME)
+    run.drive("post", FRAME, 0x112, 0xF030, 0)
+    run.drive("sleep", 1000)
+    expect(run.value("zoomed", "zoomed", FRAME) == "1", "not maximised")
+    expect(run.close() == 0, "the second run did not end with 0")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    expect(run.value("rect", "rect", FRAME) == place, "the place after a maximised close")
+    expect(run.close() == 0, "the third run did not end with 0")
+
+
+def case_noserver(run):
+    rc = "test.a 1-3\n"
+    run.write("Pelmo.INI", "")
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", rc)
+    run.start()
+    run.drive("box", "Scrivane Server Selection", 30)
+    run.drive("press", "Scrivane Server Selection", 2)
+    try:
+        code = run.proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        code = None
+    expect(code == 0, f"the program did not end after Cancel: {code}")
+    expect(open(os.path.join(run.etc, "NEWS.RC")).read() == rc, "NEWS.RC changed")
+
+
+def case_lookup(run):
+    """Exit while the server's name is still being looked up: the close waits for the
+    blocking lookup, cancels it, and then the window closes by itself, keeping its place
+    (well before the lookup's answer would have come)."""
+    hosts = os.path.join(run.work, "hosts")
+    open(hosts, "w").write("127.0.0.1 newshost delay=60000\n")
+    run.env["TARNWELL_HOSTS"] = win(hosts)
+    run.write("Pelmo.INI", QUIET.replace("127.0.0.1", "newshost"))
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    run.dump_until(lambda lines: None if field(lines, "status1") == "Connecting to newshost"
+                   else f"the connection pane: {field(lines, 'status1')}", seconds=20)
+    run.drive("post", FRAME, 16, 0, 0)
+    try:
+        code = run.proc.wait(timeout=40)
+    except subprocess.TimeoutExpired:
+        code = None
+    expect(code == 0, f"the program did not end by itself: {code}")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "no place written")
+
+
+def nntp_group(port, name):
+    """GROUP name asked of the server directly: (count, first, last)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        f = s.makefile("rwb")
+        f.readline()
+        f.write(f"GROUP {name}\r\n".encode())
+        f.flush()
+        reply = f.readline().decode().split()
+        f.write(b"QUIT\r\n")
+        f.flush()
+    return int(reply[1]), int(reply[2]), int(reply[3])
+
+
+def nntp_article(port, group, number, command="ARTICLE"):
+    """The lines of an article (or its head) asked of the server directly."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        f = s.makefile("rwb")
+        f.readline()
+        f.write(f"GROUP {group}\r\n{command} {number}\r\n".encode())
+        f.flush()
+        f.readline()
+        status = f.readline().decode()
+        expect(status.startswith("22"), f"{command} {number}: {status}")
+        lines = []
+        while True:
+            line = f.readline().decode(errors="replace").rstrip("\r\n")
+            if line == ".":
+                break
+            lines.append(line[1:] if line.startswith("..") else line)
+        f.write(b"QUIT\r\n")
+        f.flush()
+    return lines
+
+
+def header(lines, name):
+    for line in lines:
+        if line.lower().startswith(name.lower() + ":"):
+            return line.split(":", 1)[1].strip()
+    return None
+
+
+def follow_up(run, port, number, subject):
+    """Follow Up on the open article, a line added, Post; the server then serves it."""
+    message_id = header(nntp_article(port, "test.a", number, "HEAD"), "Message-ID")
+    run.drive("command", FRAME, 32772)
+    run.drive("box", "Posting", 30)
+    dialog = "#32770|Posting"
+    expect(run.value("text", "text", dialog, 1048) == "test.a", "the follow-up's groups")
+    expect(run.value("text", "text", dialog, 1049) == "Re: " + subject, "the follow-up's subject")
+    body = run.drive("text", dialog, 1042)   # many lines
+    expect("Body of article 1." in body, f"the quoted text: {body!r}")
+    added = "A line added by the follow-up test."
+    run.drive("settext", dialog, 1042, "Agreed.\r\n" + added + "\r\n")
+    run.drive("press", "Posting", 1)
+    if "box:" not in run.drive("box", "Posting Successful", 60, check=False):
+        screen.grab("pelmo-post-failed.png")
+        fail(f"no Posting Successful box; the log ends {run.test_log()[-300:]!r}")
+    text = run.value("box", "box", "Posting Successful", 5)
+    run.drive("press", "Posting Successful", 1)
+    print("posted:", text)
+    _, _, last = nntp_group(port, "test.a")
+    served = nntp_article(port, "test.a", last)
+    references = header(served, "References") or ""
+    expect(references.split()[-1:] == [message_id], f"References {references!r}, not ending {message_id}")
+    expect(added in served, f"the added line is not served: {served[-5:]}")
+
+
+def case_read(run, post=False):
+    port = run.args.port
+    services = os.path.join(run.work, "services")
+    open(services, "w").write(f"nntp {port}/tcp\n")
+    run.env["TARNWELL_SERVICES"] = win(services)
+    run.write("Pelmo.INI", QUIET + "[Posting]\r\nFrom Name=reader@tarnwell.test\r\n")
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    read_and_post(run, port, run.etc, post)
+
+
+def case_run(run):
+    """As ./tarnwell run starts it: the start step makes the run directory and starts INN."""
+    folder = os.path.join(run.work, "run")
+    env = dict(run.env)
+    del env["ETC"]
+    run.proc = subprocess.Popen([os.path.join(ROOT, "tools", "start-program"), "--tree", run.args.build,
+                                 "--run-dir", folder, "Pelmo"], env=env, cwd=run.work,
+                                stdout=open(os.path.join(run.work, "pelmo.out"), "a"), stderr=subprocess.STDOUT)
+    state = os.path.join(folder, "servers", "inn")
+    until = time.time() + 60
+    while not os.path.exists(os.path.join(state, "server.env")) and time.time() < until:
+        expect(run.proc.poll() is None, "the start step ended before the server started")
+        time.sleep(0.3)
+    port = int(ini_value(os.path.join(state, "server.env"), None, "PORT") or 0)
+    pid = int(ini_value(os.path.join(state, "server.env"), None, "PID") or 0)
+    expect(port, "no port in the server's state")
+    posting = open(os.path.join(state, "posting")).read().strip() if os.path.exists(
+        os.path.join(state, "posting")) else "not probed"
+    print("posting:", posting)
+    read_and_post(run, port, folder, posting == "ok")
+    until = time.time() + 20
+    while pid and pid_alive(pid) and time.time() < until:
+        time.sleep(0.3)
+    expect(pid and not pid_alive(pid), f"INN ({pid}) still runs after the program ended")
+    if posting != "ok":
+        print("innd cannot file posts here; the follow-up was not tried")
+
+
+def pid_alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except OSError:
+        return False
+
+
+def read_and_post(run, port, etc, post):
+    count, first, last = nntp_group(port, "test.a")
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+
+    def group_counted(lines):
+        found = rows(lines, "group")
+        if not found or found[0][3] != "test.a" or found[0][2] == "???":
+            return f"test.a not counted: {found}"
+        return None
+    lines = run.dump_until(group_counted)
+    expect(rows(lines, "group")[0][2] == str(count), f"the unread count: {rows(lines, 'group')} vs {count}")
+    # The connection pane follows once a second.
+    run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
+                   else f"the connection pane: {field(lines, 'status1')}")
+
+    # Enter opens the group like a double click.
+    # (Home selects the first row: an extended-selection list takes no LB_SETCURSEL.)
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+
+    def articles_listed(lines):
+        found = rows(lines, "article")
+        return None if len(found) == 250 else f"{len(found)} article rows"
+    lines = run.dump_until(articles_listed, seconds=60)
+    first_row = rows(lines, "article")[0]
+    expect(first_row[2].startswith(f"{first} "), f"the first row: {first_row}")
+
+    run.drive("select", FRAME, ARTICLE_LIST, 0, "notify", FRAME, ARTICLE_LIST, 2)
+
+    def article_shown(lines):
+        return None if field(lines, "subject") else "no subject in the header strip"
+    lines = run.dump_until(article_shown)
+    body = run.drive("text", FRAME, ARTICLE_TEXT)
+    expect("Body of article 1." in body, f"the article text: {body!r}")
+    expect(field(lines, "from"), "no author in the header strip")
+    expect(rows(lines, "article")[0][1] == "2", f"the open row's icon: {rows(lines, 'article')[0]}")
+    screen.grab("pelmo-read.png")
+    if post:
+        follow_up(run, port, first, field(lines, "subject"))
+    expect(run.close() == 0, "the program did not end with 0")
+    rc = open(os.path.join(etc, "NEWS.RC")).read()
+    expect(re.match(rf"test\.a:? *{first}\b", rc), f"NEWS.RC after reading article {first}: {rc!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--pelmo", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--server-env")
+    parser.add_argument("--build")
+    argv = sys.argv[1:]
+    cut = argv.index("--") if "--" in argv else len(argv)
+    args = parser.parse_args(argv[:cut])
+    args.emulator = argv[cut + 1:]
+    args.port = 0
+    if args.server_env:
+        state = re.sub(r"^Z:", "", os.environ[args.server_env])
+        for line in open(os.path.join(state, "server.env")):
+            if line.startswith("PORT="):
+                args.port = int(line[5:])
+        expect(args.port, "the news server did not start")
+    run = Run(args)
+    try:
+        {"layout": case_layout, "noserver": case_noserver, "read": case_read,
+         "followup": lambda run: case_read(run, post=True), "run": case_run,
+         "lookup": case_lookup}[args.case](run)
+    finally:
+        if run.proc and run.proc.poll() is None:
+            run.proc.kill()
+            run.proc.wait()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
