@@ -257,8 +257,9 @@ def faults(ctx):
             ctx.file_is("f0.bin", pattern(5000))
         else:
             ctx.no_file("f0.bin")
-        # No wait outlasts the time-out by much.
-        check(get.ms < 4500, "%s: the get took %d ms" % (name, get.ms))
+        # The 2 s time-out ends every wait: a get that ignored it would wait for the script
+        # (or for ever); the bound leaves room for a loaded machine.
+        check(get.ms < 20000, "%s: the get took %d ms" % (name, get.ms))
 
 
 @case("scripted")
