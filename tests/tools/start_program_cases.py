@@ -24,6 +24,7 @@ ROOT = HERE.parents[1]
 START = ROOT / "tools" / "start-program"
 sys.path.insert(0, str(ROOT / "tests" / "support"))
 sys.path.insert(0, str(ROOT / "tests" / "telnet" / "shell"))
+from checks import win  # noqa: E402
 
 # What each Windows program finds in its configuration folder.
 RUN_FILES = {
@@ -84,15 +85,11 @@ def prepare(tree, program, cwd, *words, etc=None):
     return r.stdout[len("ETC="):].rstrip("\n")
 
 
-def wine_form(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
 def first_start_makes_the_folder(tree, work):
     for program, names in RUN_FILES.items():
         etc = prepare(tree, program, work)
         folder = tree / "run" / program
-        check(etc == wine_form(folder), f"{program}: ETC={etc}, not the run directory {folder}")
+        check(etc == win(folder), f"{program}: ETC={etc}, not the run directory {folder}")
         check(set(os.listdir(folder)) == names, f"{program}: {sorted(os.listdir(folder))}, want {sorted(names)}")
         netrig = (folder / "NETRIG.INI").read_text()
         check(all(line.startswith(";") for line in netrig.splitlines() if line.strip()),
@@ -114,7 +111,7 @@ def missing_files_come_back_and_changes_stay(tree, work):
     (folder / "TELNET.CFG").unlink()
     (folder / "termela.vkp").unlink()
     etc = prepare(tree, "Termela", work, "--run-dir", folder)
-    check(etc == wine_form(folder), f"ETC={etc}, not {folder}")
+    check(etc == win(folder), f"ETC={etc}, not {folder}")
     check((folder / "NETRIG.INI").read_text() == changed, "the changed NETRIG.INI was replaced")
     check((folder / "TELNET.CFG").read_bytes() == shipped, "TELNET.CFG did not come back as shipped")
     check(set(os.listdir(folder)) == RUN_FILES["Termela"], f"refilled: {sorted(os.listdir(folder))}")
@@ -132,7 +129,7 @@ def a_file_in_other_letter_case_counts(tree, work):
 def the_users_etc_is_never_filled(tree, work):
     own = work / "own-etc"
     own.mkdir()
-    for given, shown in ((str(own), wine_form(own)), ("C:\\etc", "C:\\etc")):
+    for given, shown in ((str(own), win(own)), ("C:\\etc", "C:\\etc")):
         etc = prepare(tree, "Termela", work, etc=given)
         check(etc == shown, f"ETC={given} became {etc}, not {shown}")
     check(os.listdir(own) == [], f"the user's ETC was filled: {os.listdir(own)}")
@@ -198,7 +195,7 @@ def group_termela(args):
     run.args = SimpleNamespace(port=port, probe=args.probe,
                                emulator=[str(ROOT / "tools" / "wine-run"), "--prefix", str(args.tree / "wineprefix")])
     run.work, run.log, run.proc = str(work), str(work / "termela.log"), None
-    env = dict(os.environ, TARNWELL_TERMELA_LOG=wine_form(run.log))
+    env = dict(os.environ, TARNWELL_TERMELA_LOG=win(run.log))
     env.pop("ETC", None)
     try:
         with open(work / "termela.out", "w") as out:

@@ -25,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
+from checks import fail, expect, ini_value, win  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Gopher*"   # a maximised child adds its title to the frame's
@@ -37,31 +38,6 @@ HOSTS = ("127.0.0.1 home.tarnwell.test\n127.0.0.1 tn.tarnwell.test\n"
          "127.0.0.1 slow.tarnwell.test delay=2000\n"
          "127.0.0.3 gopher.floodgap.com\n127.0.0.3 gopher.quux.org\n127.0.0.3 sdf.org\n")
 PLACE = "[Settings]\r\nMainFramePos=660,560,1270,1010\r\n"
-
-
-def fail(why):
-    print("FAIL:", why)
-    sys.exit(1)
-
-
-def expect(cond, why):
-    if not cond:
-        fail(why)
-
-
-def win(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-def ini_value(path, section, key):
-    current = None
-    for line in open(path, errors="replace"):
-        line = line.strip()
-        if line.startswith("["):
-            current = line[1:line.find("]")]
-        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
-            return line.split("=", 1)[1].strip()
-    return None
 
 
 def gopher_bytes(port, selector):

@@ -28,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
+from checks import fail, expect, ini_value, win  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Scrivane*"
@@ -36,32 +37,6 @@ GROUP_LIST = 1014
 ARTICLE_LIST = 1005
 ARTICLE_TEXT = 1007
 QUIET = "[Servers]\r\nServer1=127.0.0.1\r\n[Download Options]\r\nAutomatic=0\r\n"
-
-
-def fail(why):
-    print("FAIL:", why)
-    sys.exit(1)
-
-
-def expect(cond, why):
-    if not cond:
-        fail(why)
-
-
-def win(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-def ini_value(path, section, key):
-    """The key's value in the section (None: before any section)."""
-    current = None
-    for line in open(path, errors="replace"):
-        line = line.strip()
-        if line.startswith("["):
-            current = line[1:line.find("]")]
-        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
-            return line.split("=", 1)[1].strip()
-    return None
 
 
 class Run:

@@ -31,6 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
+from checks import fail, expect, ini_value  # noqa: E402
 
 SESSION = ["TELNET_Session", "loop"]
 MAIN = ["TNCLASS", "ORV Telnet"]
@@ -110,27 +111,6 @@ class Run:
             return f"a fresh connection got {first!r} after {time.time() - started:.1f} s"
         except OSError as e:
             return f"a fresh connection failed after {time.time() - started:.1f} s: {e}"
-
-
-def fail(why):
-    print("FAIL:", why)
-    sys.exit(1)
-
-
-def expect(cond, why):
-    if not cond:
-        fail(why)
-
-
-def ini_value(path, section, key):
-    current = None
-    for line in open(path, errors="replace"):
-        line = line.strip()
-        if line.startswith("["):
-            current = line[1:line.find("]")]
-        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
-            return line.split("=", 1)[1].strip()
-    return None
 
 
 def session_echoes(run, shot):
