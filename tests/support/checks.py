@@ -1,5 +1,9 @@
 """What the scripts that drive a program under Wine share: failing with a reason, reading
-back the INI files the program writes, and naming a path as the program sees it."""
+back the INI files the program writes, naming a path as the program sees it, and running
+the window driver."""
+import os
+import re
+import subprocess
 import sys
 
 
@@ -28,3 +32,26 @@ def ini_value(path, section, key):
         elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
             return line.split("=", 1)[1].strip()
     return None
+
+
+def windrive(emulator, driver, steps, env, work, check=True):
+    """Runs the window driver (tests/support/win32) with steps; its output. Fails on a step
+    that failed unless check is off."""
+    # Output through a file: Wine's helper processes may keep a pipe open long after.
+    path = os.path.join(work, "windrive.out")
+    with open(path, "w") as out:
+        code = subprocess.run(emulator + [driver] + [str(s) for s in steps], env=env,
+                              stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+    text = open(path, errors="replace").read()
+    print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
+    if check and code != 0:
+        fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
+    return text
+
+
+def printed_value(name, steps, text):
+    """The value a reading step printed ("name: value")."""
+    m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
+    if not m:
+        fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
+    return m.group(1).strip("\r")

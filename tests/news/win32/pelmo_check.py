@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import fail, expect, ini_value, win  # noqa: E402
+from checks import expect, fail, ini_value, printed_value, win, windrive  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Scrivane*"
@@ -61,23 +61,11 @@ class Run:
         return self.proc
 
     def drive(self, *steps, check=True):
-        # Output through a file: Wine's helper processes may keep a pipe open long after.
-        path = os.path.join(self.work, "windrive.out")
-        with open(path, "w") as out:
-            code = subprocess.run(self.args.emulator + [self.args.driver] + [str(s) for s in steps], env=self.env,
-                                  stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
-        text = open(path, errors="replace").read()
-        print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
-        if check and code != 0:
-            fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
-        return text
+        return windrive(self.args.emulator, self.args.driver, steps, self.env, self.work, check=check)
 
     def value(self, name, *steps):
-        text = self.drive(*steps)
-        m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
-        if not m:
-            fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
-        return m.group(1).strip("\r")
+        """The value a reading step printed ("name: value")."""
+        return printed_value(name, steps, self.drive(*steps))
 
     def test_log(self):
         return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
