@@ -13,7 +13,6 @@
 #include "PelmoDoc.h"
 #include "platform/clock/TickSource.h"
 #include "resource.h"
-#include "suite/framework/win32/IconButton.h"
 
 IMPLEMENT_DYNAMIC(CArticleListBox, CListBox)
 BEGIN_MESSAGE_MAP(CArticleListBox, CListBox)
@@ -125,45 +124,15 @@ void CArticleListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
                                 : reinterpret_cast<CArticleInfo*>(lpDrawItemStruct->itemData);
     if (!article || !(lpDrawItemStruct->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
         return;
-    CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
-    COLORREF oldText = dc->GetTextColor(), oldBack = dc->GetBkColor();
-    int oldMode = dc->GetBkMode();
-    dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-    if (lpDrawItemStruct->itemState & ODS_SELECTED) {
-        dc->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
-        dc->SetBkColor(::GetSysColor(COLOR_HIGHLIGHT));
-        dc->SetBkMode(OPAQUE);
-    } else {
-        dc->SetBkColor(::GetSysColor(COLOR_WINDOW));
-    }
-    CRect rect(lpDrawItemStruct->rcItem);
-    FillSolidRect(dc, rect.left, rect.top, rect.Width(), rect.Height());
-    if (m_strip.m_hObject) {
-        CDC strip;
-        if (strip.CreateCompatibleDC(dc)) {
-            CBitmap* old = strip.SelectObject(&m_strip);
-            dc->BitBlt(rect.left, rect.top, 20, 20, &strip, 20 * ArticleIconCell(*article), 0, SRCCOPY);
-            strip.SelectObject(old);
-        }
-    }
-    CRect columns(rect);
-    columns.left += 20;
+    PaneRow row = BeginPaneRow(*lpDrawItemStruct, COLOR_WINDOWTEXT, m_strip, ArticleIconCell(*article));
     int cw = m_pOwnerView ? m_pOwnerView->m_nCharWidth : 8;
     for (int column = 0; column < 3; column++) {
-        ColumnSpan span = RowColumnSpan(columns.left, columns.right, cw, kArticleColumnWidths, 3, column);
+        ColumnSpan span = RowColumnSpan(row.text.left, row.text.right, cw, kArticleColumnWidths, 3, column);
         CString text = column == 0 ? ArticleNumberText(*article) : column == 1 ? article->m_strSubject : article->m_strFrom;
-        CRect clip(span.left, rect.top, span.right, rect.bottom);
-        dc->ExtTextOut(span.left, rect.top, ETO_OPAQUE | ETO_CLIPPED, &clip, text, text.GetLength(), nullptr);
+        CRect clip(span.left, row.rect.top, span.right, row.rect.bottom);
+        row.dc->ExtTextOut(span.left, row.rect.top, ETO_OPAQUE | ETO_CLIPPED, &clip, text, text.GetLength(), nullptr);
     }
-    if (rect.Width() < GetHorizontalExtent())
-        rect.right = rect.left + GetHorizontalExtent();
-    if (article->m_bSelected) {
-        CBrush black(RGB(0, 0, 0));
-        dc->FrameRect(&rect, &black);
-    }
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBack);
-    dc->SetBkMode(oldMode);
+    EndPaneRow(row, GetHorizontalExtent(), article->m_bSelected);
 }
 
 void CArticleListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)

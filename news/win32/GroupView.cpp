@@ -13,7 +13,6 @@
 #include "PelmoDoc.h"
 #include "platform/clock/TickSource.h"
 #include "resource.h"
-#include "suite/framework/win32/IconButton.h"
 #include "ScrivaneFrame.h"
 
 #include <vector>
@@ -127,39 +126,10 @@ void CGroupListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         return;
     if (!(lpDrawItemStruct->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)))
         return;
-    CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
-    COLORREF oldText = dc->GetTextColor(), oldBack = dc->GetBkColor();
-    int oldMode = dc->GetBkMode();
-    dc->SetTextColor(::GetSysColor(GroupIsGrey(*group) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
-    if (lpDrawItemStruct->itemState & ODS_SELECTED) {
-        dc->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
-        dc->SetBkColor(::GetSysColor(COLOR_HIGHLIGHT));
-        dc->SetBkMode(OPAQUE);
-    } else {
-        dc->SetBkColor(::GetSysColor(COLOR_WINDOW));
-    }
-    CRect rect(lpDrawItemStruct->rcItem);
-    FillSolidRect(dc, rect.left, rect.top, rect.Width(), rect.Height());
-    if (m_strip.m_hObject) {
-        CDC strip;
-        if (strip.CreateCompatibleDC(dc)) {
-            CBitmap* old = strip.SelectObject(&m_strip);
-            dc->BitBlt(rect.left, rect.top, 20, 20, &strip, 20 * GroupIconCell(*group), 0, SRCCOPY);
-            strip.SelectObject(old);
-        }
-    }
-    rect.left += 20;
-    DrawColumns(dc, rect, group);
-    rect.left -= 20;
-    if (rect.Width() < GetHorizontalExtent())
-        rect.right = rect.left + GetHorizontalExtent();
-    if (group->m_bSelected) {
-        CBrush black(RGB(0, 0, 0));
-        dc->FrameRect(&rect, &black);
-    }
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBack);
-    dc->SetBkMode(oldMode);
+    PaneRow row = BeginPaneRow(*lpDrawItemStruct, GroupIsGrey(*group) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT, m_strip,
+                               GroupIconCell(*group));
+    DrawColumns(row.dc, row.text, group);
+    EndPaneRow(row, GetHorizontalExtent(), group->m_bSelected);
 }
 
 void CGroupListBox::DrawColumns(CDC* pDC, const CRect& rect, CNewsgroup* group)

@@ -5,6 +5,7 @@
 #include "GroupView.h"
 #include "PelmoDoc.h"
 #include "platform/ctl3d/Ctl3d.h"
+#include "suite/framework/win32/IconButton.h"
 
 namespace {
 
@@ -126,4 +127,49 @@ CArtTextView* FindTextPane()
 {
     CPelmoDoc* doc = MainDocument();
     return doc ? doc->FindTextView() : nullptr;
+}
+
+PaneRow BeginPaneRow(const DRAWITEMSTRUCT& item, int textColour, CBitmap& strip, int cell)
+{
+    PaneRow row;
+    row.dc = CDC::FromHandle(item.hDC);
+    CDC* dc = row.dc;
+    row.oldText = dc->GetTextColor();
+    row.oldBack = dc->GetBkColor();
+    row.oldMode = dc->GetBkMode();
+    dc->SetTextColor(::GetSysColor(textColour));
+    if (item.itemState & ODS_SELECTED) {
+        dc->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        dc->SetBkColor(::GetSysColor(COLOR_HIGHLIGHT));
+        dc->SetBkMode(OPAQUE);
+    } else {
+        dc->SetBkColor(::GetSysColor(COLOR_WINDOW));
+    }
+    row.rect = CRect(item.rcItem);
+    FillSolidRect(dc, row.rect.left, row.rect.top, row.rect.Width(), row.rect.Height());
+    if (strip.m_hObject) {
+        CDC cells;
+        if (cells.CreateCompatibleDC(dc)) {
+            CBitmap* old = cells.SelectObject(&strip);
+            dc->BitBlt(row.rect.left, row.rect.top, 20, 20, &cells, 20 * cell, 0, SRCCOPY);
+            cells.SelectObject(old);
+        }
+    }
+    row.text = row.rect;
+    row.text.left += 20;
+    return row;
+}
+
+void EndPaneRow(PaneRow& row, int horizontalExtent, BOOL framed)
+{
+    CRect rect = row.rect;
+    if (rect.Width() < horizontalExtent)
+        rect.right = rect.left + horizontalExtent;
+    if (framed) {
+        CBrush black(RGB(0, 0, 0));
+        row.dc->FrameRect(&rect, &black);
+    }
+    row.dc->SetTextColor(row.oldText);
+    row.dc->SetBkColor(row.oldBack);
+    row.dc->SetBkMode(row.oldMode);
 }

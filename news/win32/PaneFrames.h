@@ -23,6 +23,20 @@ void PaneTakeOverList(CView* pane, CListBox& list, int listId, CFont& font, int&
 // A pane list's characters: Enter opens the row as a double click does, Tab moves the
 // focus on to next; letters do nothing (the rows have no text to jump to).
 void PaneListChar(CListBox* list, int listId, UINT nChar, CWnd* next);
+// An owner-drawn pane row: the colours for its state (normal text in textColour, a
+// system colour index), the background filled, the row's 20x20 icon from cell of the
+// strip when there is one, and the 20 pixels of the icon taken off the text's rectangle.
+// EndPaneRow frames a selected row across the list's horizontal extent and puts back the
+// colours the row found.
+struct PaneRow {
+    CDC* dc;
+    CRect rect;      // the whole row
+    CRect text;      // right of the icon
+    COLORREF oldText, oldBack;
+    int oldMode;
+};
+PaneRow BeginPaneRow(const DRAWITEMSTRUCT& item, int textColour, CBitmap& strip, int cell);
+void EndPaneRow(PaneRow& row, int horizontalExtent, BOOL framed);
 // The panes' list font: [Settings] SystemFaceName and SystemFaceHeight (points) of the
 // program's INI file, both written back, at the window's vertical resolution.
 void CreatePaneFont(CWnd* window, CFont& font);
