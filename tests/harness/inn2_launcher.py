@@ -17,6 +17,7 @@ stops both daemons and removes the directory."""
 import grp
 import os
 import pwd
+import random
 import shutil
 import signal
 import socket
@@ -50,10 +51,21 @@ def build_spool(top, root):
     (top / "db" / "newsgroups").write_text(described.read_text() if described.exists() else "")
 
 
+# innd's port comes from a range the kernel never hands out for port 0, where server.py
+# takes every other server's port: a port taken that way lies unbound while its launcher
+# builds its spool, and an innd of another INN started at the same time must not sit on
+# it (a reader's POST would then get innd's "401 MODE-READER").
+INND_PORTS = (20000, 29999)
+
+
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    while True:
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", random.randint(*INND_PORTS)))
+            except OSError:
+                continue
+            return s.getsockname()[1]
 
 
 def wait_port(port, proc, seconds=15):
@@ -111,12 +123,15 @@ def main(argv):
     for sub in ("etc", "run", "log", "http", "tmp", "db", "spool/articles", "spool/overview", "spool/outgoing",
                 "spool/incoming", "spool/archive"):
         (top / sub).mkdir(parents=True)
+    def write_config(innd_port):
+        text = config.read_text()
+        for key, value in (("{dir}", str(top)), ("{innport}", str(innd_port)), ("{user}", user.pw_name),
+                           ("{group}", group)):
+            text = text.replace(key, value)
+        (top / "etc" / "inn.conf").write_text(text)
+
     innd_port = free_port()
-    text = config.read_text()
-    for key, value in (("{dir}", str(top)), ("{innport}", str(innd_port)), ("{user}", user.pw_name),
-                       ("{group}", group)):
-        text = text.replace(key, value)
-    (top / "etc" / "inn.conf").write_text(text)
+    write_config(innd_port)
     for name in ("readers.conf", "incoming.conf", "newsfeeds", "storage.conf"):
         shutil.copy(templates / name, top / "etc" / name)
     build_spool(top, root)
@@ -139,8 +154,14 @@ def main(argv):
                    check=True)
     own_all()
     sys.stdout.flush()
-    innd = subprocess.Popen([str(BIN / "innd"), "-f"], cwd=top, env=env)
-    innd_up = wait_port(innd_port, innd)
+    # An innd whose port another INN's innd took in the meantime ends at once: a new port.
+    for _ in range(3):
+        innd = subprocess.Popen([str(BIN / "innd"), "-f"], cwd=top, env=env)
+        innd_up = wait_port(innd_port, innd)
+        if innd_up or innd.poll() is None:
+            break
+        innd_port = free_port()
+        write_config(innd_port)
     if not innd_up:
         print("inn2_launcher: innd did not come up; reading only", file=sys.stderr)
     nnrpd = subprocess.Popen([str(BIN / "nnrpd"), "-D", "-f", "-b", "127.0.0.1", "-p", str(port)], cwd=top, env=env)
