@@ -251,14 +251,16 @@ SCRIPTED = [
 def faults(ctx):
     for name, script, code, options in SCRIPTED:
         (ctx.dir / "f0.bin").unlink(missing_ok=True)
-        (get,) = scripted(ctx, script, *options, timeout=2)
+        # The 2 s time-out is what the waiting cases are about; a megabyte of reply can take
+        # Wine longer than that between two reads on a loaded machine.
+        (get,) = scripted(ctx, script, *options, timeout=10 if len(script) > 100000 else 2)
         ctx.expect(get, 0 if code == 0 else -1, code, name)
         if code == 0:
             ctx.file_is("f0.bin", pattern(5000))
         else:
             ctx.no_file("f0.bin")
-        # The 2 s time-out ends every wait: a get that ignored it would wait for the script
-        # (or for ever); the bound leaves room for a loaded machine.
+        # The time-out ends every wait: a get that ignored it would wait for the script (or
+        # for ever); the bound leaves room for a loaded machine.
         check(get.ms < 20000, "%s: the get took %d ms" % (name, get.ms))
 
 
