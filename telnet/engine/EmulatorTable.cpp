@@ -159,6 +159,16 @@ int SelectEmulator(TnWindow window, int session) {
     } else if ((NamePrefixEquals(choice, "orv-3278", 8) || NameEquals(choice, "ORV-5250")) &&
                !BlockModeNegotiated(session)) {
         // Block mode refused: the VT220 goes on, over a plain 80 x 25 grid.
+        if (record.Emulator != &EmulatorTable[EM_VT220]) {
+            // Refused after the host had it: the block-mode row's state goes, and the
+            // VT220 gets one of its own before the grid is made plain.
+            CloseCurrentRow(window, session);
+            record.Emulator = &EmulatorTable[EM_VT220];
+            if (OpenCurrentRow(window, session) != 1) {
+                OpenFailed(window, session, true);
+                return 0;
+            }
+        }
         record.Emulator = &EmulatorTable[EM_VT220];
         record.EmulatorIndex = EM_VT220;
         record.TermTypeIndex = 0;
