@@ -182,6 +182,24 @@ int TypeAheadPut(const uint8_t* data, int length) {
     }
 }
 
+int TypeAheadEntries(int session) {
+    if (session < 0 || session >= SESSION_COUNT)
+        return 0;
+    const TypeAheadRing& ring = rings[session];
+    int entries = 0;
+    for (int at = ring.Read, steps = 0; at != ring.Write && steps < TYPE_AHEAD_SIZE; ++steps) {
+        if (ring.Bytes[at] == 0) {   // the wrap mark
+            at = 0;
+            continue;
+        }
+        at += ring.Bytes[at] + 1;
+        if (at >= TYPE_AHEAD_SIZE)
+            at = 0;
+        ++entries;
+    }
+    return entries;
+}
+
 int TypeAheadGet(const uint8_t** entry) {
     TypeAheadRing& ring = CurrentRing();
     if (ring.Read == ring.Write)

@@ -37,6 +37,8 @@ int TypeAheadInit();
 void TypeAheadReset();
 int TypeAheadPut(const uint8_t* data, int length);
 int TypeAheadGet(const uint8_t** entry);
+// The entries waiting in a session's ring (for the test log).
+int TypeAheadEntries(int session);
 
 // Copies count bytes unless either pointer is null; gives count.
 int FarMemCopy(void* destination, const void* source, int count);

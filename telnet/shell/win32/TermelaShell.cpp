@@ -8,6 +8,7 @@
 #include "SessionArrays.h"
 #include "SessionShell.h"
 #include "ShellState.h"
+#include "telnet/engine/RecordOutput.h"
 #include "telnet/engine/ScreenGrid.h"
 #include "telnet/engine/SessionConnection.h"
 #include "TermelaIds.h"
@@ -63,6 +64,8 @@ void TestLogGrid(HWND window) {
     const SocketEventCounts& events = SessionSocketEvents();
     TestLog("drained %ld bytes %ld (socket events %ld, dropped %ld, reads %ld, no node %ld)", IdleDrainTotal(),
             IdleDrainBytes(), events.Taken, events.Dropped, events.Reads, events.NoNode);
+    // Keys waiting for the host's restore: a test types ahead and waits for them here.
+    TestLog("type-ahead %d", TypeAheadEntries(GetWindowWord(window, 0)));
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

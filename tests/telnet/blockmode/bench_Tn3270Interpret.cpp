@@ -32,36 +32,13 @@ struct NullPresenter : Tn3270Presenter {
     void alarm(bool) override {}
 };
 
-// One screen: 300 fields spread over the buffer, each with its attribute, a colour and
-// text up to the next one; every tenth field's text takes a colour of its own, and the
-// last field is filled by Repeat to Address.
-std::string Screen(int size, bool alternate) {
-    std::string body = Bytes({alternate ? 0x7E : 0xF5, 0xC3});
-    const int fields = 300, step = size / fields;
-    for (int f = 0; f < fields; ++f) {
-        const int at = f * step;
-        body += Sba(at);
-        body += Sfe({{0xC0, f % 3 ? 0x60 : 0x40}, {0x42, 0xF1 + f % 7}});
-        std::string text;
-        for (int i = 0; i < step - 1 - (f % 10 == 0 ? 3 : 0); ++i)
-            text += static_cast<char>('A' + (f + i) % 26);
-        if (f % 10 == 0)
-            body += Sa(0x42, 0xF4);
-        body += Ebcdic(text);
-        if (f % 10 == 0)
-            body += Sa(0x00, 0x00);
-    }
-    body += Ra(0, 0x5C);
-    return body;
-}
-
 void Run(const char* model, int size, bool alternate, int rounds) {
     for (int presentation = 0; presentation < 2; ++presentation) {
         Tn3270Session s(model);
         s.feed(Record(Bytes({0xF1, 0xC3})));
         NullPresenter none;
         Tn3270Presenter* previous = Tn3270SetPresenter(presentation == 0 ? &none : nullptr);
-        const std::string screen = Screen(size, alternate);
+        const std::string screen = ColouredScreen(size, alternate);
         auto record = [&] {
             Tn3270Entry entry(FakeWindow(0), 0);
             for (size_t at = 0; at < screen.size(); at += RECV_NODE_SIZE) {

@@ -6,7 +6,11 @@ of the table below, and holds what the harness dumped to the case's expectations
 
 Each case writes its host script and runs the harness inside four_digit_peer.py; the
 grid dumps, the peer's log and its raw file stay in CASE/ of the working directory, and
-a failure prints the client's records decoded.
+a failure prints the client's records decoded. The host holds every byte either way:
+keys (each AID key through --type and --key, then the host's restore), reads (Read
+Buffer, Read Modified and Read Modified All as commands and as Read Partition, in both
+reply modes), query (the Query reply, held afterwards to the session's own metrics in
+the dump) and wsf (no structured fields on a model without -E).
 """
 import argparse
 import os
@@ -51,6 +55,106 @@ def do40_host():
     return host.Host(["ORV-3278-2-E"]).negotiate(refuse=40).record(SCREEN).expect_line("dumped")
 
 
+# The operator's screen: a protected label, an input field (cursor in it), a protected
+# rest; a restoring Write keeps what was typed modified.
+KEY_SCREEN = host.Screen().field(0, 0x60).text(1, "Name").field(10, 0x40).field(30, 0x60).write(cursor=11)
+RESTORE = b"\xf1\xc2"
+TYPED = [(11, "me")]
+
+# (harness steps, the record the host expects) in order, each after the host's restore;
+# virtual keys with Shift 2 and Ctrl 4, the right Ctrl as key number 64.
+KEYS = [
+    (["--type", "me", "--key", "13"], host.inbound(0x7D, 13, TYPED)),
+    (["--key", "112"], host.inbound(0xF1, 13, TYPED)),
+    (["--key", "123"], host.inbound(0x7C, 13, TYPED)),
+    (["--key", "112,2"], host.inbound(0xC1, 13, TYPED)),
+    (["--key", "123,2"], host.inbound(0x4C, 13, TYPED)),
+    (["--key", "34"], host.inbound(0xF8, 13, TYPED)),
+    (["--key", "17,0,64"], host.inbound(0x7D, 13, TYPED)),
+    (["--key", "112,4"], host.inbound(0x6C)),
+    (["--key", "113,4"], host.inbound(0x6E)),
+    (["--key", "114,4"], host.inbound(0x6B)),
+    (["--key", "19"], host.inbound(0xF0, 13, TYPED)),
+    (["--key", "19,2"], host.inbound(0x6C) + bytes([host.IAC, 0xF3])),   # Attn: then IAC BRK
+    (["--key", "27"], host.inbound(0x6D)),
+]
+
+
+def keys_host():
+    h = host.Host(["ORV-3278-2-E"]).negotiate()
+    return h.key_steps(KEY_SCREEN, [(expected, RESTORE) for _, expected in KEYS]).expect_line("done")
+
+
+KEY_STEPS = [a for k, (steps, _) in enumerate(KEYS) for a in ["--eor", str(k + 1)] + steps] + [
+    "--eor", str(len(KEYS) + 1), "--grid", "keys.grid", "--send", "done\\r\\n"]
+
+# The reads' screen: a blue label with a GE character and 0xFF, an underlined modified
+# field with an inner null, a protected rest; the cursor at 11.
+READ_SCREEN = (host.Screen().field(0, 0x60, colour=0xF1).text(1, "Name").graphic(5, 0xAD).text(6, b"\xff")
+               .field(10, 0xC1, highlight=0xF4).text(11, "a").text(13, "b").field(30, 0x60))
+
+
+def wsf(*body):
+    return b"\xf3" + host.field(bytes(body))
+
+
+def reads_host():
+    s, h = READ_SCREEN, host.Host(["ORV-3278-2-E"]).negotiate()
+    h.record(s.write(cursor=11))
+    h.read(b"\xf2", host.reply(0x60, 11, s.read_buffer(mode=0)))
+    h.read(b"\xf6", host.reply(0x60, 11, s.read_modified()))
+    h.read(b"\x6e", host.reply(0x60, 11, s.read_modified(all_fields=True)))
+    h.read(wsf(0x09, 0x00, 0x01), None)   # Set Reply Mode: extended field
+    h.read(b"\xf2", host.reply(0x60, 11, s.read_buffer(mode=1)))
+    h.read(wsf(0x01, 0x00, 0xF2), host.reply(0x61, 11, s.read_buffer(mode=1)))
+    h.read(wsf(0x01, 0x00, 0xF6), host.reply(0x61, 11, s.read_modified()))
+    h.read(wsf(0x01, 0x00, 0x6E), host.reply(0x61, 11, s.read_modified(all_fields=True)))
+    return h.expect_line("done")
+
+
+QUERY = wsf(0x01, 0xFF, 0x02)
+
+
+def query_host():
+    # What does not hang on the session's metrics is expected byte for byte here; the
+    # rest is held to the harness's dump afterwards (check_query).
+    h = host.Host(["ORV-3278-2-E"]).negotiate().record(SCREEN).record(QUERY)
+    fixed = host.query_reply(0, 0, 0, 0, 0, 0, 0)[:1 + 0x16 + 0x0D]
+    h.expect(fixed)
+    h.lines.append("skip-until " + host.escape(bytes([host.IAC, host.EOR])))
+    return h.expect_line("done")
+
+
+def check_query(work):
+    facts = read_grid(os.path.join(work, "query.grid"))
+    with open(os.path.join(work, "host.raw"), "rb") as f:
+        replies = [d for kind, d in host.split_records(f.read()) if kind == "record" and d[:1] == b"\x88"]
+    if len(replies) != 1:
+        return [f"{len(replies)} Query replies"]
+    columns, rows = (int(v) for v in facts["grid"].split("x"))
+    width, height = (int(v) for v in facts["cell"].split("x"))
+    alternate, size = facts["alternate"].split("/")
+    alternate_columns, alternate_rows = (int(v) for v in alternate.split("x"))
+    problems = []
+    try:
+        host.decode_query(replies[0])
+    except ValueError as e:
+        problems.append(f"the Query reply does not walk: {e}")
+    expected = host.query_reply(alternate_columns, alternate_rows, columns, rows, width, height, int(size))
+    if replies[0] != expected:
+        problems.append(f"Query reply {host.escape(replies[0])}\nfor the session's metrics {host.escape(expected)}")
+    if (columns, rows) != (80, 25) or width <= 0 or height <= 0:
+        problems.append(f"session metrics {columns}x{rows} cells of {width}x{height}")
+    return problems
+
+
+def wsf_host():
+    # Without the extended model a Write Structured Field is not taken: no answer, and
+    # the probe's is the next thing the client sends.
+    h = host.Host(["ORV-3278-2"]).negotiate().record(SCREEN).record(QUERY).expect_nothing(cursor=0)
+    return h.expect_line("done")
+
+
 CASES = {
     "model2e": (screen_host, ["--choice1", "ORV-3278-2-E"], SCREEN_STEPS, {"screen.grid": SCREEN_FACTS}),
     "split": (lambda: screen_host(cuts=range(3, 60, 7), delay=30), ["--choice1", "ORV-3278-2-E"], SCREEN_STEPS,
@@ -70,6 +174,13 @@ CASES = {
                  ["--index", "1", "--phase", "2", "--screen", "hello without binary", "--grid", "tty.grid",
                   "--send", "done\\r\\n"],
                  {"tty.grid": {"grid": "80x25", "text": "hello without binary", "3270": None}}),
+    "keys": (keys_host, ["--choice1", "ORV-3278-2-E"], KEY_STEPS, {"keys.grid": {"locked": "0"}}),
+    "reads": (reads_host, ["--choice1", "ORV-3278-2-E"],
+              ["--eor", "9", "--grid", "reads.grid", "--send", "done\\r\\n"], {"reads.grid": {"cursor": "11"}}),
+    "query": (query_host, ["--choice1", "ORV-3278-2-E"], ["--eor", "2", "--grid", "query.grid", "--send", "done\\r\\n"],
+              {"query.grid": {"extended": "1"}}, check_query),
+    "wsf": (wsf_host, ["--choice1", "ORV-3278-2"], ["--eor", "3", "--grid", "wsf.grid", "--send", "done\\r\\n"],
+            {"wsf.grid": {"extended": "0", "cursor": "0"}}),
 }
 
 
@@ -93,7 +204,7 @@ def read_grid(path):
 
 
 def run_case(name, args, work):
-    make, choices, steps, expected = CASES[name]
+    make, choices, steps, expected = CASES[name][:4]
     os.makedirs(work, exist_ok=True)
     script = os.path.join(work, "host.script")
     with open(script, "w") as f:
@@ -118,6 +229,8 @@ def run_case(name, args, work):
                     problems.append(f"{grid}: the grid does not show {value!r}:\n{found['text']}")
             elif found.get(fact) != value:
                 problems.append(f"{grid}: {fact} is {found.get(fact)!r}, not {value!r}")
+    if not problems and len(CASES[name]) > 4:
+        problems += CASES[name][4](work)
     return problems, os.path.join(work, "host.raw")
 
 

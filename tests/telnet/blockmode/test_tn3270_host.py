@@ -41,6 +41,54 @@ class Coding(unittest.TestCase):
         self.assertEqual(host.inbound(0x7D, 81, [(82, "AB")]), b"\x7d\xc1\xd1\x11\xc1\xd2\xc1\xc2\xff\xef")
         self.assertEqual(host.inbound(0x6C), b"\x6c\xff\xef")
 
+    def test_read_replies(self):
+        # The fixture: a blue protected label with GE and 0xFF in it, an underlined
+        # modified input field, a protected field to the end.
+        s = (host.Screen().field(0, 0x60, colour=0xF1).text(1, "Na").graphic(3, 0xAD).text(4, b"\xff")
+             .field(10, 0xC1, highlight=0xF4).text(11, "a").text(13, "b").field(30, 0x60))
+        written = s.write(11)
+        self.assertEqual(s.read_modified(), [("sba", 11), ("data", host.ebcdic("a b"))])
+        self.assertEqual(s.chars[12], 0x40, "the inner null stays a blank")
+        self.assertIsNone(s.read_modified(aid=0x6C), "PA1 reads short")
+        self.assertEqual(s.read_modified(all_fields=True, aid=0x6C), s.read_modified())
+        rb = s.read_buffer(mode=0)
+        self.assertEqual(rb[:5], [("sf", 0x60), ("data", host.ebcdic("Na")), ("ge", 0xAD),
+                                  ("data", b"\xff" + bytes(5)), ("sf", 0xC1)])
+        self.assertEqual(s.read_buffer(mode=1)[0], ("sfe", ((0xC0, 0x60), (0x42, 0xF1))))
+        self.assertEqual(s.read_buffer(mode=1)[4], ("sfe", ((0xC0, 0xC1), (0x41, 0xF4))))
+        self.assertEqual(sum(len(v) if k == "data" else 1 for k, v in rb), 1920)
+        for mode in (0, 1):
+            body = host.reply(0x60, 11, s.read_buffer(mode=mode))
+            self.assertEqual(host.decode_reply(body), (0x60, 11, s.read_buffer(mode=mode)))
+        self.assertEqual(host.reply(0x7D, 81), b"\x7d\xc1\xd1")
+        self.assertEqual(host.decode_reply(b"\x6d"), (0x6D, None, []))
+        # The write that makes the fixture takes SFE only where there are pairs.
+        self.assertIn(host.sfe((0xC0, 0xC1), (0x41, 0xF4)) + host.ebcdic("a") + host.sba(13), written)
+        self.assertIn(host.sba(30) + host.sf(0x60), written)
+        for cut in (b"\x7d\xc1", b"\x60\x40\x40\x29\x02\xc0\x60\x42", b"\x60\x40\x40\x11\x40"):
+            with self.assertRaises(ValueError):
+                host.decode_reply(cut)
+        # Leading nulls are skipped to the last row start they pass; one field wraps.
+        wrapped = host.Screen().field(1900, 0xC1).text(85, "x")
+        self.assertEqual(wrapped.read_modified(), [("sba", 1901), ("data", b"\x40" * 5 + host.ebcdic("x"))])
+
+    def test_query(self):
+        q = host.query_reply(80, 24, 80, 25, 8, 16, 1920)
+        found = host.decode_query(q)
+        self.assertEqual(sorted(found), [0x81, 0x85, 0x86, 0x87, 0x88])
+        self.assertEqual(len(found[0x86]["pairs"]), 8)
+        self.assertEqual(found[0x87]["pairs"], [(0x00, 0xF0), (0xF1, 0xF1), (0xF2, 0xF2), (0xF4, 0xF4)])
+        self.assertEqual(found[0x81], {"width": 80, "height": 24, "units": 1, "xr": (640, 640), "yr": (400, 400),
+                                       "aw": 8, "ah": 16, "buffsz": 1920})
+        self.assertEqual(q[1:7], b"\x00\x16\x81\x86\x00\x08")
+        # The Color structure without its pair count does not add up by its own length.
+        broken = q[:6] + q[7:]
+        broken = broken[:1] + b"\x00\x15" + broken[3:]
+        with self.assertRaises(ValueError):
+            host.decode_query(broken)
+        with self.assertRaises(ValueError):
+            host.decode_query(q[:-1])
+
     def test_decoder(self):
         raw = (b"\xff\xfb\x18\xff\xfa\x18\x00ORV-3278-2\xff\xf0" + host.inbound(0x7D, 81, [(82, "A")])[:-2] +
                b"\xff\xff\xff\xef\x6c\xff\xef\x60\x40")
@@ -65,6 +113,14 @@ class Coding(unittest.TestCase):
             "send \\xf5", "delay 50", "send \\xc3\\xff\\xef", "expect-eof", ""])
         with self.assertRaises(ValueError):
             host.Host(["VT220"]).negotiate()
+
+    def test_read_and_key_scripts(self):
+        h = host.Host().read(b"\xf6", host.reply(0x60, 0)).read(b"\xf3\x00\x05\x01\xff\x02", None)
+        h.key_steps(b"\xf5\xc3", [(host.inbound(0x6D), b"\xf1\xc2")])
+        self.assertEqual(h.script(end=None).split("\n"), [
+            "send \\xf6\\xff\\xef", "expect \\x60\\x40\\x40\\xff\\xef",
+            "send \\xf3\\x00\\x05\\x01\\xff\\xff\\x02\\xff\\xef",
+            "send \\xf5\\xc3\\xff\\xef", "expect \\x6d\\xff\\xef", "send \\xf1\\xc2\\xff\\xef", ""])
 
 
 class Client:

@@ -11,8 +11,12 @@ As a module:
   .record(body, cuts=(), delay=0)   a record (IAC doubled, IAC EOR), cut into sends
   .send(bytes) .wont_binary() .expect(bytes) .expect_line(text) .expect_inbound(...)
   .expect_nothing(size)        a probe (Read Buffer) whose answer must come next
+  .read(command, answer)       a read command and its answer byte for byte
+  .key_steps(screen, steps)    a screen, then (expected record, next screen) pairs
   .script()                    the peer script's text
-  builders: ebcdic, address, sba, eua, ra, sf, sfe, mf, sa, field, record, inbound
+  builders: ebcdic, address, sba, eua, ra, sf, sfe, mf, sa, field, record, inbound, reply,
+            query_reply; Screen (fields, text, GE: its write and its read answers)
+  decoders: decode_reply (fields, SFE pairs, GE), decode_query (each structure by its length)
 
 As a program:
   tn3270_host.py decode RAW    the records a client sent, one a line, decoded
@@ -20,7 +24,7 @@ As a program:
                                four_digit_peer.py around COMMAND ({port} in it), playing a
                                host for a client whose first choice is MODEL: the
                                negotiation, the sample screen by Erase/Write Alternate, then
-                               the client's close
+                               the logon dialog (logon_dialog) and the client's close
 """
 import os
 import subprocess
@@ -140,6 +144,237 @@ def sample_screen(columns=80, rows=24, command=0xF5):
             ebcdic("input") + sba(2 * columns, size) + sf(0xF0) + sba(size - 1, size) + ebcdic("Z") + b"\x13")
 
 
+# Read replies as items: ("sba", address), ("sf", attribute), ("sfe", ((type, value), ...)),
+# ("ge", code), ("data", bytes).
+ORDER_SBA, ORDER_SF, ORDER_SFE, ORDER_GE = 0x11, 0x1D, 0x29, 0x08
+SHORT_READ_AIDS = (0x6B, 0x6C, 0x6D, 0x6E)
+
+
+def reply(aid, cursor=None, items=(), size=1920):
+    """A read reply's bytes (no record framing): the AID, the cursor, then the items."""
+    out = bytes([aid]) + (b"" if cursor is None else address(cursor, size))
+    for kind, value in items:
+        if kind == "sba":
+            out += sba(value, size)
+        elif kind == "sf":
+            out += sf(value)
+        elif kind == "sfe":
+            out += sfe(*value)
+        elif kind == "ge":
+            out += bytes([ORDER_GE, value])
+        else:
+            out += bytes(value)
+    return out
+
+
+def decode_reply(data, size=1920):
+    """A read reply (record data) as (aid, cursor, items), each order read by its own
+    length; an order cut short by the record's end raises ValueError."""
+    if not data:
+        raise ValueError("empty reply")
+    if len(data) == 1:
+        return data[0], None, []
+    if len(data) == 2:
+        raise ValueError("a cursor address cut short")
+    items, i = [], 3
+
+    def need(n):
+        if i + n > len(data):
+            raise ValueError(f"order {data[i]:02x} at {i} runs past the record's end")
+
+    while i < len(data):
+        b = data[i]
+        if b == ORDER_SBA:
+            need(3)
+            items.append(("sba", decode_address(data[i + 1], data[i + 2])))
+            i += 3
+        elif b == ORDER_SF:
+            need(2)
+            items.append(("sf", data[i + 1]))
+            i += 2
+        elif b == ORDER_SFE:
+            need(2)
+            n = data[i + 1]
+            need(2 + 2 * n)
+            items.append(("sfe", tuple((data[i + 2 + 2 * k], data[i + 3 + 2 * k]) for k in range(n))))
+            i += 2 + 2 * n
+        elif b == ORDER_GE:
+            need(2)
+            items.append(("ge", data[i + 1]))
+            i += 2
+        else:
+            j = i
+            while j < len(data) and data[j] not in (ORDER_SBA, ORDER_SF, ORDER_SFE, ORDER_GE):
+                j += 1
+            items.append(("data", bytes(data[i:j])))
+            i = j
+    return data[0], decode_address(data[1], data[2]), items
+
+
+class Screen:
+    """A host's model of a 3270 buffer it wrote: fields (start, attribute as the character
+    plane holds it, highlight and colour pair values), text and GE characters. It gives the
+    record that writes it and the exact answers to the reads."""
+
+    def __init__(self, size=1920, columns=80):
+        self.size, self.columns = size, columns
+        self.chars = [0] * size
+        self.ge = [False] * size
+        self.fields = {}   # start -> (attribute, highlight, colour)
+
+    def field(self, at, attribute, highlight=0, colour=0):
+        self.fields[at] = (attribute, highlight, colour)
+        return self
+
+    def text(self, at, data):
+        for k, b in enumerate(ebcdic(data) if isinstance(data, str) else data):
+            self.chars[(at + k) % self.size] = b
+        return self
+
+    def graphic(self, at, code):
+        self.chars[at], self.ge[at] = code, True
+        return self
+
+    def write(self, cursor=0, command=0xF5, wcc=0xC3):
+        """Erase/Write: every field (SFE when it has pairs), the text, GE, then the cursor."""
+        body, at = bytes([command, wcc]), None
+        marks = sorted(set(self.fields) | {p for p in range(self.size) if self.chars[p] or self.ge[p]})
+        for p in marks:
+            if p != at:
+                body += sba(p, self.size)
+            if p in self.fields:
+                attribute, highlight, colour = self.fields[p]
+                pairs = [(0xC0, attribute)] + [(t, v) for t, v in ((0x41, highlight), (0x42, colour)) if v]
+                body += sfe(*pairs) if len(pairs) > 1 else sf(attribute)
+            elif self.ge[p]:
+                body += bytes([ORDER_GE, self.chars[p]])
+            else:
+                body += bytes([self.chars[p]])
+            at = (p + 1) % self.size
+        return body + sba(cursor, self.size) + b"\x13"
+
+    def _run(self, start, end):
+        items, run = [], bytearray()
+        for p in range(start, end):
+            if self.ge[p]:
+                if run:
+                    items.append(("data", bytes(run)))
+                    run = bytearray()
+                items.append(("ge", self.chars[p]))
+            else:
+                run.append(self.chars[p])
+        if run:
+            items.append(("data", bytes(run)))
+        return items
+
+    def _extent(self, start):
+        """The field's positions after its attribute, to the next field (wrapping)."""
+        starts = sorted(self.fields)
+        later = [s for s in starts if s > start]
+        end = later[0] if later else starts[0] + self.size
+        return [(start + 1 + k) % self.size for k in range(end - start - 1)]
+
+    def read_buffer(self, aid=0x60, cursor=0, mode=0):
+        """Read Buffer's items: fields by SF (mode 0) or SFE pairs (mode 1), to the
+        buffer's end."""
+        if not self.fields:
+            return self._run(0, self.size)
+        starts = sorted(self.fields)
+        items = self._run(0, starts[0])
+        for k, start in enumerate(starts):
+            attribute, highlight, colour = self.fields[start]
+            if mode == 1:
+                items.append(("sfe", tuple([(0xC0, attribute)] +
+                                           [(t, v) for t, v in ((0x41, highlight), (0x42, colour)) if v])))
+            else:
+                items.append(("sf", attribute))
+            items += self._run(start + 1, starts[k + 1] if k + 1 < len(starts) else self.size)
+        return items
+
+    def read_modified(self, all_fields=False, aid=0x60):
+        """Read Modified's items (the short read of PA and Clear aside): each field with
+        the modified data tag, its nulls trimmed at the end and sent as blanks inside,
+        which stay blanks in the buffer, as the terminal's do."""
+        if aid in SHORT_READ_AIDS and not all_fields:
+            return None
+        items = []
+        for start in sorted(self.fields):
+            if not self.fields[start][0] & 0x01:
+                continue
+            positions = self._extent(start)
+            items.append(("sba", (start + 1) % self.size))
+            while positions and self.chars[positions[-1]] == 0:
+                positions.pop()
+            begin = 0   # leading nulls skipped up to the last row start they pass
+            for k, p in enumerate(positions):
+                if self.chars[p]:
+                    break
+                if (p + 1) % self.columns == 0:
+                    begin = k + 1
+            for p in positions[begin:]:
+                self.chars[p] = self.chars[p] or 0x40
+            data = bytes(self.chars[p] for p in positions[begin:])
+            if data:
+                items.append(("data", data))
+        return items
+
+
+# The Query reply's structures: (QCODE, length).
+QUERY_COLOR, QUERY_HIGHLIGHT, QUERY_USABLE_AREA, QUERY_CHARSETS, QUERY_REPLY_MODES = 0x86, 0x87, 0x81, 0x85, 0x88
+
+
+def query_reply(alternate_columns, alternate_rows, columns, rows, cell_width, cell_height, buffer_size):
+    """The Query reply a terminal with these metrics sends (AID 0x88, no record framing);
+    columns and rows are the session's, status row included."""
+    pw, ph = columns * cell_width, rows * cell_height
+    word = lambda v: bytes([(v >> 8) & 255, v & 255])   # noqa: E731
+    colour = bytes([0x00, 0x08]) + bytes([0x00, 0xF4]) + b"".join(bytes([c, c]) for c in range(0xF1, 0xF8))
+    highlight = bytes([0x04, 0x00, 0xF0, 0xF1, 0xF1, 0xF2, 0xF2, 0xF4, 0xF4])
+    usable = (bytes([0x01, 0x00]) + word(alternate_columns) + word(alternate_rows) + b"\x01" + word(pw) + word(pw) +
+              word(ph) + word(ph) + bytes([cell_width & 255, cell_height & 255]) + word(buffer_size))
+    charsets = bytes([0x80, 0x00, cell_width & 255, cell_height & 255, 0, 0, 0, 0, 3, 0, 0, 0])
+    modes = bytes([0x00, 0x01, 0x02])
+    return bytes([0x88]) + b"".join(field(bytes([0x81, q]) + body) for q, body in (
+        (QUERY_COLOR, colour), (QUERY_HIGHLIGHT, highlight), (QUERY_USABLE_AREA, usable),
+        (QUERY_CHARSETS, charsets), (QUERY_REPLY_MODES, modes)))
+
+
+def decode_query(data):
+    """A Query reply as {QCODE: facts}, each structure taken by its own length and its
+    pair lists by their own counts; anything that does not add up raises ValueError."""
+    if not data or data[0] != 0x88:
+        raise ValueError("not a Query reply")
+    out, i = {}, 1
+    while i < len(data):
+        if i + 4 > len(data):
+            raise ValueError(f"a structure head cut short at {i}")
+        n = data[i] << 8 | data[i + 1]
+        if n < 4 or i + n > len(data) or data[i + 2] != 0x81:
+            raise ValueError(f"structure at {i}: length {n}, {len(data) - i} bytes left")
+        qcode, body = data[i + 3], data[i + 4:i + n]
+        word = lambda k: body[k] << 8 | body[k + 1]   # noqa: E731,B023
+        if qcode in (QUERY_COLOR, QUERY_HIGHLIGHT):
+            count_at = 1 if qcode == QUERY_COLOR else 0
+            count = body[count_at] if len(body) > count_at else -1
+            pairs = body[count_at + 1:]
+            if count < 0 or len(pairs) != 2 * count:
+                raise ValueError(f"structure {qcode:02x}: {count} pairs counted, {len(pairs)} bytes of them")
+            out[qcode] = {"pairs": [(pairs[2 * k], pairs[2 * k + 1]) for k in range(count)]}
+        elif qcode == QUERY_USABLE_AREA:
+            if len(body) != 19:
+                raise ValueError(f"usable area of {len(body)} bytes")
+            out[qcode] = {"width": word(2), "height": word(4), "units": body[6], "xr": (word(7), word(9)),
+                          "yr": (word(11), word(13)), "aw": body[15], "ah": body[16], "buffsz": word(17)}
+        elif qcode == QUERY_CHARSETS:
+            out[qcode] = {"sdw": body[2], "sdh": body[3]} if len(body) >= 4 else {}
+        elif qcode == QUERY_REPLY_MODES:
+            out[qcode] = {"modes": list(body)}
+        else:
+            out[qcode] = {"body": bytes(body)}
+        i += n
+    return out
+
+
 def escape(data):
     return "".join(f"\\x{b:02x}" for b in data)
 
@@ -205,6 +440,23 @@ class Host:
 
     def expect_inbound(self, aid, cursor=None, fields=()):
         return self.expect(inbound(aid, cursor, fields, self.size))
+
+    def read(self, command, answer):
+        """Sends a read command's record (a command byte or a WSF body) and expects
+        the answer (reply bytes, or None for nothing) byte for byte."""
+        self.record(command)
+        if answer is not None:
+            self.expect(record(answer))
+        return self
+
+    def key_steps(self, screen, steps):
+        """A key-driven dialog: the first screen, then for each (expected record, next
+        screen) the operator's record byte for byte and the host's answer to it."""
+        self.record(screen)
+        for expected, following in steps:
+            self.expect(expected)
+            self.record(following)
+        return self
 
     def expect_nothing(self, cursor=0):
         """Sends Read Buffer: its answer (AID none, then the cursor) must be the next
@@ -284,12 +536,43 @@ def decode_raw(raw):
     return lines
 
 
+def logon_screen(columns, rows):
+    """The logon screen: an intensified title, turquoise protected labels, a green input
+    field (the user name) and a non-display one (the password); the cursor in the first."""
+    user, password = 2 * columns + 10, 3 * columns + 10
+    s = Screen(columns * rows, columns).field(0, 0xE8).text(1, "Tarnwell logon")
+    s.field(2 * columns + 1, 0x60, colour=0xF5).text(2 * columns + 2, "User").field(user, 0x40, colour=0xF4)
+    s.field(user + 9, 0x60).field(3 * columns + 1, 0x60, colour=0xF5).text(3 * columns + 2, "Password")
+    s.field(password, 0x4C).field(password + 9, 0x60)
+    return s, user, password
+
+
+def logon_dialog(model):
+    """The telnet program's logon as the tn3270 test plays it: the sample screen; Enter;
+    the logon screen, the keyboard left locked; the keys typed meanwhile wait until the
+    host restores it (after the client's AYT) and give the logon record; a welcome;
+    PF3, Clear and Attn each answered with a restore; "Bye"; the client's close."""
+    columns, rows = model_size(model)
+    size = columns * rows
+    h = Host([model], size=size).negotiate()
+    h.record(sample_screen(columns, rows, 0x7E))
+    h.expect_inbound(0x7D, 0, [(columns + 1, "input")])
+    screen, user, password = logon_screen(columns, rows)
+    h.record(screen.write(cursor=user + 1, command=0x7E, wcc=0xC1))
+    h.expect(bytes([IAC, 0xF6]))   # AYT: the typing is done
+    h.record(b"\xf1\xc2")
+    h.expect_inbound(0x7D, password + 3, [(user + 1, "me"), (password + 1, "pw")])
+    h.record(b"\xf1\xc3" + sba(5 * columns + 1, size) + ebcdic("Welcome"))
+    h.expect_inbound(0xF3, password + 3).record(b"\xf1\xc2")
+    h.expect_inbound(0x6D).record(b"\xf1\xc2")
+    h.expect(inbound(0x6C) + bytes([IAC, 0xF3]))   # Attn: PA1's short read, then BRK
+    return h.record(b"\xf1\xc2" + sba(columns + 1, size) + ebcdic("Bye"))
+
+
 def run_peer(model, argv):
     cut = argv.index("--")
     options, command = argv[:cut], argv[cut + 1:]
-    columns, rows = model_size(model)
-    h = Host([model], size=columns * rows).negotiate()
-    h.record(sample_screen(columns, rows, 0x7E))
+    h = logon_dialog(model)
     script = os.path.abspath(f"{model}.script")
     with open(script, "w") as f:
         f.write(h.script())

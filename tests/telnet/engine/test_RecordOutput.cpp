@@ -147,6 +147,7 @@ TEST(RecordOutput, TypeAheadRing) {
     EXPECT_EQ(TypeAheadGet(&got), 9);
     // Room at the base now: a 15-byte entry does not end before the ring's end, so it wraps.
     EXPECT_EQ(TypeAheadPut(U(std::string(15, 'w')), 15), 1);
+    EXPECT_EQ(TypeAheadEntries(0), 37 + 4 + 1) << "counted across the wrap mark";
     for (int i = 0; i < 37; ++i)
         EXPECT_EQ(TypeAheadGet(&got), 9) << i;
     for (int i = 0; i < 4; ++i)
@@ -154,6 +155,7 @@ TEST(RecordOutput, TypeAheadRing) {
     EXPECT_EQ(TypeAheadGet(&got), 15) << "the wrap mark leads to the base";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), 15), std::string(15, 'w'));
     EXPECT_EQ(TypeAheadGet(&got), 0);
+    EXPECT_EQ(TypeAheadEntries(0), 0);
 
     TypeAheadReset();
     EXPECT_EQ(TypeAheadPut(U(std::string(255, 'm')), 255), 1) << "255 bytes fit an empty ring";
@@ -167,6 +169,8 @@ TEST(RecordOutput, TypeAheadRing) {
     SetCurrentSession(FakeWindow(1), 1);
     TypeAheadInit();
     TypeAheadPut(U("one"), 3);
+    EXPECT_EQ(TypeAheadEntries(0), 1);
+    EXPECT_EQ(TypeAheadEntries(1), 1);
     EXPECT_EQ(TypeAheadGet(&got), 3);
     EXPECT_EQ(TypeAheadGet(&got), 0);
     SetCurrentSession(FakeWindow(0), 0);

@@ -15,7 +15,7 @@
 //          --screen TEXT  wait until data came after the last key, the session is idle
 //                         and the grid shows TEXT;
 //          --grid FILE    dump the grid (characters, attributes, erase words, cursor), and
-//                         while the 3270 emulator runs its state (Tn3270Dump);
+//                         while the 3270 emulator runs its state (Tn3270Dump) and cell size;
 //          --type TEXT    each character as a typed character through EmulatorKey;
 //          --key VK[,MODIFIERS[,KEYNUMBER]]  one key message through EmulatorKey;
 //          --shot NAME    print "SHOT NAME" and wait (10 s at most) for the file NAME.done;
@@ -266,8 +266,10 @@ void DumpGrid(const std::string& path) {
     UnlockCells();
     if (r.Emulator == &EmulatorTable[EM_3278] && EmulatorSlots[0].StateHandle != 0) {
         Tn3270Entry entry(ToTnWindow(gSession), 0);
+        // The cell size too: the Query reply's metrics come from it.
         if (entry.State() != nullptr)
-            fprintf(f, "3270:\n%s", Tn3270Dump(*entry.State(), r.Translation).c_str());
+            fprintf(f, "3270:\n%scell: %dx%d\n", Tn3270Dump(*entry.State(), r.Translation).c_str(), r.CellWidth,
+                    r.CellHeight);
     }
     fclose(f);
 }

@@ -8,7 +8,8 @@ Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), s
 (a second start ends at once), nofont (no TCPTRML.FON beside the program), commands
 (under the scripted peer: 123, 602, F1 in the menus, 101-104), burst (a host of our own
 sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), tn3270 (inside the
-scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot),
+scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot, then
+the host's logon dialog typed through tnprobe and --keys tnkeys, shot with "X" and "I"),
 legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
 side bar and opened), newuser (telnetd: the four keys a new user writes, no TELNET.CFG:
 message 319, then the host's screen), parallel (telnetd: four sessions start at once while
@@ -294,10 +295,68 @@ def case_tn3270(run):
         return found
     _, found = screen.grab_until(os.path.abspath(f"tn3270-{run.args.choice1}.png"), problems)
     expect(not found, f"screenshot: {found}")
+    tn3270_logon(run, columns, rows, colours_of(left, top, right, bottom))
     run.probe("command", *SESSION, 105, "box", "Confirm Close of Telnet Session", 20)
     run.probe("press", "Confirm Close of Telnet Session", 6, "gone", *SESSION, 20)
     run.probe("command", *MAIN, 54)
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def colours_of(left, top, right, bottom):
+    """The colours a shot shows in the session window's client rows 0-5."""
+    def colours(shot):
+        band = screen.pixels(shot, left + 8, top + 48, min(right - left - 16, 300), 90)
+        return {p for row in band for p in row}
+    return colours
+
+
+def keys(run, *names):
+    with open(os.path.join(run.work, "keys.out"), "w") as out:
+        code = subprocess.run(run.args.emulator + [run.args.keys, *SESSION, *names], stdout=out,
+                              stderr=subprocess.STDOUT, timeout=90).returncode
+    expect(code == 0, "tnkeys: " + open(os.path.join(run.work, "keys.out"), errors="replace").read())
+
+
+def tn3270_logon(run, columns, rows, colours):
+    """The host's logon dialog (tn3270_host.logon_dialog; the host holds every record to
+    its bytes): Enter on the sample screen brings the coloured logon screen with the
+    keyboard left locked ("X"); a user name, Tab, a password and Enter typed meanwhile
+    wait in the type-ahead ring, and run once the host restores the keyboard (it does so
+    after the AYT sent here); then Insert ("I"), PF3, Clear and Attn."""
+    status = rf"\n\|{{}}\nend grid"
+    keys(run, "enter")
+    run.wait_grid(r"\| Tarnwell logon(.|\n)*" + status.format("  X"))
+
+    def logon_problems(shot):
+        found, seen = [], colours(shot)
+        if not any(r < 100 and g > 160 and b > 160 for r, g, b in seen):
+            found.append("no turquoise label")
+        if not any(r > 200 and g > 200 and b > 200 for r, g, b in seen):
+            found.append("no white (intensified) title")
+        return found
+    _, found = screen.grab_until(os.path.abspath(f"tn3270-{run.args.choice1}-X.png"), logon_problems)
+    expect(not found, f"the logon screen's shot: {found}")
+    run.probe("type", *SESSION, "me")
+    keys(run, "tab")
+    run.probe("type", *SESSION, "pw")
+    keys(run, "enter")
+    run.wait_grid(r"type-ahead 6\b")   # m, e, Tab, p, w, Enter: all waiting
+    run.probe("command", *SESSION, 101)
+    run.wait_grid(r"\| Welcome")
+    keys(run, "insert")
+    text = run.wait_grid(status.format(" " * 12 + "I"))
+    expect("|  User     me" in text, f"the user name is not on the screen:\n{text}")
+    expect("pw" not in text, f"the password shows:\n{text}")
+
+    def insert_problems(shot):
+        found = logon_problems(shot)
+        if not any(r < 100 and g > 160 and b < 100 for r, g, b in colours(shot)):
+            found.append("no green user name")
+        return found
+    _, found = screen.grab_until(os.path.abspath(f"tn3270-{run.args.choice1}-I.png"), insert_problems)
+    expect(not found, f"the welcome screen's shot: {found}")
+    keys(run, "f3", "esc", "shift+pause")
+    run.wait_grid(r"\| Bye")
 
 
 def four_digit_listener():
@@ -446,6 +505,7 @@ def main():
     parser.add_argument("--burst", type=float, default=10)
     parser.add_argument("--choice1")
     parser.add_argument("--grid")
+    parser.add_argument("--keys")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])

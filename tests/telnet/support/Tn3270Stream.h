@@ -86,4 +86,27 @@ inline std::string Record(const std::string& body) {
     }
     return s + "\xff\xef";
 }
+
+// A benchmark screen: 300 fields spread over the buffer, each with its attribute, a colour and
+// text up to the next one; every tenth field's text takes a colour of its own, and the
+// last field is filled by Repeat to Address.
+inline std::string ColouredScreen(int size, bool alternate) {
+    std::string body = Bytes({alternate ? 0x7E : 0xF5, 0xC3});
+    const int fields = 300, step = size / fields;
+    for (int f = 0; f < fields; ++f) {
+        const int at = f * step;
+        body += Sba(at);
+        body += Sfe({{0xC0, f % 3 ? 0x60 : 0x40}, {0x42, 0xF1 + f % 7}});
+        std::string text;
+        for (int i = 0; i < step - 1 - (f % 10 == 0 ? 3 : 0); ++i)
+            text += static_cast<char>('A' + (f + i) % 26);
+        if (f % 10 == 0)
+            body += Sa(0x42, 0xF4);
+        body += Ebcdic(text);
+        if (f % 10 == 0)
+            body += Sa(0x00, 0x00);
+    }
+    body += Ra(0, 0x5C);
+    return body;
+}
 }  // namespace tn3270

@@ -2,7 +2,7 @@
 // scan codes and the extended bit, for the keys tnprobe's typing cannot make.
 //
 //   tnkeys CLASS TITLE KEY...    ("-" for CLASS or TITLE means any)
-//     KEY: a letter or digit; ctrl+KEY or shift+KEY; enter, back, tab, esc, pause,
+//     KEY: a letter or digit; ctrl+KEY or shift+KEY; enter, back, tab, esc, pause, insert,
 //          f1 .. f12; num0 .. num9, num*, num+, num-, num/ (the keypad), numenter
 //          (extended Enter)
 // Exit 1 when the window is missing, loses the foreground or a key has no name here.
@@ -44,7 +44,7 @@ bool Parse(std::string name, Press* p) {
     } named[] = {{"enter", VK_RETURN, false}, {"back", VK_BACK, false},     {"tab", VK_TAB, false},
                  {"esc", VK_ESCAPE, false},   {"pause", VK_PAUSE, false},   {"num*", VK_MULTIPLY, false},
                  {"num+", VK_ADD, false},     {"num-", VK_SUBTRACT, false}, {"num/", VK_DIVIDE, true},
-                 {"numenter", VK_RETURN, true}};
+                 {"numenter", VK_RETURN, true}, {"insert", VK_INSERT, true}};
     for (const auto& n : named)
         if (name == n.name) {
             p->vk = n.vk;
