@@ -98,6 +98,19 @@ int MakeUniqueNickname(char name[NICKNAME_SIZE], const char* hostPart) {
     }
 }
 
+int TakeDialogNickname(bool modify, const char* old, char name[NICKNAME_SIZE], const char* hostPart) {
+    if (name[0] == '\0')
+        snprintf(name, NICKNAME_SIZE, "%.8s", hostPart);
+    if (modify && strcmp(name, old) == 0)
+        return 1;
+    if (modify)
+        RemoveNickname(old);
+    const int made = MakeUniqueNickname(name, hostPart);
+    if (made == 0 && modify)
+        AddNicknameStored(old);
+    return made;
+}
+
 namespace {
 template <size_t N>
 void CopyText(char (&to)[N], const char (&from)[N]) {
@@ -105,30 +118,23 @@ void CopyText(char (&to)[N], const char (&from)[N]) {
 }
 }  // namespace
 
+ChoiceFields Choice(SessionRecord& r, int n) {
+    if (n == 1)
+        return {r.Em1Displayedas, r.Choice1Emulator, r.PrintScreenPort1, r.TranslationFile1, &r.ModNumFlagEm1,
+                &r.ExtAttrFlagEm1, &r.OemConvertEm1, &r.VT220No8Bit1, &r.TN5250Col132Em1, &r.TN5250ColSep1};
+    if (n == 2)
+        return {r.Em2Displayedas, r.Choice2Emulator, r.PrintScreenPort2, r.TranslationFile2, &r.ModNumFlagEm2,
+                &r.ExtAttrFlagEm2, &r.OemConvertEm2, &r.VT220No8Bit2, &r.TN5250Col132Em2, &r.TN5250ColSep2};
+    return {r.Em3Displayedas, r.Choice3Emulator, r.PrintScreenPort3, r.TranslationFile3, &r.ModNumFlagEm3,
+            &r.ExtAttrFlagEm3, &r.OemConvertEm3, &r.VT220No8Bit3, &r.TN5250Col132Em3, &r.TN5250ColSep3};
+}
+
 void CommitChoiceOptions(SessionRecord& to, const SessionRecord& from, int choice) {
-    switch (choice) {
-    case 1:
-        to.ModNumFlagEm1 = from.ModNumFlagEm1, to.ExtAttrFlagEm1 = from.ExtAttrFlagEm1;
-        to.OemConvertEm1 = from.OemConvertEm1, to.VT220No8Bit1 = from.VT220No8Bit1;
-        to.TN5250Col132Em1 = from.TN5250Col132Em1, to.TN5250ColSep1 = from.TN5250ColSep1;
-        CopyText(to.PrintScreenPort1, from.PrintScreenPort1);
-        CopyText(to.TranslationFile1, from.TranslationFile1);
-        break;
-    case 2:
-        to.ModNumFlagEm2 = from.ModNumFlagEm2, to.ExtAttrFlagEm2 = from.ExtAttrFlagEm2;
-        to.OemConvertEm2 = from.OemConvertEm2, to.VT220No8Bit2 = from.VT220No8Bit2;
-        to.TN5250Col132Em2 = from.TN5250Col132Em2, to.TN5250ColSep2 = from.TN5250ColSep2;
-        CopyText(to.PrintScreenPort2, from.PrintScreenPort2);
-        CopyText(to.TranslationFile2, from.TranslationFile2);
-        break;
-    default:
-        to.ModNumFlagEm3 = from.ModNumFlagEm3, to.ExtAttrFlagEm3 = from.ExtAttrFlagEm3;
-        to.OemConvertEm3 = from.OemConvertEm3, to.VT220No8Bit3 = from.VT220No8Bit3;
-        to.TN5250Col132Em3 = from.TN5250Col132Em3, to.TN5250ColSep3 = from.TN5250ColSep3;
-        CopyText(to.PrintScreenPort3, from.PrintScreenPort3);
-        CopyText(to.TranslationFile3, from.TranslationFile3);
-        break;
-    }
+    ChoiceFields t = Choice(to, choice), f = Choice(const_cast<SessionRecord&>(from), choice);
+    *t.model = *f.model, *t.extended = *f.extended, *t.oem = *f.oem, *t.sevenBit = *f.sevenBit;
+    *t.col132 = *f.col132, *t.separators = *f.separators;
+    memcpy(t.port, f.port, sizeof to.PrintScreenPort1);
+    memcpy(t.translation, f.translation, sizeof to.TranslationFile1);
 }
 
 void CommitDialogFields(SessionRecord& to, const SessionRecord& from, CommitKind kind) {
@@ -186,12 +192,7 @@ void RemoveDefinition(int d) {
     SetRecordText(e.IconFile, "remote.ico");
     SetRecordText(e.PortNumber, "23");
     SetDefaultConfigFile(last, 1);
-    SetRecordText(e.Choice1Emulator, "VT220");
-    SetRecordText(e.Choice2Emulator, "VT100");
-    SetRecordText(e.Choice3Emulator, "ORV-3278-2-E");
-    SetRecordText(e.Em1Displayedas, "VT220");
-    SetRecordText(e.Em2Displayedas, "VT100");
-    SetRecordText(e.Em3Displayedas, "ORV-3278-E 24X80");
+    SetDefaultChoices(e);
     --Shell.DefinedSessionCount;
 }
 

@@ -43,6 +43,20 @@ enum { NICKNAME_TRIES = 9 };
 // changing its last character, 0 when refused (the nine changes are all in use, or the
 // list is full); a refused name leaves the list as it was.
 int MakeUniqueNickname(char name[NICKNAME_SIZE], const char* hostPart);
+// The dialog's name: Modify keeps an unchanged name as it is and otherwise gives the old
+// one back before making the new one unique (and lists it again when that is refused);
+// Define and Open always make it unique. Results as MakeUniqueNickname.
+int TakeDialogNickname(bool modify, const char* old, char name[NICKNAME_SIZE], const char* hostPart);
+
+// A choice's fields in a record (choice 1-3).
+struct ChoiceFields {
+    char* display;       // [20]
+    char* terminal;      // [18]
+    char* port;          // [5]
+    char* translation;   // [20]
+    int16_t *model, *extended, *oem, *sevenBit, *col132, *separators;
+};
+ChoiceFields Choice(SessionRecord& r, int choice);
 
 // Which fields a dialog's Accept gives back from its working copy.
 enum CommitKind { COMMIT_OPEN, COMMIT_DEFINITION };

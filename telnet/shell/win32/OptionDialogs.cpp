@@ -60,8 +60,7 @@ INT_PTR OptionCommon(HWND dialog, UINT message, WPARAM wParam) {
         EndDialog(dialog, 0);
         return TRUE;
     case IDC_HELP_BUTTON:
-        Shell.MenuHelpContext = HelpContextId(Shell.LastCommand, true);
-        HelpCall(dialog, HELP_CONTEXT, Shell.MenuHelpContext);
+        DialogHelp(dialog);
         return TRUE;
     }
     return FALSE;

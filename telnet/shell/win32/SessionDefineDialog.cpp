@@ -25,25 +25,6 @@ SessionRecord Work;
 
 bool IsMode(const char* mode) { return strcmp(Shell.DialogMode, mode) == 0; }
 
-// A choice's fields in a record.
-struct ChoiceFields {
-    char* display;     // [20]
-    char* terminal;    // [18]
-    char* port;        // [5]
-    char* translation; // [20]
-    int16_t *model, *extended, *oem, *sevenBit, *col132, *separators;
-};
-ChoiceFields Choice(SessionRecord& r, int n) {
-    if (n == 1)
-        return {r.Em1Displayedas, r.Choice1Emulator, r.PrintScreenPort1, r.TranslationFile1, &r.ModNumFlagEm1,
-                &r.ExtAttrFlagEm1, &r.OemConvertEm1, &r.VT220No8Bit1, &r.TN5250Col132Em1, &r.TN5250ColSep1};
-    if (n == 2)
-        return {r.Em2Displayedas, r.Choice2Emulator, r.PrintScreenPort2, r.TranslationFile2, &r.ModNumFlagEm2,
-                &r.ExtAttrFlagEm2, &r.OemConvertEm2, &r.VT220No8Bit2, &r.TN5250Col132Em2, &r.TN5250ColSep2};
-    return {r.Em3Displayedas, r.Choice3Emulator, r.PrintScreenPort3, r.TranslationFile3, &r.ModNumFlagEm3,
-            &r.ExtAttrFlagEm3, &r.OemConvertEm3, &r.VT220No8Bit3, &r.TN5250Col132Em3, &r.TN5250ColSep3};
-}
-
 void Caption(HWND dialog, int buttonId, const char* name) {
     char text[40];
     snprintf(text, sizeof text, "%s Options...", name);
@@ -153,21 +134,10 @@ void NicknameBox(HWND dialog, const char* format, const char* name) {
 // The new name made unique, or the old one kept: false when no unique name can be made
 // (the list then is as it was).
 bool TakeNickname(HWND dialog, char name[NICKNAME_SIZE], const std::string& hostPart) {
-    const bool modify = IsMode("Modify");
-    char old[NICKNAME_SIZE];
-    memcpy(old, Work.Nickname, sizeof old);
-    if (name[0] == '\0')
-        snprintf(name, NICKNAME_SIZE, "%.8s", hostPart.c_str());
-    if (modify && strcmp(name, old) == 0)
-        return true;
-    if (modify)
-        RemoveNickname(old);
     char typed[NICKNAME_SIZE];
-    memcpy(typed, name, sizeof typed);
-    const int made = MakeUniqueNickname(name, hostPart.c_str());
+    snprintf(typed, sizeof typed, "%.8s", name[0] != '\0' ? name : hostPart.c_str());
+    const int made = TakeDialogNickname(IsMode("Modify"), Work.Nickname, name, hostPart.c_str());
     if (made == 0) {
-        if (modify)
-            AddNicknameStored(old);
         NicknameBox(dialog, "No unique Nick Name can be made from %s\nPlease enter another Nick Name.", typed);
         SetFocus(GetDlgItem(dialog, IDC_NICKNAME));
         return false;
@@ -413,8 +383,7 @@ INT_PTR CALLBACK SESSIONDEFINE(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         EndDialog(dialog, 0);
         return TRUE;
     case IDC_HELP_BUTTON:
-        Shell.MenuHelpContext = HelpContextId(Shell.LastCommand, true);
-        HelpCall(dialog, HELP_CONTEXT, Shell.MenuHelpContext);
+        DialogHelp(dialog);
         return TRUE;
     }
     return FALSE;

@@ -129,8 +129,7 @@ INT_PTR CALLBACK SessCloseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         EndDialog(dialog, 0);
         return TRUE;
     case IDC_HELP_BUTTON:
-        Shell.MenuHelpContext = HelpContextId(Shell.LastCommand, true);
-        HelpCall(dialog, HELP_CONTEXT, Shell.MenuHelpContext);
+        DialogHelp(dialog);
         return TRUE;
     }
     return FALSE;

@@ -40,6 +40,8 @@ void SetStatusText(const char* text);
 
 // WinHelp through a seam: with the test log the call is written there instead.
 void HelpCall(HWND owner, UINT command, ULONG_PTR data);
+// A dialog's Help button: the context of the last command, kept as the menu's too.
+void DialogHelp(HWND dialog);
 // The test log (TARNWELL_TERMELA_LOG names the file): help calls and grid dumps.
 bool TestLogOn();
 void TestLog(const char* format, ...);

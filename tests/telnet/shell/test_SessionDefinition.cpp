@@ -134,6 +134,44 @@ TEST(SessionDefinition, Nicknames) {
     }
 }
 
+// Modify gives its old name back only when the name changes, and keeps it listed when
+// the new one is refused.
+TEST(SessionDefinition, DialogNicknames) {
+    std::vector<std::string> stem = {"abcd", "abc1", "abc2", "abc3", "abc4", "abc5", "abc6", "abc7", "abc8", "abc9"};
+    std::vector<std::string> oldAndStem = stem;
+    oldAndStem.insert(oldAndStem.begin(), "old");
+    std::vector<std::string> stemAndOld = stem;
+    stemAndOld.push_back("old");
+    const struct {
+        const char* name;
+        bool modify;
+        std::vector<std::string> inUse;
+        const char* old;
+        const char* typed;
+        int result;
+        const char* final;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"Modify keeps its own name", true, {"abcd", "x"}, "abcd", "abcd", 1, "abcd", {"abcd", "x"}},
+        {"Modify renames", true, {"abcd", "x"}, "abcd", "newn", 1, "newn", {"x", "newn"}},
+        {"Modify to a name in use", true, {"abcd", "x1"}, "abcd", "x1", 2, "x2", {"x1", "x2"}},
+        {"Modify refused keeps the old name", true, oldAndStem, "old", "abcd", 0, "abc9", stemAndOld},
+        {"Define takes the host part", false, {}, "", "", 1, "hostpart", {"hostpart"}},
+        {"Define of a name in use", false, {"abcd"}, "", "abcd", 2, "abc1", {"abcd", "abc1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrays f;
+        for (const std::string& n : c.inUse)
+            AddNicknameStored(n.c_str());
+        char name[NICKNAME_SIZE];
+        SetRecordText(name, c.typed);
+        EXPECT_EQ(TakeDialogNickname(c.modify, c.old, name, "hostpartlong"), c.result);
+        EXPECT_STREQ(name, c.final);
+        EXPECT_EQ(Names(), c.after);
+    }
+}
+
 TEST(SessionDefinition, TranslationDefaults) {
     const char* picks[] = {"VT100", "VT220", "ANSI", "HFT", "ORV-3278", "ORV-5250", "TTY"};
     const struct {
