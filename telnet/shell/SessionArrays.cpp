@@ -26,12 +26,7 @@ void CommonDefaults(SessionRecord& r) {
     r.FontWidth = 8;
     r.FontHeight = 12;
     SetRecordText(r.PortNumber, "23");
-    SetRecordText(r.Choice1Emulator, "VT220");
-    SetRecordText(r.Choice2Emulator, "VT100");
-    SetRecordText(r.Choice3Emulator, "ORV-3278-2-E");
-    SetRecordText(r.Em1Displayedas, "VT220");
-    SetRecordText(r.Em2Displayedas, "VT100");
-    SetRecordText(r.Em3Displayedas, "ORV-3278-E 24X80");
+    SetDefaultChoices(r);
     r.ExtAttrFlagEm1 = r.ExtAttrFlagEm2 = r.ExtAttrFlagEm3 = 1;
     r.ModNumFlagEm1 = r.ModNumFlagEm2 = r.ModNumFlagEm3 = 1;
     r.OemConvertEm1 = r.OemConvertEm2 = r.OemConvertEm3 = 1;
@@ -47,6 +42,15 @@ void CommonDefaults(SessionRecord& r) {
     r.AutoStartSession = 0;
 }
 }  // namespace
+
+void SetDefaultChoices(SessionRecord& r) {
+    SetRecordText(r.Choice1Emulator, "VT220");
+    SetRecordText(r.Choice2Emulator, "VT100");
+    SetRecordText(r.Choice3Emulator, "ORV-3278-2-E");
+    SetRecordText(r.Em1Displayedas, "VT220");
+    SetRecordText(r.Em2Displayedas, "VT100");
+    SetRecordText(r.Em3Displayedas, "ORV-3278-E 24X80");
+}
 
 int SessionArraysAllocate() {
     if (!LiveSessionsAllocate())

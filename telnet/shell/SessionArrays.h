@@ -27,6 +27,8 @@ void SessionArraysFree();
 void SessionArraysReset();
 void SetLiveDefaults(int slot);
 void SetDefinedDefaults(int index);
+// The three default choices and their display names.
+void SetDefaultChoices(SessionRecord& r);
 
 int FindFreeSessionSlot();
 // 1 when the name is in the list already, -1 when the list is full; otherwise the count

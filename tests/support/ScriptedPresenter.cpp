@@ -144,7 +144,7 @@ INT_PTR ScriptedPresenter::PresentDialog(HINSTANCE instance, LPCSTR dialog_templ
     }
     DrivenDialog driven{proc, param, std::move(answer.script), false};
     gDriven.push_back(&driven);
-    INT_PTR result = DialogBoxParamA(instance, dialog_template, owner, DrivingProc, 0);
+    INT_PTR result = Present_RunDialog(instance, dialog_template, owner, DrivingProc, 0);
     gDriven.pop_back();
     if (driven.leftOpen)
         self->unanswered++;

@@ -6,6 +6,7 @@
 
 #include "platform/win16/Win16.h"
 #include "SessionArrays.h"
+#include "SessionDialogs.h"
 #include "ShellState.h"
 #include "telnet/engine/ErrorBoxes.h"
 #include "TermelaIds.h"
@@ -39,9 +40,19 @@ void OpenDefinition(int i) {
     SendMessageA(Win.MainWindow, WM_COMMAND, Win16_CommandWParam(SlotCommand[Shell.OpeningSlot], 0), 0);
 }
 
-INT_PTR CALLBACK IconBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK IconBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG)
         return TRUE;
+    if (message == WM_DRAWITEM) {
+        // Plain buttons until they are painted: the nickname is the button's text.
+        const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const int index = static_cast<int>(item->CtlID) - 14;
+        if (index < 0 || index >= SESSION_COUNT)
+            return FALSE;
+        SetWindowTextA(item->hwndItem, DefinedSessions[index].Defined ? DefinedSessions[index].Nickname : "");
+        TestLog("drawitem %d %u", dialog == Win.IconBar8 ? 8 : 4, item->CtlID);
+        return TRUE;
+    }
     if (Shell.SideBarHidden)
         return FALSE;
     if (INT_PTR brush = PanelColour(message, wParam))
@@ -140,6 +151,25 @@ void RefreshIconBars() {
         if (i < 4)
             SetDlgItemTextA(Win.IconBar4, 14 + i, name);
     }
+}
+
+void DrawSideBarButton(HWND bar, int id) {
+    HWND button = bar ? GetDlgItem(bar, id) : nullptr;
+    if (button == nullptr)
+        return;
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = static_cast<UINT>(id);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button;
+    item.hDC = GetDC(button);
+    GetClientRect(button, &item.rcItem);
+    SendMessageA(bar, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+    ReleaseDC(button, item.hDC);
+}
+
+void LoadSessionIcon(SessionRecord& record) {
+    record.IconHandle = reinterpret_cast<uintptr_t>(LoadIconA(Win.Instance, "remote"));
 }
 
 void CreateViewMenu(HWND main) {

@@ -8,6 +8,7 @@
 #include "platform/win32/Presenter.h"
 #include "PrintScreen.h"
 #include "SessionArrays.h"
+#include "SessionDialogs.h"
 #include "SessionKeyboard.h"
 #include "SessionShell.h"
 #include "ShellState.h"
@@ -41,16 +42,12 @@ void Tracing(HWND window, int slot) {
         CheckMenuItem(GetMenu(window), 122, MF_BYCOMMAND | MF_UNCHECKED);
         return;
     }
-    std::string text = std::string("The tracing option is used to record all data being sent/recieved by ") +
-                       "TELNET.  A debug file is created in the " + Shell.EtcDir + " directory. " +
-                       "This option will significantly degrade performance and should only " +
-                       "be used for debugging purposes.  Do you want to continue?";
-    if (Present_MessageBox(window, text.c_str(), "WARNING", MB_YESNO) != IDYES)
+    if (!ConfirmTracing(window))
         return;
     r.Tracing = 1;
     CheckMenuItem(GetMenu(window), 122, MF_BYCOMMAND | MF_CHECKED);
     // A cancelled file choice leaves tracing off.
-    if (RunTraceFileDialog(slot) != 1) {
+    if (RunTraceFileDialog(window, r) != 1) {
         r.Tracing = 0;
         CheckMenuItem(GetMenu(window), 122, MF_BYCOMMAND | MF_UNCHECKED);
     }
@@ -162,6 +159,14 @@ void Destroy(HWND window) {
     RemoveScrollProps(window);
 }
 }  // namespace
+
+bool ConfirmTracing(HWND owner) {
+    std::string text = std::string("The tracing option is used to record all data being sent/recieved by ") +
+                       "TELNET.  A debug file is created in the " + Shell.EtcDir + " directory. " +
+                       "This option will significantly degrade performance and should only " +
+                       "be used for debugging purposes.  Do you want to continue?";
+    return Present_MessageBox(owner, text.c_str(), "WARNING", MB_YESNO) == IDYES;
+}
 
 void SetOptionsMenuChecks(HWND window) {
     const SessionRecord& r = LiveSessions[SlotOf(window)];

@@ -1,5 +1,5 @@
-// Stand-ins for the parts of the session shell that come later: the definition, list,
-// about and trace dialogs end as Cancel, the font dialog chooses nothing, scroll bars show
+// Stand-ins for the parts of the session shell that come later: the font dialog chooses
+// nothing, scroll bars show
 // the whole grid, marking and the clipboard do nothing, and the command-line server
 // refuses every conversation.
 #include <windows.h>
@@ -8,8 +8,6 @@
 #include "telnet/engine/TelnetSeams.h"
 #include "TermelaWindows.h"
 
-INT_PTR RunSessionDialog(const char*) { return IDCANCEL; }
-int RunTraceFileDialog(int) { return 0; }   // the trace file keeps its default
 SessionFontChooser* FontChooser = nullptr;
 int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow) {
     return FontChooser ? FontChooser(window, width, height, autoFont, autoWindow) : 0;

@@ -11,6 +11,8 @@
 #include "platform/win16/Win16.h"
 #include "platform/win32/Presenter.h"
 #include "SessionArrays.h"
+#include "SessionDefinition.h"
+#include "SessionDialogs.h"
 #include "SessionSettings.h"
 #include "SessionShell.h"
 #include "ShellState.h"
@@ -58,8 +60,7 @@ INT_PTR CALLBACK SessExitDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         EndDialog(dialog, 0);
         return TRUE;
     case IDC_HELP_BUTTON:
-        Shell.MenuHelpContext = HelpContextId(Shell.LastCommand, true);
-        HelpCall(dialog, HELP_CONTEXT, Shell.MenuHelpContext);
+        DialogHelp(dialog);
         return TRUE;
     }
     return FALSE;
@@ -149,6 +150,7 @@ int MainCreate(HWND window) {
     }
     Win.MainWindow = window;
     CreateViewMenu(window);
+    SetEmulatorDisplayNames();
     if (!CreatePanels(window))
         return -1;
     Shell.DefaultSessionWidth = static_cast<int16_t>(2 * GetSystemMetrics(SM_CXFRAME) + 640);
@@ -170,7 +172,7 @@ int MainCreate(HWND window) {
             continue;
         anyDefined = true;
         if (AddNicknameStored(d.Nickname))
-            d.IconHandle = reinterpret_cast<uintptr_t>(LoadIconA(Win.Instance, "remote"));
+            LoadSessionIcon(d);
     }
     RefreshIconBars();
     if (anyDefined) {
@@ -187,6 +189,7 @@ int MainCreate(HWND window) {
         return -1;
     }
     Win.WinSockVersion = data.wVersion;
+    snprintf(Win.WinSockDescription, sizeof Win.WinSockDescription, "%s", data.szDescription);
     LayoutMainWindow(window);
     FocusButton(10);
     PostMessageA(window, WM_SETFOCUS, 0, 0);
@@ -224,6 +227,20 @@ bool MessageWaiting() {
 }
 
 }  // namespace
+
+INT_PTR RunSessionDialog(const char* name) {
+    static const struct {
+        const char* name;
+        DLGPROC proc;
+    } dialogs[] = {
+        {"SessionOpen", SESSIONDEFINE}, {"SessionDefine", SESSIONDEFINE}, {"Sess_Close", SessCloseDlgProc},
+        {"AboutBox", ABOUT},
+    };
+    for (const auto& d : dialogs)
+        if (strcmp(d.name, name) == 0)
+            return Present_DialogBox(Win.Instance, d.name, Win.MainWindow, d.proc, 0);
+    return IDCANCEL;
+}
 
 int RunMessageLoop() {
     MSG msg;
@@ -336,9 +353,17 @@ void MainCommand(HWND window, int id, LPARAM) {
         if (Shell.DefinedSessionCount == 0) {
             Fail(315, "Tried to modify session, none defined.  ");
         } else {
+            ModifyChosen = false;
             snprintf(Shell.DialogCaption, sizeof Shell.DialogCaption, "Modify Session List");
             snprintf(Shell.DialogMode, sizeof Shell.DialogMode, "Modify");
-            RunSessionDialog("Sess_Close");   // the stand-in makes no choice
+            RunSessionDialog("Sess_Close");
+            if (ModifyChosen && Shell.OpeningSlot < 0) {
+                ErrorBox(ToTnWindow(window), 315);
+            } else if (ModifyChosen) {
+                snprintf(Shell.DialogCaption, sizeof Shell.DialogCaption, "Modify Session");
+                snprintf(Shell.DialogMode, sizeof Shell.DialogMode, "Modify");
+                RunSessionDialog("SessionDefine");
+            }
         }
         FocusButton(12);
         break;

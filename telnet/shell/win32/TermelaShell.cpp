@@ -86,3 +86,8 @@ void HelpCall(HWND owner, UINT command, ULONG_PTR data) {
     }
     WinHelpA(owner, Shell.HelpFilePath.c_str(), command, data);
 }
+
+void DialogHelp(HWND dialog) {
+    Shell.MenuHelpContext = HelpContextId(Shell.LastCommand, true);
+    HelpCall(dialog, HELP_CONTEXT, Shell.MenuHelpContext);
+}

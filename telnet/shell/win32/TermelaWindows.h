@@ -16,6 +16,7 @@ struct TermelaWindows {
     HHOOK HelpHook = nullptr;
     int SystemCharHeight = 0, SystemCharWidth = 0;
     WORD WinSockVersion = 0;
+    char WinSockDescription[257] = "";     // from WSAStartup, for the about box
     bool SessionCreateRan = false;   // WM_CREATE of the last session window ran
 };
 extern TermelaWindows Win;
@@ -39,6 +40,8 @@ void SetStatusText(const char* text);
 
 // WinHelp through a seam: with the test log the call is written there instead.
 void HelpCall(HWND owner, UINT command, ULONG_PTR data);
+// A dialog's Help button: the context of the last command, kept as the menu's too.
+void DialogHelp(HWND dialog);
 // The test log (TARNWELL_TERMELA_LOG names the file): help calls and grid dumps.
 bool TestLogOn();
 void TestLog(const char* format, ...);
@@ -62,9 +65,10 @@ void RefreshIconBars();
 // The host history, oldest first, into a combo box of a session dialog.
 void FillHostCombo(HWND combo);
 
-// Stand-ins of the later dialogs and of the font, scroll and DDE pieces.
-INT_PTR RunSessionDialog(const char* name);   // SessionOpen, SessionDefine, Sess_Close, AboutBox: Cancel
-int RunTraceFileDialog(int session);
+// SessionOpen, SessionDefine, Sess_Close or AboutBox, owned by the main window.
+INT_PTR RunSessionDialog(const char* name);
+
+// Stand-ins of the font, scroll and DDE pieces.
 int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
 // The font dialog's place: until it is built, a test may put a chooser here (null: none).
 using SessionFontChooser = int(HWND window, int* width, int* height, int* autoFont, int* autoWindow);

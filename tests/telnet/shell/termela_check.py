@@ -14,7 +14,8 @@ legacy (telnetd: the definition in the old single [Termela] section is moved, sh
 side bar and opened), newuser (telnetd: the four keys a new user writes, no TELNET.CFG:
 message 319, then the host's screen), parallel (telnetd: four sessions start at once while
 other Wine programs run; each shows its first screen), flood (telnetd: 1 MiB of numbered
-lines; the last screen against --grid).
+lines; the last screen against --grid), dialogs (telnetd: Define, Modify, Open, Switch, Close,
+Remove and About from the menus and side bar; Exit saves, a restart shows it).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -491,6 +492,138 @@ def case_parallel(run):
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
 
+def shoot(run, name, x, y):
+    """Keeps a screenshot of the dialog at x, y for review (its top left corner)."""
+    def problems(shot):
+        # The left margin of its client area, below the caption.
+        return [] if screen.pixel(shot, x + 5, y + 35) != (0, 0, 0) else ["the dialog is not drawn yet"]
+    _, found = screen.grab_until(os.path.join(run.work, name), problems)
+    expect(not found, f"screenshot {name}: {found}")
+
+
+def dialog(run, title, x=40, y=40):
+    run.probe("wait", "#32770", title, 20, "move", "#32770", title, x, y, "sleep", 300)
+
+
+def define(run, nickname):
+    dialog(run, "Define Session")
+    run.probe("settext", "Define Session", 302, "127.0.0.1", "settext", "Define Session", 303, nickname,
+               "settext", "Define Session", 306, run.args.port, "press", "Define Session", 326,
+               "gone", "#32770", "Define Session", 10)
+
+
+def exit_program(run):
+    run.probe("command", *MAIN, 54)
+    if run.probe("box", "Exit", 5, check=False).startswith("box:"):
+        run.probe("press", "Exit", 327)
+    code = run.proc.wait(timeout=30)
+    expect(code == 0, f"exit code {code}")
+
+
+def case_dialogs(run):
+    """Define, open from the side bar, Modify while open, Open, Switch, Close, Remove,
+    About, the 3270 options; Exit saves it all and a restart shows it."""
+    verpanel_log = os.path.join(run.work, "verpanel.log")
+    run.env["VERPANEL_LOG"] = "Z:" + verpanel_log.replace("/", "\\")
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    # Define: the third choice shows its 3270 model.
+    run.probe("command", *MAIN, 60)
+    dialog(run, "Define Session")
+    out = run.probe("text", "Define Session", 324)
+    expect(out.strip() == "text: ORV-3278-E 24X80", f"the 3270 choice shows its model: {out.strip()}")
+    shoot(run, "termela-define.png", 40, 40)
+    define(run, "loop2")
+    run.probe("command", *MAIN, 60)
+    define(run, "loop3")
+    for button, name in ((14, "loop"), (15, "loop2"), (16, "loop3")):
+        out = run.probe("button", button)
+        expect(out.startswith(f"button: {name} "), f"side bar button {button}: {out.strip()}")
+    # Its button connects.
+    loop2 = ["TELNET_Session", "loop2"]
+    run.probe("click", 15, "wait", *loop2, 30)
+    run.wait_grid(r"TERM=", seconds=60, session=loop2)
+    # Modify while it is open: its name cannot change.
+    run.probe("command", *MAIN, 62)
+    dialog(run, "Modify Session List")
+    run.probe("select", "Modify Session List", 304, "loop2", "press", "Modify Session List", 328)
+    dialog(run, "Modify Session")
+    out = run.probe("state", "Modify Session", 303)
+    expect("enabled=0" in out, f"the nickname of an open definition is fixed: {out.strip()}")
+    run.probe("press", "Modify Session", 2, "gone", "#32770", "Modify Session", 10)
+    # An undefined session from the Open dialog.
+    run.probe("command", *MAIN, 50)
+    dialog(run, "Open Session")
+    run.probe("settext", "Open Session", 302, "127.0.0.1", "settext", "Open Session", 303, "opened",
+              "settext", "Open Session", 306, run.args.port, "press", "Open Session", 326)
+    opened = ["TELNET_Session", "opened"]
+    run.probe("wait", *opened, 30)
+    run.wait_grid(r"TERM=", seconds=60, session=opened)
+    expect(run.probe("list").strip() == "list: loop2|opened", "both sessions are listed")
+    # Switch from the list: the same window, no second connection.
+    run.probe("command", *MAIN, 52)
+    dialog(run, "Switch Session List")
+    out = run.probe("items", "Switch Session List", 304)
+    expect(out.strip() == "items: loop2|opened", f"the switch list: {out.strip()}")
+    shoot(run, "termela-sessclose.png", 40, 40)
+    run.probe("select", "Switch Session List", 304, "loop2", "press", "Switch Session List", 328,
+              "gone", "#32770", "Switch Session List", 10)
+    expect(run.probe("list").strip() == "list: loop2|opened", "no second connection after Switch")
+    # Close from the list.
+    run.probe("command", *MAIN, 51)
+    dialog(run, "Close Session List")
+    run.probe("select", "Close Session List", 304, "opened", "press", "Close Session List", 328,
+              "gone", *opened, 20)
+    expect(run.probe("list").strip() == "list: loop2", "the closed session left the list")
+    # Remove the first of three.
+    run.probe("command", *MAIN, 61)
+    dialog(run, "Remove Session List")
+    run.probe("select", "Remove Session List", 304, "loop", "press", "Remove Session List", 328,
+              "gone", "#32770", "Remove Session List", 10)
+    for button, name in ((14, "loop2"), (15, "loop3")):
+        out = run.probe("button", button)
+        expect(out.startswith(f"button: {name} "), f"after Remove, button {button}: {out.strip()}")
+    # The 3270 options of a choice.
+    run.probe("command", *MAIN, 60)
+    dialog(run, "Define Session")
+    run.probe("press", "Define Session", 325)
+    dialog(run, "Emulator 3 Features", 360, 40)
+    shoot(run, "termela-spec3278.png", 360, 40)
+    run.probe("press", "Emulator 3 Features", 2, "gone", "#32770", "Emulator 3 Features", 10)
+    run.probe("press", "Define Session", 2, "gone", "#32770", "Define Session", 10)
+    # About, and the suite's about program from its icon.
+    run.probe("command", *MAIN, 610)
+    dialog(run, "About Telnet")
+    for control, text in ((621, "ORV TELNET Version 3.0"), (618, "WinSock DLL Version 1.1")):
+        out = run.probe("text", "About Telnet", control)
+        expect(out.strip() == f"text: {text}", f"about box {control}: {out.strip()}")
+    shoot(run, "termela-about.png", 40, 40)
+    run.probe("notify", "About Telnet", 617, 5, "wait", "#32770", "About Tarnwell", 30)
+    run.probe("press", "About Tarnwell", 1)
+    expect(os.path.exists(verpanel_log) and "VERPANEL" in open(verpanel_log, errors="replace").read().upper(),
+           "the suite's about program ran")
+    run.probe("press", "About Telnet", 1, "gone", "#32770", "About Telnet", 10)
+    exit_program(run)
+    found = sections(run.ini)
+    expect("Termela0" in found and "Termela1" in found and "Termela2" not in found, f"sections: {found}")
+    expect(ini_value(run.ini, "Termela0", "Nickname") == "loop2" and ini_value(run.ini, "Termela1", "Nickname") == "loop3",
+           "the two definitions are saved in order")
+    hosts = open(run.ini, errors="replace").read().split("[HOSTLIST]")
+    expect(len(hosts) == 2 and "127.0.0.1" in hosts[1], "the typed host is in [HOSTLIST]")
+    # A restart shows both and offers the host.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    for button, name in ((14, "loop2"), (15, "loop3")):
+        out = run.probe("button", button)
+        expect(out.startswith(f"button: {name} "), f"after the restart, button {button}: {out.strip()}")
+    run.probe("command", *MAIN, 50)
+    dialog(run, "Open Session")
+    out = run.probe("items", "Open Session", 302)
+    expect("127.0.0.1" in out.strip()[len("items: "):].split("|"), f"the host combo offers the host: {out.strip()}")
+    run.probe("press", "Open Session", 2, "gone", "#32770", "Open Session", 10)
+    exit_program(run)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -524,7 +657,7 @@ def main():
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
          "burst": case_burst, "tn3270": case_tn3270, "legacy": case_legacy, "newuser": case_newuser,
-         "parallel": case_parallel, "flood": case_flood}[args.case](run)
+         "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

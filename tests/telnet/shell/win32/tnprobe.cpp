@@ -19,6 +19,13 @@
 //     until CLASS TITLE LOG TEXT SECS   dumps the window every 50 ms until a dump written
 //                               to the test log LOG holds TEXT; prints "until: T", the
 //                               Unix time in seconds when it did
+//   Dialog controls (TITLE a dialog's caption, ID a control in it):
+//     settext TITLE ID TEXT     sets the control's text        text TITLE ID  "text: TEXT"
+//     select TITLE ID TEXT      selects the first item beginning with TEXT (combo or list)
+//     items TITLE ID            "items: a|b" of a combo or list box
+//     state TITLE ID            "state: checked=N enabled=N"
+//     notify TITLE ID CODE      posts WM_COMMAND ID with notification CODE
+//     click ID                  a click on the main window's shown control ID (side bar)
 #include <windows.h>
 
 #include <stdio.h>
@@ -127,6 +134,24 @@ double UnixNow() {
     GetSystemTimeAsFileTime(&ft);
     const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;
+}
+
+HWND DialogControl(const char* title, const char* id) {
+    HWND dialog = FindWindowA("#32770", title);
+    return dialog ? GetDlgItem(dialog, atoi(id)) : nullptr;
+}
+
+bool IsCombo(HWND control) {
+    char cls[32] = "";
+    GetClassNameA(control, cls, sizeof cls);
+    return _stricmp(cls, "ComboBox") == 0;
+}
+
+// Wide text: what crosses between processes whole.
+std::string Narrow(const wchar_t* wide) {
+    char text[512] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
 }
 
 int Fail(const std::string& why) {
@@ -302,6 +327,54 @@ int main(int argc, char** argv) {
             }
             printf("until: %.3f\n", UnixNow());
             i += 6;
+        } else if (step == "settext" || step == "text" || step == "select" || step == "items" || step == "state" ||
+                   step == "notify") {
+            const int n = (step == "settext" || step == "select" || step == "notify") ? 3 : 2;
+            if (!need(n)) return Fail("usage");
+            HWND control = DialogControl(argv[i + 1], argv[i + 2]);
+            if (!control) return Fail(std::string("no control ") + argv[i + 2] + " in " + argv[i + 1]);
+            const bool combo = IsCombo(control);
+            if (step == "settext") {
+                wchar_t wide[512] = L"";
+                MultiByteToWideChar(CP_ACP, 0, argv[i + 3], -1, wide, 512);
+                SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide));
+            } else if (step == "text") {
+                // WM_GETTEXT itself: GetWindowText of another process's window gives only its
+                // caption, which an edit or combo box does not keep.
+                wchar_t wide[512] = L"";
+                SendMessageW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(wide));
+                printf("text: %s\n", Narrow(wide).c_str());
+            } else if (step == "select") {
+                wchar_t wide[256] = L"";
+                MultiByteToWideChar(CP_ACP, 0, argv[i + 3], -1, wide, 256);
+                LRESULT at = SendMessageW(control, combo ? CB_SELECTSTRING : LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(wide));
+                if (at < 0) return Fail(std::string("no item ") + argv[i + 3]);
+            } else if (step == "items") {
+                std::string all;
+                LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+                for (LRESULT k = 0; k < count; ++k) {
+                    wchar_t wide[256] = L"";
+                    if (SendMessageW(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, k, 0) < 256)
+                        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, k, reinterpret_cast<LPARAM>(wide));
+                    all += (k ? "|" : "") + Narrow(wide);
+                }
+                printf("items: %s\n", all.c_str());
+            } else if (step == "state") {
+                printf("state: checked=%d enabled=%d\n", static_cast<int>(SendMessageA(control, BM_GETCHECK, 0, 0)),
+                       IsWindowEnabled(control) ? 1 : 0);
+            } else {
+                PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(atoi(argv[i + 2]), atoi(argv[i + 3])),
+                             reinterpret_cast<LPARAM>(control));
+            }
+            i += n + 1;
+        } else if (step == "click") {
+            if (!need(1)) return Fail("usage");
+            HWND button = MainControl(atoi(argv[i + 1]), true);
+            if (!button) return Fail(std::string("no shown control ") + argv[i + 1]);
+            PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(atoi(argv[i + 1]), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
+            i += 2;
         } else if (step == "sleep") {
             if (!need(1)) return Fail("usage");
             Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
