@@ -31,7 +31,9 @@ FRAME = "|ORV Gopher*"   # a maximised child adds its title to the frame's
 HOME = FRAME + ">|Home Gopher Server"
 TOOL_BAR = 1054
 STATUS = 59393
-LIST = 1001
+VIEW = 59648      # the row view of a menu window
+ROW = 20          # its rows in the default font (10 points, below the icons' 20 pixels)
+COPY = 57634
 # The well-known servers are on 127.0.0.3, where nothing answers on port 70.
 HOSTS = ("127.0.0.1 home.tarnwell.test\n127.0.0.1 tn.tarnwell.test\n"
          "127.0.0.1 slow.tarnwell.test delay=2000\n"
@@ -147,6 +149,21 @@ class Run:
                 fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
             time.sleep(0.3)
 
+    def rows(self, window):
+        """The display texts of a row view, as its copy puts them on the clipboard."""
+        text = self.drive("command", window, COPY, "sleep", 300, "clipboard").split("clipboard: ", 1)[-1]
+        return [line for line in re.split(r"[\r\n]+", text) if line]
+
+    def wait_rows(self, window, wanted, seconds=20):
+        until = time.time() + seconds
+        while True:
+            got = self.rows(window)
+            if got == wanted:
+                return got
+            if time.time() > until:
+                fail(f"the rows of {window}: {got!r}, not {wanted!r}")
+            time.sleep(0.3)
+
     def box(self, title, seconds=15):
         return self.value("box", "box", title, seconds)
 
@@ -221,11 +238,13 @@ def case_start(run):
 
 
 def open_row(run, window, index, enter=False):
-    """Opens a row of a menu window by a double click, or by Enter in its list."""
+    """Opens a row of a menu window (scrolled to its top) by a double click, or by a
+    click and Enter."""
+    y = index * ROW + ROW // 2
     if enter:
-        run.drive("click", window, LIST, "select", window, LIST, index, "keys", window, "0D")
+        run.drive("clickat", window, VIEW, 60, y, "keys", window, "0D")
     else:
-        run.drive("select", window, LIST, index, "notify", window, LIST, 2)
+        run.drive("dblclickat", window, VIEW, 60, y)
 
 
 def case_home(run):
@@ -235,15 +254,17 @@ def case_home(run):
     run.start()
     run.drive("wait", HOME, 30)
     root = gopher_menu(port)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    expect(run.value("status", "status", HOME, STATUS) == "Receiving data from home.tarnwell.test", "status line")
+    run.wait_rows(HOME, root)
+    expect(f"status Loaded {len(root)} Items...Completed" in run.test_log(), f"the menu's status: {run.test_log()}")
+    expect(run.value("status", "status", HOME, STATUS) == f"Copied {len(root)} lines to the clipboard, completed",
+           "the status after the copy")
     expect(run.value("children", "children", FRAME) == "1", "one window")
     expect(run.value("text", "text", FRAME, 0) == "ORV Gopher", "the title changed with a child")
 
     left, top, right, bottom = [int(v) for v in run.value("rect", "rect", HOME).split()]
 
     def problems(shot):
-        # Inside the menu window's list, right of its texts.
+        # Inside the menu window's view, right of its texts.
         colour = screen.pixel(shot, right - 30, top + 60)
         return [] if colour == (255, 255, 255) else [f"the list is {colour}"]
     _, found = screen.grab_until("delvane.png", problems)
@@ -253,7 +274,7 @@ def case_home(run):
     open_row(run, HOME, root.index("telnet"), enter=True)
     telnet = FRAME + ">|telnet"
     run.drive("wait", telnet, 20)
-    run.wait_value("list", "|".join(gopher_menu(port, "/telnet/")), "list", telnet, LIST)
+    run.wait_rows(telnet, gopher_menu(port, "/telnet/"))
     for row, refused in ((0, None), (1, None), (2, "x y"), (3, "-z")):
         open_row(run, telnet, row)
         info = run.box("Telnet Connection Information")
@@ -300,7 +321,7 @@ def case_newitem(run):
         expect(run.value("focus", "focus", dlg) == str(focus), f"the focus after string {string}")
     run.drive("settext", dlg, 1024, run.args.port, "press", "New Gopher Item", 1)
     run.drive("wait", FRAME + ">|Tree", 20)
-    run.wait_value("list", "|".join(gopher_menu(run.args.port)), "list", FRAME + ">|Tree", LIST)
+    run.wait_rows(FRAME + ">|Tree", gopher_menu(run.args.port))
     # The well-known servers open as menus of port 70 (refused here), each in its window.
     for command, host in ((32832, "gopher.floodgap.com"), (32824, "gopher.quux.org"), (32825, "sdf.org")):
         run.drive("command", FRAME, command)
@@ -345,12 +366,12 @@ def open_tree_menu(run, folder, ini=""):
     run.start()
     run.drive("wait", HOME, 30)
     root = gopher_menu(port)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    run.wait_rows(HOME, root)
     open_row(run, HOME, root.index(folder))
     menu = FRAME + ">|" + folder
     run.drive("wait", menu, 20)
     rows = gopher_menu(port, "/" + folder)
-    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    run.wait_rows(menu, rows)
     return menu, rows
 
 
@@ -504,7 +525,7 @@ def case_run(run):
     run.proc = proc
     run.drive("wait", HOME, 60)
     port = int(open(os.path.join(run_dir, "gopher.port")).read())
-    run.wait_value("list", "|".join(gopher_menu(port)), "list", HOME, LIST)
+    run.wait_rows(HOME, gopher_menu(port))
     expect(ini_value(os.path.join(run_dir, "Delvane.INI"), "Home Gopher Server", "Port") == str(port), "home port")
     for name in ("NETRIG.INI", "Delvane.INI"):
         expect(os.path.exists(os.path.join(run_dir, name)), f"{name} in the run directory")

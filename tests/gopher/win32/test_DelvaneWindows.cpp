@@ -2,7 +2,9 @@
 // the common-dialog presenter) survive a restart, a cancelled one changes nothing; Item
 // Details lays itself out for each mode and takes the longest type names; hosts that
 // cannot be resolved (long ones from menu lines among them) leave a box and no window; a
-// text window prints on the recording printer, and F1 in its preview names the preview.
+// text window prints on the recording printer, and F1 in its preview names the preview;
+// a menu of 250 rows moves its selection by keys, click and find, copies, prints its
+// pages and hides the tool bar during its preview.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,10 @@
 #include <string>
 
 #include "gopher/win32/DelvaneApp.h"
+#include "gopher/win32/DelvaneDoc.h"
 #include "gopher/win32/ItemDialogs.h"
+#include "gopher/win32/MainFrame.h"
+#include "gopher/win32/RowView.h"
 #include "gopher/win32/TextDocument.h"
 #include "platform/classlib/win32/HelpPresenter.h"
 #include "tests/suite/framework/win32/FrameworkTest.h"
@@ -273,6 +278,164 @@ TEST_F(Windows, ATextWindowPrintsItsLinesAndF1InItsPreviewGivesThePreviewTopic)
         AfxGetPreview(frame)->Close();
         EXPECT_FALSE(frame->InPrintPreview());
         EXPECT_TRUE(::IsWindowVisible(view->m_hWnd));
+    }
+    Help_SetPresenter(previousHelp);
+    CommonDialog_SetPresenter(previousDialog);
+    gPrinter = nullptr;
+}
+
+namespace {
+
+std::vector<UINT> gBeeps;
+void RecordBeep(UINT type) { gBeeps.push_back(type); }
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!::OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(::GlobalLock(data));
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// A menu window of the started program whose rows are "Row 000".."Row 249", row 100
+// "Needle in the menu".
+CRowView* ShowMenuOf250(CDelvaneApp& app)
+{
+    CDocTemplate* tmpl = app.FindTemplate("Delvd");
+    if (!tmpl)
+        return nullptr;
+    auto* doc = static_cast<CDelvaneDoc*>(tmpl->CreateNewDocument());
+    for (int i = 0; i < 250; i++) {
+        char name[32];
+        snprintf(name, sizeof name, i == 100 ? "Needle in the menu" : "Row %03d", i);
+        doc->AddMenuItem(i % 2 ? '1' : '0', name, "sel", "host", 70);
+    }
+    CFrameWnd* frame = tmpl->CreateNewFrame(doc, nullptr);
+    if (!frame)
+        return nullptr;
+    tmpl->InitialUpdateFrame(frame, doc);
+    doc->UpdateAllViews(nullptr, 0);
+    POSITION pos = doc->GetFirstViewPosition();
+    return static_cast<CRowView*>(doc->GetNextView(pos));
+}
+
+// Fully shown: the selection's band lies inside the client area.
+bool SelectionShown(CRowView* view)
+{
+    CRect client;
+    view->GetClientRect(&client);
+    int y = (view->GetSelection() - view->GetTopRow()) * view->GetRowHeight();
+    return y >= 0 && y + view->GetRowHeight() <= client.bottom;
+}
+
+}  // namespace
+
+TEST_F(Windows, AMenuOf250RowsMovesItsSelectionFindsAndCopies)
+{
+    AfxBeepHook previousBeep = AfxSetBeepHook(RecordBeep);
+    gBeeps.clear();
+    {
+        StartedDelvane run;
+        ASSERT_TRUE(run.started);
+        CRowView* view = ShowMenuOf250(*run.app);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(250, view->GetRowCount());
+        EXPECT_GE(view->GetRowHeight(), 20);
+
+        // The key, the selection it leaves, and the selection is in view.
+        struct {
+            UINT key;
+            int selection;
+        } keys[] = {{VK_DOWN, 1}, {VK_END, 249}, {VK_DOWN, 249}, {VK_HOME, 0}, {VK_UP, 0}};
+        for (const auto& k : keys) {
+            view->SendMessage(WM_KEYDOWN, k.key, 0);
+            EXPECT_EQ(k.selection, view->GetSelection()) << k.key;
+            EXPECT_TRUE(SelectionShown(view)) << k.key;
+        }
+        view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+        EXPECT_GT(view->GetSelection(), 1);
+        EXPECT_TRUE(SelectionShown(view));
+        int top = view->GetTopRow();
+        view->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(40, 2 * view->GetRowHeight() + 3));
+        EXPECT_EQ(top + 2, view->GetSelection());
+
+        // Find: down from the top, any case; nothing after it; up again from the end.
+        view->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+        view->Search("NEEDLE", TRUE, FALSE);
+        EXPECT_EQ(100, view->GetSelection());
+        EXPECT_TRUE(SelectionShown(view));
+        EXPECT_TRUE(gBeeps.empty());
+        view->Search("Needle", TRUE, TRUE);
+        EXPECT_EQ(100, view->GetSelection());
+        EXPECT_EQ((std::vector<UINT>{0xFFFFFFFFu}), gBeeps);
+        view->SendMessage(WM_KEYDOWN, VK_END, 0);
+        view->Search("needle", FALSE, FALSE);
+        EXPECT_EQ(100, view->GetSelection());
+
+        // Copy: every display text with CR LF, in order. The clipboard is the machine's:
+        // another program may take it between the copy and the reading.
+        std::string wanted;
+        for (int i = 0; i < 250; i++)
+            wanted += S(view->GetRowItem(i)->GetDisplay()) + "\r\n";
+        std::string got;
+        for (int tries = 0; tries < 5 && got != wanted; tries++) {
+            view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+            got = ClipboardText();
+        }
+        EXPECT_EQ(wanted, got);
+    }
+    AfxSetBeepHook(previousBeep);
+}
+
+TEST_F(Windows, AMenuOf250RowsPrintsItsPagesAndItsPreviewHidesTheToolBar)
+{
+    RecordingPrinter printer(2400, 3000, 300);
+    gPrinter = &printer;
+    CommonDialogPresenter previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
+    HelpPresenter previousHelp = Help_SetPresenter(RecordHelp);
+    gHelpContexts.clear();
+    {
+        StartedDelvane run;
+        ASSERT_TRUE(run.started);
+        CRowView* view = ShowMenuOf250(*run.app);
+        ASSERT_NE(nullptr, view);
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        const RowPages pages = view->GetPages();
+        ASSERT_GT(pages.rowsPerPage, 1);
+        ASSERT_EQ(static_cast<size_t>(pages.pageCount), printer.pages.size());
+        EXPECT_EQ((250 + pages.rowsPerPage - 1) / pages.rowsPerPage, pages.pageCount);
+        // Each page holds its rows in order, a line apart, below a free line; the last
+        // one the rest.
+        int row = 0;
+        for (size_t p = 0; p < printer.pages.size(); p++) {
+            const auto& texts = printer.pages[p].texts;
+            size_t expected = p + 1 < printer.pages.size() ? pages.rowsPerPage : 250 - p * pages.rowsPerPage;
+            ASSERT_EQ(expected, texts.size()) << p;
+            for (size_t i = 0; i < texts.size(); i++, row++) {
+                EXPECT_EQ(S(view->GetRowItem(row)->GetDisplay()), texts[i].text);
+                EXPECT_EQ(static_cast<long>(i + 1) * texts[0].at.y, texts[i].at.y) << p << " " << i;
+            }
+            // Rows stay inside the page (3000 pixels).
+            EXPECT_LT(texts.back().device.y, 3000);
+        }
+        EXPECT_EQ(250, row);
+
+        auto* frame = static_cast<CMainFrame*>(run.app->m_pMainWnd);
+        HWND bar = frame->m_pToolBar->m_hWnd;
+        ASSERT_TRUE(::IsWindowVisible(bar));
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        ASSERT_TRUE(frame->InPrintPreview());
+        EXPECT_FALSE(::IsWindowVisible(bar));
+        run.app->OnHelpF1();
+        EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
+        AfxGetPreview(frame)->Close();
+        EXPECT_FALSE(frame->InPrintPreview());
+        EXPECT_TRUE(::IsWindowVisible(bar));
     }
     Help_SetPresenter(previousHelp);
     CommonDialog_SetPresenter(previousDialog);
