@@ -19,6 +19,7 @@
 #include "gopher/win32/MainFrame.h"
 #include "gopher/win32/RowView.h"
 #include "gopher/win32/TextDocument.h"
+#include "platform/classlib/win32/CPreviewView.h"
 #include "platform/classlib/win32/HelpPresenter.h"
 #include "tests/suite/framework/win32/FrameworkTest.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -333,6 +334,68 @@ bool SelectionShown(CRowView* view)
     return y >= 0 && y + view->GetRowHeight() <= client.bottom;
 }
 
+// What the screen shows of a window, as 32-bit pixels top row first, saved as a 24-bit
+// BMP for people to look at.
+struct ScreenShot {
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;   // 0x00RRGGBB
+
+    explicit ScreenShot(HWND window)
+    {
+        RECT r;
+        ::GetWindowRect(window, &r);
+        width = r.right - r.left;
+        height = r.bottom - r.top;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(memory, dib);
+        ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + width * height);
+        ::SelectObject(memory, old);
+        ::DeleteObject(dib);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+    }
+    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    void Save(const char* path) const
+    {
+        const int rowBytes = (width * 3 + 3) & ~3;
+        BITMAPFILEHEADER file = {};
+        BITMAPINFOHEADER head = {};
+        head.biSize = sizeof head;
+        head.biWidth = width;
+        head.biHeight = height;
+        head.biPlanes = 1;
+        head.biBitCount = 24;
+        head.biSizeImage = rowBytes * height;
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof head;
+        file.bfSize = file.bfOffBits + head.biSizeImage;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof file);
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        std::string row(rowBytes, '\0');
+        for (int y = height - 1; y >= 0; y--) {
+            for (int x = 0; x < width; x++) {
+                DWORD p = At(x, y);
+                row[x * 3] = static_cast<char>(p & 0xFF);
+                row[x * 3 + 1] = static_cast<char>((p >> 8) & 0xFF);
+                row[x * 3 + 2] = static_cast<char>((p >> 16) & 0xFF);
+            }
+            out.write(row.data(), rowBytes);
+        }
+    }
+};
+
 }  // namespace
 
 TEST_F(Windows, AMenuOf250RowsMovesItsSelectionFindsAndCopies)
@@ -433,7 +496,32 @@ TEST_F(Windows, AMenuOf250RowsPrintsItsPagesAndItsPreviewHidesTheToolBar)
         EXPECT_FALSE(::IsWindowVisible(bar));
         run.app->OnHelpF1();
         EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
-        AfxGetPreview(frame)->Close();
+
+        // The screen shows the first page: a white sheet with the rows' text on it
+        // (delvane_preview.bmp in the test's folder).
+        CPreviewView* preview = AfxGetPreview(frame);
+        // The buttons paint in their own time.
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        CRect sheet = preview->PageRect();
+        preview->ClientToScreen(&sheet);
+        CRect place;
+        frame->GetWindowRect(&place);
+        ScreenShot shot(frame->m_hWnd);
+        shot.Save("delvane_preview.bmp");
+        int white = 0, dark = 0;
+        for (int y = sheet.top - place.top; y < sheet.bottom - place.top && y < shot.height; y++)
+            for (int x = sheet.left - place.left; x < sheet.right - place.left && x < shot.width; x++) {
+                DWORD p = shot.At(x, y);
+                white += p == 0xFFFFFF;
+                dark += (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p >> 16) < 0x80;
+            }
+        EXPECT_GT(white, sheet.Width() * sheet.Height() / 2);
+        EXPECT_GT(dark, 0);
+
+        preview->Close();
         EXPECT_FALSE(frame->InPrintPreview());
         EXPECT_TRUE(::IsWindowVisible(bar));
     }
