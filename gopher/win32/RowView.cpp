@@ -83,7 +83,7 @@ END_MESSAGE_MAP()
 CRowView::CRowView()
     : m_rowWidth(0), m_rowHeight(kRowIconSize), m_prevSelection(0), m_cachedRowCount(0), m_selection(0),
       m_pFindDlg(nullptr), m_searchDown(TRUE), m_matchCase(FALSE), m_hPos(0), m_topRow(0), m_updating(FALSE),
-      m_pPrinterFont(nullptr), m_aveCharWidth(1)
+      m_pPrinterFont(nullptr), m_aveCharWidth(1), m_hBarShown(false), m_vBarShown(false)
 {
 }
 
@@ -121,41 +121,52 @@ void CRowView::UpdateMetrics()
     m_cachedRowCount = GetRowCount();
 }
 
+void CRowView::SetBar(int bar, int max, int pos)
+{
+    // Range and position in one call: under Wine each one repaints the bar.
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_POS;
+    info.nMax = max;
+    info.nPos = pos;
+    ::SetScrollInfo(m_hWnd, bar, &info, TRUE);
+}
+
 void CRowView::UpdateScrollSizes()
 {
     if (m_updating || !m_hWnd)
         return;
     m_updating = TRUE;
     UpdateMetrics();
-    // Showing or hiding a bar changes the client area: a second pass settles it.
-    for (int pass = 0; pass < 2; pass++) {
+    // Showing or hiding a bar changes the client area: another pass settles it. A bar
+    // is shown or hidden only when that changes (each time costs a frame update).
+    for (int pass = 0; pass < 3; pass++) {
         CRect client;
         GetClientRect(&client);
         m_ranges = ComputeRowScroll(m_rowWidth, client.Width(), m_aveCharWidth, m_rowHeight, client.Height(),
                                     m_cachedRowCount);
+        const bool changed = m_ranges.horizontal != m_hBarShown || m_ranges.vertical != m_vBarShown;
+        if (m_ranges.horizontal != m_hBarShown)
+            ShowScrollBar(SB_HORZ, m_ranges.horizontal);
+        if (m_ranges.vertical != m_vBarShown)
+            ShowScrollBar(SB_VERT, m_ranges.vertical);
+        m_hBarShown = m_ranges.horizontal;
+        m_vBarShown = m_ranges.vertical;
         if (!m_ranges.horizontal) {
             m_hPos = 0;
-            ShowScrollBar(SB_HORZ, FALSE);
         } else {
             m_hPos = Clamp(m_hPos, 0, m_ranges.horizontalMax);
-            ShowScrollBar(SB_HORZ, TRUE);
-            SetScrollRange(SB_HORZ, 0, m_ranges.horizontalMax, FALSE);
-            SetScrollPos(SB_HORZ, m_hPos);
+            SetBar(SB_HORZ, m_ranges.horizontalMax, m_hPos);
         }
-        if (!m_ranges.vertical) {
-            if (m_topRow != 0)
-                Invalidate();
-            m_topRow = 0;
-            ShowScrollBar(SB_VERT, FALSE);
-        } else {
-            int top = Clamp(m_topRow, 0, m_ranges.verticalMax);
-            if (top != m_topRow)
-                Invalidate();
-            m_topRow = top;
-            ShowScrollBar(SB_VERT, TRUE);
-            SetScrollRange(SB_VERT, 0, m_ranges.verticalMax, FALSE);
-            SetScrollPos(SB_VERT, m_topRow);
+        const int top = m_ranges.vertical ? Clamp(m_topRow, 0, m_ranges.verticalMax) : 0;
+        if (top != m_topRow)
+            Invalidate();
+        m_topRow = top;
+        if (m_ranges.vertical) {
+            SetBar(SB_VERT, m_ranges.verticalMax, m_topRow);
         }
+        if (!changed)
+            break;
     }
     m_updating = FALSE;
 }

@@ -79,9 +79,12 @@ protected:
     CFont* m_pPrinterFont;
     int m_aveCharWidth;
     RowScrollRanges m_ranges;
+    bool m_hBarShown;
+    bool m_vBarShown;
 
     void UpdateMetrics();
     void UpdateScrollSizes();
+    void SetBar(int bar, int max, int pos);
     void ScrollTo(int top, int hPos);
     int RowAt(CPoint point) const;
     void InvalidateRow(int row);
