@@ -4,7 +4,9 @@
 // cannot be resolved (long ones from menu lines among them) leave a box and no window; a
 // text window prints on the recording printer, and F1 in its preview names the preview;
 // a menu of 250 rows moves its selection by keys, click and find, copies, prints its
-// pages and hides the tool bar during its preview.
+// pages and hides the tool bar during its preview (a screenshot of it); an empty menu
+// greys its commands, one of 40,000 items stops at 32766 rows; the bookmark window
+// deletes its rows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +17,9 @@
 
 #include "gopher/win32/DelvaneApp.h"
 #include "gopher/win32/DelvaneDoc.h"
+#include "gopher/win32/DelvaneIds.h"
 #include "gopher/win32/ItemDialogs.h"
+#include "gopher/win32/ListDocuments.h"
 #include "gopher/win32/MainFrame.h"
 #include "gopher/win32/RowView.h"
 #include "gopher/win32/TextDocument.h"
@@ -528,4 +532,109 @@ TEST_F(Windows, AMenuOf250RowsPrintsItsPagesAndItsPreviewHidesTheToolBar)
     Help_SetPresenter(previousHelp);
     CommonDialog_SetPresenter(previousDialog);
     gPrinter = nullptr;
+}
+
+namespace {
+
+// Whether a view's update handler enables a command.
+struct EnabledUI : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override
+    {
+        enabled = on ? 1 : 0;
+        m_bEnableChanged = TRUE;
+    }
+};
+int Enabled(CView* view, UINT id)
+{
+    EnabledUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(view, TRUE);
+    return ui.enabled;
+}
+
+struct LastStatus : GopherStatusObserver {
+    std::string text;
+    GopherStatusObserver* previous = SetGopherStatusObserver(this);
+    ~LastStatus() override { SetGopherStatusObserver(previous); }
+    void OnStatusText(CDocument*, const CString& t) override { text = S(t); }
+};
+
+CRowView* ShowDocument(CDocTemplate* tmpl, CDocument* doc)
+{
+    CFrameWnd* frame = tmpl ? tmpl->CreateNewFrame(doc, nullptr) : nullptr;
+    if (!frame)
+        return nullptr;
+    tmpl->InitialUpdateFrame(frame, doc);
+    POSITION pos = doc->GetFirstViewPosition();
+    return static_cast<CRowView*>(doc->GetNextView(pos));
+}
+
+}  // namespace
+
+TEST_F(Windows, AnEmptyMenuGreysItsCommandsAndAHugeOneStopsAtTheRowLimit)
+{
+    AfxBeepHook previousBeep = AfxSetBeepHook(RecordBeep);
+    gBeeps.clear();
+    {
+        StartedDelvane run;
+        ASSERT_TRUE(run.started);
+        CDocTemplate* tmpl = run.app->FindTemplate("Delvd");
+        ASSERT_NE(nullptr, tmpl);
+        CRowView* empty = ShowDocument(tmpl, tmpl->CreateNewDocument());
+        ASSERT_NE(nullptr, empty);
+        for (UINT id : {ID_EDIT_COPY, ID_EDIT_FIND, ID_GOPHER_ITEM_DETAILS, ID_GOPHER_DIFFERENT_TYPE})
+            EXPECT_EQ(0, Enabled(empty, id)) << id;
+        for (UINT key : {VK_DOWN, VK_END, VK_NEXT, VK_RETURN})
+            empty->SendMessage(WM_KEYDOWN, key, 0);
+        empty->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, 5));
+        empty->Search("x", TRUE, FALSE);
+        EXPECT_EQ((std::vector<UINT>{0xFFFFFFFFu}), gBeeps);
+
+        // 40,000 items, one with a display text of 32,000 characters.
+        LastStatus status;
+        auto* doc = static_cast<CDelvaneDoc*>(tmpl->CreateNewDocument());
+        CRowView* huge = ShowDocument(tmpl, doc);
+        ASSERT_NE(nullptr, huge);
+        for (int i = 0; i < 40000; i++)
+            doc->AddMenuItem('0', i == 32765 ? CString(std::string(32000, 'w').c_str()) : CString("row"), "s", "h", 70);
+        doc->UpdateAllViews(nullptr, 0);
+        EXPECT_EQ(32766, huge->GetRowCount());
+        EXPECT_EQ("Loaded 32766 Items...Completed.  Maximum items displayed, reduce font size", status.text);
+        EXPECT_EQ(1, Enabled(huge, ID_EDIT_COPY));
+        huge->SendMessage(WM_KEYDOWN, VK_END, 0);
+        EXPECT_EQ(32765, huge->GetSelection());
+        huge->UpdateWindow();
+    }
+    AfxSetBeepHook(previousBeep);
+}
+
+TEST_F(Windows, TheBookmarkWindowDeletesItsRowsAndBookmarksNoneOfThem)
+{
+    StartedDelvane run;
+    ASSERT_TRUE(run.started);
+    for (const char* name : {"first", "second", "third"}) {
+        CGopherItem item;
+        item.SetType('1');
+        item.SetDisplay(name);
+        item.SetHost("host");
+        item.SetPort(70);
+        run.app->AddBookmark(item);
+    }
+    CDocument* doc = run.app->GetBookmarkDoc();
+    CRowView* view = ShowDocument(run.app->FindTemplate("Wbookd"), doc);
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(3, view->GetRowCount());
+    EXPECT_EQ(0, Enabled(view, ID_GOPHER_SET_BOOKMARK));
+    EXPECT_EQ(1, Enabled(view, ID_GOPHER_DELETE_BOOKMARK));
+    // The last row deleted: the selection goes to the new last one.
+    view->SendMessage(WM_KEYDOWN, VK_END, 0);
+    view->SendMessage(WM_COMMAND, ID_GOPHER_DELETE_BOOKMARK);
+    ASSERT_EQ(2, view->GetRowCount());
+    EXPECT_EQ(1, view->GetSelection());
+    EXPECT_EQ("second", S(view->GetRowItem(1)->GetDisplay()));
+    view->SendMessage(WM_COMMAND, ID_GOPHER_DELETE_BOOKMARK);
+    view->SendMessage(WM_COMMAND, ID_GOPHER_DELETE_BOOKMARK);
+    EXPECT_EQ(0, view->GetRowCount());
+    EXPECT_EQ(0, Enabled(view, ID_GOPHER_DELETE_BOOKMARK));
 }
