@@ -638,3 +638,37 @@ TEST_F(Windows, TheBookmarkWindowDeletesItsRowsAndBookmarksNoneOfThem)
     EXPECT_EQ(0, view->GetRowCount());
     EXPECT_EQ(0, Enabled(view, ID_GOPHER_DELETE_BOOKMARK));
 }
+
+// A directory font of any face prints in that face scaled to the printer's pixels; the
+// system font (any case) does not scale and prints through the screen-to-printer mapping.
+TEST_F(Windows, TheSystemFontPrintsThroughTheMappingOthersScaled)
+{
+    RecordingPrinter printer(2400, 3000, 300);
+    gPrinter = &printer;
+    CommonDialogPresenter previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
+    struct {
+        const char* face;
+        bool mapped;
+    } cases[] = {{"Courier New", false}, {"sYsTeM", true}};
+    for (const auto& c : cases) {
+        etc.put(ModuleName() + ".INI", std::string("[Settings]\nMainFramePos=660,620,1260,1000\nDirectoryFont=-16,0,0,0,"
+                                                   "400,0,0,0,34,") +
+                                           c.face + "\n[Home Gopher Server]\nHost=\n");
+        StartedDelvane run;
+        ASSERT_TRUE(run.started);
+        CRowView* view = ShowMenuOf250(*run.app);
+        ASSERT_NE(nullptr, view);
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        ASSERT_FALSE(printer.pages.empty()) << c.face;
+        const RecordingPrinter::Text& first = printer.pages[0].texts.at(0);
+        EXPECT_EQ("Row 000", first.text) << c.face;
+        if (c.mapped)
+            EXPECT_GT(first.device.y, 2 * first.at.y) << c.face;
+        else
+            EXPECT_EQ(first.device.y, first.at.y) << c.face;
+        // The rows fill the page either way: the font is the printer's size.
+        EXPECT_GT(first.height, 30) << c.face;
+    }
+    CommonDialog_SetPresenter(previousDialog);
+    gPrinter = nullptr;
+}
