@@ -375,39 +375,41 @@ void CRowView::OpenRow(int row)
     }
 }
 
+namespace {
+
+// Where a scroll bar's action moves a position of 0..max (the caller clamps); false
+// for other actions.
+bool ScrolledTo(UINT code, UINT pos, int page, int max, int& at)
+{
+    switch (code) {
+    case SB_LINEUP: at--; return true;
+    case SB_LINEDOWN: at++; return true;
+    case SB_PAGEUP: at -= page; return true;
+    case SB_PAGEDOWN: at += page; return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: at = static_cast<int>(pos); return true;
+    case SB_TOP: at = 0; return true;
+    case SB_BOTTOM: at = max; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void CRowView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
-    int h = m_hPos;
+    // A page is a fifth of the row.
     const int page = m_rowWidth / 5 / (m_aveCharWidth > 0 ? m_aveCharWidth : 1);
-    switch (nSBCode) {
-    case SB_LINEUP: h--; break;
-    case SB_LINEDOWN: h++; break;
-    case SB_PAGEUP: h -= page; break;
-    case SB_PAGEDOWN: h += page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: h = static_cast<int>(nPos); break;
-    case SB_TOP: h = 0; break;
-    case SB_BOTTOM: h = m_ranges.horizontalMax; break;
-    default: return;
-    }
-    ScrollTo(m_topRow, h);
+    int h = m_hPos;
+    if (ScrolledTo(nSBCode, nPos, page, m_ranges.horizontalMax, h))
+        ScrollTo(m_topRow, h);
 }
 
 void CRowView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     int top = m_topRow;
-    switch (nSBCode) {
-    case SB_LINEUP: top--; break;
-    case SB_LINEDOWN: top++; break;
-    case SB_PAGEUP: top -= m_ranges.rowsPerWindow; break;
-    case SB_PAGEDOWN: top += m_ranges.rowsPerWindow; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = static_cast<int>(nPos); break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = m_ranges.verticalMax; break;
-    default: return;
-    }
-    ScrollTo(top, m_hPos);
+    if (ScrolledTo(nSBCode, nPos, m_ranges.rowsPerWindow, m_ranges.verticalMax, top))
+        ScrollTo(top, m_hPos);
 }
 
 // Commands.

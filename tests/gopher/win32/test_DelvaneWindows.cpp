@@ -431,6 +431,23 @@ TEST_F(Windows, AMenuOf250RowsMovesItsSelectionFindsAndCopies)
         view->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(40, 2 * view->GetRowHeight() + 3));
         EXPECT_EQ(top + 2, view->GetSelection());
 
+        // The vertical scroll bar: the action and the top row it leaves, within the rows.
+        view->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+        CRect client;
+        view->GetClientRect(&client);
+        const int lastTop = 250 - client.Height() / view->GetRowHeight();
+        struct {
+            UINT code;
+            UINT pos;
+            int top;
+        } scrolls[] = {{SB_LINEDOWN, 0, 1}, {SB_LINEDOWN, 0, 2},       {SB_PAGEUP, 0, 0},
+                       {SB_LINEUP, 0, 0},   {SB_THUMBPOSITION, 100, 100}, {SB_BOTTOM, 0, lastTop},
+                       {SB_PAGEDOWN, 0, lastTop}, {SB_TOP, 0, 0}};
+        for (const auto& sc : scrolls) {
+            view->SendMessage(WM_VSCROLL, MAKEWPARAM(sc.code, sc.pos), 0);
+            EXPECT_EQ(sc.top, view->GetTopRow()) << sc.code;
+        }
+
         // Find: down from the top, any case; nothing after it; up again from the end.
         view->SendMessage(WM_KEYDOWN, VK_HOME, 0);
         view->Search("NEEDLE", TRUE, FALSE);
