@@ -251,42 +251,53 @@ BOOL RecordHelp(HWND, const char*, UINT command, ULONG_PTR data)
     return TRUE;
 }
 
+// A printer of 300 dpi behind the print dialog, and the help calls recorded.
+struct Printing : Windows {
+    RecordingPrinter printer{2400, 3000, 300};
+    CommonDialogPresenter previousDialog = nullptr;
+    HelpPresenter previousHelp = nullptr;
+    void SetUp() override
+    {
+        Windows::SetUp();
+        gPrinter = &printer;
+        previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
+        previousHelp = Help_SetPresenter(RecordHelp);
+        gHelpContexts.clear();
+    }
+    void TearDown() override
+    {
+        Help_SetPresenter(previousHelp);
+        CommonDialog_SetPresenter(previousDialog);
+        gPrinter = nullptr;
+    }
+};
+
 }  // namespace
 
-TEST_F(Windows, ATextWindowPrintsItsLinesAndF1InItsPreviewGivesThePreviewTopic)
+TEST_F(Printing, ATextWindowPrintsItsLinesAndF1InItsPreviewGivesThePreviewTopic)
 {
-    RecordingPrinter printer(2400, 3000, 300);
-    gPrinter = &printer;
-    CommonDialogPresenter previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
-    HelpPresenter previousHelp = Help_SetPresenter(RecordHelp);
-    gHelpContexts.clear();
-    {
-        StartedDelvane run;
-        ASSERT_TRUE(run.started);
-        CDocTemplate* tmpl = run.app->FindTemplate("Wtextd");
-        ASSERT_NE(nullptr, tmpl);
-        CDocument* doc = tmpl->OpenDocumentFile(nullptr);
-        ASSERT_NE(nullptr, doc);
-        POSITION pos = doc->GetFirstViewPosition();
-        auto* view = static_cast<CDvTextVw*>(doc->GetNextView(pos));
-        view->GetEditCtrl().SetWindowText("first line\r\nsecond line");
-        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-        ASSERT_EQ(1u, printer.pages.size());
-        ASSERT_EQ(2u, printer.pages[0].texts.size());
-        EXPECT_EQ("second line", printer.pages[0].texts[1].text);
+    StartedDelvane run;
+    ASSERT_TRUE(run.started);
+    CDocTemplate* tmpl = run.app->FindTemplate("Wtextd");
+    ASSERT_NE(nullptr, tmpl);
+    CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+    ASSERT_NE(nullptr, doc);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = static_cast<CDvTextVw*>(doc->GetNextView(pos));
+    view->GetEditCtrl().SetWindowText("first line\r\nsecond line");
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    ASSERT_EQ(1u, printer.pages.size());
+    ASSERT_EQ(2u, printer.pages[0].texts.size());
+    EXPECT_EQ("second line", printer.pages[0].texts[1].text);
 
-        auto* frame = static_cast<CFrameWnd*>(run.app->m_pMainWnd);
-        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-        ASSERT_TRUE(frame->InPrintPreview());
-        run.app->OnHelpF1();
-        EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
-        AfxGetPreview(frame)->Close();
-        EXPECT_FALSE(frame->InPrintPreview());
-        EXPECT_TRUE(::IsWindowVisible(view->m_hWnd));
-    }
-    Help_SetPresenter(previousHelp);
-    CommonDialog_SetPresenter(previousDialog);
-    gPrinter = nullptr;
+    auto* frame = static_cast<CFrameWnd*>(run.app->m_pMainWnd);
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(frame->InPrintPreview());
+    run.app->OnHelpF1();
+    EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
+    AfxGetPreview(frame)->Close();
+    EXPECT_FALSE(frame->InPrintPreview());
+    EXPECT_TRUE(::IsWindowVisible(view->m_hWnd));
 }
 
 namespace {
@@ -476,79 +487,69 @@ TEST_F(Windows, AMenuOf250RowsMovesItsSelectionFindsAndCopies)
     AfxSetBeepHook(previousBeep);
 }
 
-TEST_F(Windows, AMenuOf250RowsPrintsItsPagesAndItsPreviewHidesTheToolBar)
+TEST_F(Printing, AMenuOf250RowsPrintsItsPagesAndItsPreviewHidesTheToolBar)
 {
-    RecordingPrinter printer(2400, 3000, 300);
-    gPrinter = &printer;
-    CommonDialogPresenter previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
-    HelpPresenter previousHelp = Help_SetPresenter(RecordHelp);
-    gHelpContexts.clear();
-    {
-        StartedDelvane run;
-        ASSERT_TRUE(run.started);
-        CRowView* view = ShowMenuOf250(*run.app);
-        ASSERT_NE(nullptr, view);
-        view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-        const RowPages pages = view->GetPages();
-        ASSERT_GT(pages.rowsPerPage, 1);
-        ASSERT_EQ(static_cast<size_t>(pages.pageCount), printer.pages.size());
-        EXPECT_EQ((250 + pages.rowsPerPage - 1) / pages.rowsPerPage, pages.pageCount);
-        // Each page holds its rows in order, a line apart, below a free line; the last
-        // one the rest.
-        int row = 0;
-        for (size_t p = 0; p < printer.pages.size(); p++) {
-            const auto& texts = printer.pages[p].texts;
-            size_t expected = p + 1 < printer.pages.size() ? pages.rowsPerPage : 250 - p * pages.rowsPerPage;
-            ASSERT_EQ(expected, texts.size()) << p;
-            for (size_t i = 0; i < texts.size(); i++, row++) {
-                EXPECT_EQ(S(view->GetRowItem(row)->GetDisplay()), texts[i].text);
-                EXPECT_EQ(static_cast<long>(i + 1) * texts[0].at.y, texts[i].at.y) << p << " " << i;
-            }
-            // Rows stay inside the page (3000 pixels).
-            EXPECT_LT(texts.back().device.y, 3000);
+    StartedDelvane run;
+    ASSERT_TRUE(run.started);
+    CRowView* view = ShowMenuOf250(*run.app);
+    ASSERT_NE(nullptr, view);
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    const RowPages pages = view->GetPages();
+    ASSERT_GT(pages.rowsPerPage, 1);
+    ASSERT_EQ(static_cast<size_t>(pages.pageCount), printer.pages.size());
+    EXPECT_EQ((250 + pages.rowsPerPage - 1) / pages.rowsPerPage, pages.pageCount);
+    // Each page holds its rows in order, a line apart, below a free line; the last
+    // one the rest.
+    int row = 0;
+    for (size_t p = 0; p < printer.pages.size(); p++) {
+        const auto& texts = printer.pages[p].texts;
+        size_t expected = p + 1 < printer.pages.size() ? pages.rowsPerPage : 250 - p * pages.rowsPerPage;
+        ASSERT_EQ(expected, texts.size()) << p;
+        for (size_t i = 0; i < texts.size(); i++, row++) {
+            EXPECT_EQ(S(view->GetRowItem(row)->GetDisplay()), texts[i].text);
+            EXPECT_EQ(static_cast<long>(i + 1) * texts[0].at.y, texts[i].at.y) << p << " " << i;
         }
-        EXPECT_EQ(250, row);
-
-        auto* frame = static_cast<CMainFrame*>(run.app->m_pMainWnd);
-        HWND bar = frame->m_pToolBar->m_hWnd;
-        ASSERT_TRUE(::IsWindowVisible(bar));
-        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
-        ASSERT_TRUE(frame->InPrintPreview());
-        EXPECT_FALSE(::IsWindowVisible(bar));
-        run.app->OnHelpF1();
-        EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
-
-        // The screen shows the first page: a white sheet with the rows' text on it
-        // (delvane_preview.bmp in the test's folder).
-        CPreviewView* preview = AfxGetPreview(frame);
-        // The buttons paint in their own time.
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        CRect sheet = preview->PageRect();
-        preview->ClientToScreen(&sheet);
-        CRect place;
-        frame->GetWindowRect(&place);
-        ScreenShot shot(frame->m_hWnd);
-        shot.Save("delvane_preview.bmp");
-        int white = 0, dark = 0;
-        for (int y = sheet.top - place.top; y < sheet.bottom - place.top && y < shot.height; y++)
-            for (int x = sheet.left - place.left; x < sheet.right - place.left && x < shot.width; x++) {
-                DWORD p = shot.At(x, y);
-                white += p == 0xFFFFFF;
-                dark += (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p >> 16) < 0x80;
-            }
-        EXPECT_GT(white, sheet.Width() * sheet.Height() / 2);
-        EXPECT_GT(dark, 0);
-
-        preview->Close();
-        EXPECT_FALSE(frame->InPrintPreview());
-        EXPECT_TRUE(::IsWindowVisible(bar));
+        // Rows stay inside the page (3000 pixels).
+        EXPECT_LT(texts.back().device.y, 3000);
     }
-    Help_SetPresenter(previousHelp);
-    CommonDialog_SetPresenter(previousDialog);
-    gPrinter = nullptr;
+    EXPECT_EQ(250, row);
+
+    auto* frame = static_cast<CMainFrame*>(run.app->m_pMainWnd);
+    HWND bar = frame->m_pToolBar->m_hWnd;
+    ASSERT_TRUE(::IsWindowVisible(bar));
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(frame->InPrintPreview());
+    EXPECT_FALSE(::IsWindowVisible(bar));
+    run.app->OnHelpF1();
+    EXPECT_EQ((std::vector<ULONG_PTR>{131134}), gHelpContexts);
+
+    // The screen shows the first page: a white sheet with the rows' text on it
+    // (delvane_preview.bmp in the test's folder).
+    CPreviewView* preview = AfxGetPreview(frame);
+    // The buttons paint in their own time.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    CRect sheet = preview->PageRect();
+    preview->ClientToScreen(&sheet);
+    CRect place;
+    frame->GetWindowRect(&place);
+    ScreenShot shot(frame->m_hWnd);
+    shot.Save("delvane_preview.bmp");
+    int white = 0, dark = 0;
+    for (int y = sheet.top - place.top; y < sheet.bottom - place.top && y < shot.height; y++)
+        for (int x = sheet.left - place.left; x < sheet.right - place.left && x < shot.width; x++) {
+            DWORD p = shot.At(x, y);
+            white += p == 0xFFFFFF;
+            dark += (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p >> 16) < 0x80;
+        }
+    EXPECT_GT(white, sheet.Width() * sheet.Height() / 2);
+    EXPECT_GT(dark, 0);
+
+    preview->Close();
+    EXPECT_FALSE(frame->InPrintPreview());
+    EXPECT_TRUE(::IsWindowVisible(bar));
 }
 
 namespace {
@@ -658,11 +659,8 @@ TEST_F(Windows, TheBookmarkWindowDeletesItsRowsAndBookmarksNoneOfThem)
 
 // A directory font of any face prints in that face scaled to the printer's pixels; the
 // system font (any case) does not scale and prints through the screen-to-printer mapping.
-TEST_F(Windows, TheSystemFontPrintsThroughTheMappingOthersScaled)
+TEST_F(Printing, TheSystemFontPrintsThroughTheMappingOthersScaled)
 {
-    RecordingPrinter printer(2400, 3000, 300);
-    gPrinter = &printer;
-    CommonDialogPresenter previousDialog = CommonDialog_SetPresenter(AnswerPrintDialog);
     struct {
         const char* face;
         bool mapped;
@@ -686,6 +684,4 @@ TEST_F(Windows, TheSystemFontPrintsThroughTheMappingOthersScaled)
         // The rows fill the page either way: the font is the printer's size.
         EXPECT_GT(first.height, 30) << c.face;
     }
-    CommonDialog_SetPresenter(previousDialog);
-    gPrinter = nullptr;
 }
