@@ -6,7 +6,7 @@
 // a menu of 250 rows moves its selection by keys, click and find, copies, prints its
 // pages and hides the tool bar during its preview (a screenshot of it); an empty menu
 // greys its commands, one of 40,000 items stops at 32766 rows; the bookmark window
-// deletes its rows.
+// takes a menu's row and deletes its rows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -627,7 +627,7 @@ TEST_F(Windows, AnEmptyMenuGreysItsCommandsAndAHugeOneStopsAtTheRowLimit)
     AfxSetBeepHook(previousBeep);
 }
 
-TEST_F(Windows, TheBookmarkWindowDeletesItsRowsAndBookmarksNoneOfThem)
+TEST_F(Windows, TheBookmarkWindowTakesAMenuRowDeletesItsRowsAndBookmarksNoneOfThem)
 {
     StartedDelvane run;
     ASSERT_TRUE(run.started);
@@ -642,6 +642,16 @@ TEST_F(Windows, TheBookmarkWindowDeletesItsRowsAndBookmarksNoneOfThem)
     CDocument* doc = run.app->GetBookmarkDoc();
     CRowView* view = ShowDocument(run.app->FindTemplate("Wbookd"), doc);
     ASSERT_NE(nullptr, view);
+    ASSERT_EQ(3, view->GetRowCount());
+    // Bookmark this Item in a menu window adds its selected row.
+    CRowView* menu = ShowMenuOf250(*run.app);
+    ASSERT_NE(nullptr, menu);
+    menu->Search("needle", TRUE, FALSE);
+    menu->SendMessage(WM_COMMAND, ID_GOPHER_SET_BOOKMARK);
+    ASSERT_EQ(4, view->GetRowCount());
+    EXPECT_EQ("Needle in the menu", S(view->GetRowItem(3)->GetDisplay()));
+    view->SendMessage(WM_KEYDOWN, VK_END, 0);
+    view->SendMessage(WM_COMMAND, ID_GOPHER_DELETE_BOOKMARK);
     ASSERT_EQ(3, view->GetRowCount());
     EXPECT_EQ(0, Enabled(view, ID_GOPHER_SET_BOOKMARK));
     EXPECT_EQ(1, Enabled(view, ID_GOPHER_DELETE_BOOKMARK));
