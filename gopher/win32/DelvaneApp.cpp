@@ -10,10 +10,10 @@
 #include "FetchDocument.h"
 #include "GopherStrings.h"
 #include "ItemDialogs.h"
-#include "ItemListView.h"
 #include "ItemTypes.h"
 #include "ListDocuments.h"
 #include "MainFrame.h"
+#include "RowView.h"
 #include "TelnetStart.h"
 #include "TextDocument.h"
 #include "ViewerExec.h"
@@ -94,7 +94,7 @@ BOOL CDelvaneApp::InitInstance()
     LoadStdProfileSettings();
 
     AddDocTemplate(new CMultiDocTemplate(IDR_DELVD, RUNTIME_CLASS(CDelvaneDoc), RUNTIME_CLASS(CDvMDIChildWnd),
-                                         RUNTIME_CLASS(CItemListView)));
+                                         RUNTIME_CLASS(CDirView)));
     AddDocTemplate(new CMultiDocTemplate(IDR_WTEXTD, RUNTIME_CLASS(CDvTextDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CDvTextVw)));
     AddDocTemplate(new CMultiDocTemplate(IDR_WCSOD, RUNTIME_CLASS(CDvCSODoc), RUNTIME_CLASS(CDvMDIChildWnd),
@@ -102,10 +102,10 @@ BOOL CDelvaneApp::InitInstance()
     AddDocTemplate(new CMultiDocTemplate(IDR_WDLOAD, RUNTIME_CLASS(CDvDloadDoc), RUNTIME_CLASS(CDvMDIChildWnd),
                                          RUNTIME_CLASS(CDvDload)));
     m_pBookmarkTemplate = new CMultiDocTemplate(IDR_WBOOKD, RUNTIME_CLASS(CDvBookmarkDoc),
-                                                RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CItemListView));
+                                                RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CBookView));
     AddDocTemplate(m_pBookmarkTemplate);
     m_pHistoryTemplate = new CMultiDocTemplate(IDR_WHISTD, RUNTIME_CLASS(CDvHistoryDoc),
-                                               RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CItemListView));
+                                               RUNTIME_CLASS(CDvMDIChildWnd), RUNTIME_CLASS(CHistoryView));
     AddDocTemplate(m_pHistoryTemplate);
 
     CMainFrame* frame = new CMainFrame;

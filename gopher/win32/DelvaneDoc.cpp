@@ -26,12 +26,14 @@ GopherStatusObserver* SetGopherStatusObserver(GopherStatusObserver* observer)
     return previous;
 }
 
-CDelvaneDoc::CDelvaneDoc() : m_items(10) { m_sink.doc = this; }
+CDelvaneDoc::CDelvaneDoc() : m_items(10), m_cursor(nullptr), m_cursorIndex(-1) { m_sink.doc = this; }
 
 CDelvaneDoc::~CDelvaneDoc() { DeleteItems(); }
 
 void CDelvaneDoc::DeleteItems()
 {
+    m_cursor = nullptr;
+    m_cursorIndex = -1;
     while (!m_items.IsEmpty())
         delete static_cast<CGopherItem*>(m_items.RemoveHead());
 }
@@ -80,7 +82,17 @@ CGopherItem* CDelvaneDoc::GetItem(int index) const
 {
     if (index < 0 || index >= m_items.GetCount())
         return nullptr;
-    return static_cast<CGopherItem*>(m_items.GetAt(m_items.FindIndex(index)));
+    // The views read the rows in order (drawing, copying, finding): walk on from the
+    // last one asked for rather than from the head each time.
+    if (m_cursorIndex < 0 || index < m_cursorIndex) {
+        m_cursor = m_items.FindIndex(index);
+        m_cursorIndex = index;
+    }
+    while (m_cursorIndex < index) {
+        m_items.GetNext(m_cursor);
+        m_cursorIndex++;
+    }
+    return static_cast<CGopherItem*>(m_items.GetAt(m_cursor));
 }
 
 void ShowDocumentStatus(CDocument* document, const CString& text)

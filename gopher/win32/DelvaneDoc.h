@@ -69,7 +69,9 @@ private:
         }
     };
 
-    CObList m_items;
+    CObList m_items;   // only added to at the tail, emptied at once
+    mutable POSITION m_cursor;   // of the item GetItem gave last
+    mutable int m_cursorIndex;   // its index, -1 none
     CGopherMenuConnection m_connection;
     GopherMenuParser m_parser;   // holds the carry-over
     Sink m_sink;

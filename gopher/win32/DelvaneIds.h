@@ -23,8 +23,8 @@
 #define IDI_PRINT 140
 #define IDI_GO_HOME 141
 
-// The list of the stand-in view of menu, bookmark and history windows.
-#define IDC_ITEM_LIST 1001
+// The row views' type icons: 21 cells of 20 by 20.
+#define IDB_TYPE_ICONS 3
 
 // Commands.
 #define ID_GOPHER_NEW 32771

@@ -123,6 +123,25 @@ void CMainFrame::OnToolBar()
     RecalcLayout();
 }
 
+void CMainFrame::HideToolBarForPreview()
+{
+    if (!BarShown(m_pToolBar))
+        return;
+    ShowControlBar(m_pToolBar, FALSE, FALSE);
+    m_wPreviewHidden = 1;
+    RecalcLayout();
+}
+
+void CMainFrame::ShowToolBarAfterPreview()
+{
+    if (!m_wPreviewHidden)
+        return;
+    m_wPreviewHidden = 0;
+    if (m_pToolBar && m_pToolBar->m_hWnd)
+        ShowControlBar(m_pToolBar, TRUE, FALSE);
+    RecalcLayout();
+}
+
 void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
 {
     pCmdUI->SetCheck(BarShown(m_pToolBar) ? 1 : 0);

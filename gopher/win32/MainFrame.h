@@ -23,6 +23,9 @@ public:
     void OnNextWindow();
     void OnUpdateWindowStep(CCmdUI* pCmdUI);
     void OnHelpF1();
+    // A print preview hides a shown tool bar and shows it again when it ends.
+    void HideToolBarForPreview();
+    void ShowToolBarAfterPreview();
 
     CButtonBar* m_pToolBar;     // the first button bar of the suite frame
     WORD m_wPreviewHidden;      // the tool bar is hidden for a print preview

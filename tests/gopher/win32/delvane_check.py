@@ -11,7 +11,8 @@ during a slow lookup; the main window closed during one), run (the start step of
 ./tarnwell run: run directory, server, program), text (text items in the text window:
 bare LF lines, the 32766-byte limit), download (files of every byte value and of none
 into a Dir with a blank, the viewer started, missing or off), cso (the query dialog and
-the grouped reply of the ph server).
+the grouped reply of the ph server), rows (a menu of 250 rows: copy, keys, clicks, find,
+its screenshot, another type for an item, print preview without a printer).
 Each case gets an ETC of its own in the working directory (the window place low on the
 right), a hosts file for the test resolver and the program's test log.
 """
@@ -32,7 +33,9 @@ FRAME = "|ORV Gopher*"   # a maximised child adds its title to the frame's
 HOME = FRAME + ">|Home Gopher Server"
 TOOL_BAR = 1054
 STATUS = 59393
-LIST = 1001
+VIEW = 59648      # the row view of a menu window
+ROW = 20          # its rows in the default font (10 points, below the icons' 20 pixels)
+COPY = 57634
 # The well-known servers are on 127.0.0.3, where nothing answers on port 70.
 HOSTS = ("127.0.0.1 home.tarnwell.test\n127.0.0.1 tn.tarnwell.test\n"
          "127.0.0.1 slow.tarnwell.test delay=2000\n"
@@ -110,6 +113,24 @@ class Run:
                 fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
             time.sleep(0.3)
 
+    def rows(self, window, *copy):
+        """The display texts of a row view, as its copy (the command, or the steps given)
+        puts them on the clipboard."""
+        copy = copy or ("command", window, COPY)
+        text = self.drive(*copy, "sleep", 300, "clipboard").split("clipboard: ", 1)[-1]
+        return [line for line in re.split(r"[\r\n]+", text) if line]
+
+    def wait_rows(self, window, wanted, *copy, seconds=20):
+        # The clipboard is the display's: a parallel test may take it in between.
+        until = time.time() + seconds
+        while True:
+            got = self.rows(window, *copy)
+            if got == wanted:
+                return got
+            if time.time() > until:
+                fail(f"the rows of {window}: {got!r}, not {wanted!r}")
+            time.sleep(0.3)
+
     def box(self, title, seconds=15):
         return self.value("box", "box", title, seconds)
 
@@ -184,11 +205,15 @@ def case_start(run):
 
 
 def open_row(run, window, index, enter=False):
-    """Opens a row of a menu window by a double click, or by Enter in its list."""
-    if enter:
-        run.drive("click", window, LIST, "select", window, LIST, index, "keys", window, "0D")
+    """Opens a row of a menu window (scrolled to its top) by a double click, or by a
+    click and Enter; a row below the first few, which a small window may cut, by a
+    click on the first and Down keys."""
+    if index >= 5:
+        run.drive("clickat", window, VIEW, 60, ROW // 2, "keys", window, ",".join(["28"] * index + ["0D"]))
+    elif enter:
+        run.drive("clickat", window, VIEW, 60, index * ROW + ROW // 2, "keys", window, "0D")
     else:
-        run.drive("select", window, LIST, index, "notify", window, LIST, 2)
+        run.drive("dblclickat", window, VIEW, 60, index * ROW + ROW // 2)
 
 
 def case_home(run):
@@ -198,15 +223,17 @@ def case_home(run):
     run.start()
     run.drive("wait", HOME, 30)
     root = gopher_menu(port)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
-    expect(run.value("status", "status", HOME, STATUS) == "Receiving data from home.tarnwell.test", "status line")
+    run.wait_rows(HOME, root)
+    expect(f"status Loaded {len(root)} Items...Completed" in run.test_log(), f"the menu's status: {run.test_log()}")
+    expect(run.value("status", "status", HOME, STATUS) == f"Copied {len(root)} lines to the clipboard, completed",
+           "the status after the copy")
     expect(run.value("children", "children", FRAME) == "1", "one window")
     expect(run.value("text", "text", FRAME, 0) == "ORV Gopher", "the title changed with a child")
 
     left, top, right, bottom = [int(v) for v in run.value("rect", "rect", HOME).split()]
 
     def problems(shot):
-        # Inside the menu window's list, right of its texts.
+        # Inside the menu window's view, right of its texts.
         colour = screen.pixel(shot, right - 30, top + 60)
         return [] if colour == (255, 255, 255) else [f"the list is {colour}"]
     _, found = screen.grab_until("delvane.png", problems)
@@ -216,7 +243,7 @@ def case_home(run):
     open_row(run, HOME, root.index("telnet"), enter=True)
     telnet = FRAME + ">|telnet"
     run.drive("wait", telnet, 20)
-    run.wait_value("list", "|".join(gopher_menu(port, "/telnet/")), "list", telnet, LIST)
+    run.wait_rows(telnet, gopher_menu(port, "/telnet/"))
     for row, refused in ((0, None), (1, None), (2, "x y"), (3, "-z")):
         open_row(run, telnet, row)
         info = run.box("Telnet Connection Information")
@@ -263,7 +290,7 @@ def case_newitem(run):
         expect(run.value("focus", "focus", dlg) == str(focus), f"the focus after string {string}")
     run.drive("settext", dlg, 1024, run.args.port, "press", "New Gopher Item", 1)
     run.drive("wait", FRAME + ">|Tree", 20)
-    run.wait_value("list", "|".join(gopher_menu(run.args.port)), "list", FRAME + ">|Tree", LIST)
+    run.wait_rows(FRAME + ">|Tree", gopher_menu(run.args.port))
     # The well-known servers open as menus of port 70 (refused here), each in its window.
     for command, host in ((32832, "gopher.floodgap.com"), (32824, "gopher.quux.org"), (32825, "sdf.org")):
         run.drive("command", FRAME, command)
@@ -308,12 +335,12 @@ def open_tree_menu(run, folder, ini=""):
     run.start()
     run.drive("wait", HOME, 30)
     root = gopher_menu(port)
-    run.wait_value("list", "|".join(root), "list", HOME, LIST)
+    run.wait_rows(HOME, root)
     open_row(run, HOME, root.index(folder))
     menu = FRAME + ">|" + folder
     run.drive("wait", menu, 20)
     rows = gopher_menu(port, "/" + folder)
-    run.wait_value("list", "|".join(rows), "list", menu, LIST)
+    run.wait_rows(menu, rows)
     return menu, rows
 
 
@@ -454,6 +481,84 @@ def case_cso(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def case_rows(run):
+    menu, rows = open_tree_menu(run, "rows")
+    expect(len(rows) == 250, f"the server's menu of {len(rows)} rows")
+    run.wait_rows(menu, rows, "keys", menu, "11+43")   # Ctrl+C
+    details = "#32770|Item Details"
+
+    def selected():
+        run.drive("command", menu, 32785)
+        run.box("Item Details")
+        name = run.value("text", "text", details, 1090)
+        run.drive("press", "Item Details", 1, "gone", details, 10)
+        return name
+
+    # Keys and clicks move the selection (Page Down by a window's rows).
+    run.drive("clickat", menu, VIEW, 60, ROW // 2)
+    expect(selected() == rows[0], "a click on the first row")
+    for keys, row in (("28", 1), ("23", 249), ("24", 0)):
+        run.drive("keys", menu, keys)
+        expect(selected() == rows[row], f"keys {keys}: not row {row}")
+    run.drive("keys", menu, "22")
+    paged = rows.index(selected())
+    expect(paged > 1, f"Page Down went to row {paged}")
+    run.drive("keys", menu, "24", "clickat", menu, VIEW, 60, 3 * ROW + ROW // 2)
+    expect(selected() == rows[3], "a click on the fourth row")
+
+    # A screenshot of the rows with their icons, the selection at the end.
+    run.drive("keys", menu, "23")
+    left, top, right, bottom = [int(v) for v in run.value("rect", "rect", menu).split()]
+
+    def problems(shot):
+        # The icon column: the cells' frames and colours, not the window's white.
+        column = [p[0] for p in screen.pixels(shot, left + 12, top + 40, 1, 80)]
+        return [] if len(set(column)) > 2 else [f"no icons: {set(column)}"]
+    _, found = screen.grab_until("delvane_rows.png", problems)
+    expect(not found, f"screenshot: {found}")
+
+    # Find: any case, downwards from the top; F1 names the find topic; no match beeps.
+    find = "#32770|Find"
+    run.drive("keys", menu, "24", "command", menu, 57636)
+    run.box("Find")
+    run.drive("settext", find, 1152, "NEEDLE", "press", "Find", 1, "sleep", 500)
+    expect(selected() == "Needle in the menu", "the find")
+    run.drive("keys", find, "70", "sleep", 500)
+    expect("help 1 131104" in run.test_log(), f"F1 in the find dialog: {run.test_log()!r}")
+    beeps = run.test_log().count("beep 4294967295")
+    run.drive("settext", find, 1152, "no row holds this", "press", "Find", 1, "sleep", 500)
+    expect(run.test_log().count("beep 4294967295") == beeps + 1, "no beep for a find without a match")
+    expect(selected() == "Needle in the menu", "the selection moved on a find without a match")
+    run.drive("press", "Find", 2, "gone", find, 10)
+
+    # Get Item As Different Type: the binary item as a text document.
+    other = "#32770|Get Item As Different Type"
+    run.drive("keys", menu, "24", "clickat", menu, VIEW, 60, 2 * ROW + ROW // 2, "command", menu, 32822)
+    run.box("Get Item As Different Type")
+    run.drive("keys", other, "24,54")
+    expect(run.value("selection", "combo", other, 1034) == "Text Document", "the type chosen")
+    run.drive("press", "Get Item As Different Type", 1, "gone", other, 10)
+    text = FRAME + ">|Binary lines"
+    run.drive("wait", text, 20)
+    until = time.time() + 20
+    while not run.value("status", "status", text, STATUS).startswith("Loaded"):
+        expect(time.time() < until, "the text never showed")
+        time.sleep(0.3)
+    sent = gopher_bytes(run.args.port, "/texts/lines.txt")
+    status = "Loaded %d bytes of data, %d Lines" % (len(sent), sent.count(b"\n") + 1)
+    expect(run.value("status", "status", text, STATUS) == status, "the text window's status")
+    run.drive("post", text, 16, 0, 0, "gone", text, 10)
+
+    # Wine has no printer here: print preview says so and leaves the tool bar shown (the
+    # preview itself is checked in-process on the recording printer).
+    run.wait_value("visible", "1", "visible", FRAME, TOOL_BAR)
+    run.drive("command", FRAME, 57608)
+    expect(run.box("Delvane").startswith("No printer is set up."), "the message without a printer")
+    run.drive("press", "Delvane", 1, "gone", "#32770|Delvane", 10)
+    expect(run.value("visible", "visible", FRAME, TOOL_BAR) == "1", "the tool bar went without a preview")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
 def case_run(run):
     # A run directory a person has used: the window place stays as they left it.
     run_dir = os.path.join(run.work, "run")
@@ -467,7 +572,7 @@ def case_run(run):
     run.proc = proc
     run.drive("wait", HOME, 60)
     port = int(open(os.path.join(run_dir, "gopher.port")).read())
-    run.wait_value("list", "|".join(gopher_menu(port)), "list", HOME, LIST)
+    run.wait_rows(HOME, gopher_menu(port))
     expect(ini_value(os.path.join(run_dir, "Delvane.INI"), "Home Gopher Server", "Port") == str(port), "home port")
     for name in ("NETRIG.INI", "Delvane.INI"):
         expect(os.path.exists(os.path.join(run_dir, name)), f"{name} in the run directory")
@@ -503,7 +608,7 @@ def main():
     run = Run(args)
     try:
         {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
-         "run": case_run, "text": case_text,
+         "run": case_run, "text": case_text, "rows": case_rows,
          "download": case_download, "cso": case_cso}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:

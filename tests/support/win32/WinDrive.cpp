@@ -433,9 +433,16 @@ bool TapKeys(HWND window, const std::string& keys)
 void Click(HWND window, bool twice)
 {
     RECT r;
-    GetWindowRect(window, &r);
+    GetClientRect(window, &r);
+    ClickAt(window, r.right / 2, r.bottom / 2, twice);
+}
+
+void ClickAt(HWND window, int x, int y, bool twice)
+{
+    POINT at = {x, y};
+    ClientToScreen(window, &at);
     Front(window);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SetCursorPos(at.x, at.y);
     for (int n = 0; n < (twice ? 2 : 1); n++) {
         INPUT in[2] = {};
         in[0].type = in[1].type = INPUT_MOUSE;

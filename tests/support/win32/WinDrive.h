@@ -61,6 +61,8 @@ void TypeText(HWND window, const std::string& text);   // "\r" is Enter
 // Virtual keys in hex, comma-separated; "11+4E" taps 4E while 11 is held (Ctrl+N).
 bool TapKeys(HWND window, const std::string& keys);
 void Click(HWND window, bool twice);
+// The same at a point of the window's client area.
+void ClickAt(HWND window, int x, int y, bool twice);
 // A button of a dialog or box pressed as its click would (WM_COMMAND BN_CLICKED).
 bool Press(HWND dialog, int id);
 

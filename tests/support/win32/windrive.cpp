@@ -25,6 +25,7 @@
 //     type WIN TEXT           brings WIN up, types TEXT (\r is Enter)
 //     keys WIN VK,...         taps virtual keys (hex; 11+4E is Ctrl+N)
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
+//     clickat WIN ID X Y / dblclickat WIN ID X Y   the same at a point of its client area
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -73,7 +74,8 @@ const Step kSteps[] = {
     {"enabled", 2, true},    {"controls", 2, true}, {"list", 2, true},      {"select", 3, true},
     {"notify", 3, true},     {"combo", 2, true},    {"status", 2, true},    {"menu", 2, false},
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
-    {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},
+    {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
+    {"dblclickat", 4, true},
 };
 
 }  // namespace
@@ -204,6 +206,8 @@ int main(int argc, char** argv)
                 return Fail(std::string("bad key list ") + a[1]);
         } else if (step == "click" || step == "dblclick") {
             Click(c, step == "dblclick");
+        } else if (step == "clickat" || step == "dblclickat") {
+            ClickAt(c, atoi(a[2]), atoi(a[3]), step == "dblclickat");
         }
         fflush(stdout);
     }
