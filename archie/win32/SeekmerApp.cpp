@@ -1,7 +1,10 @@
 // The archie application: start-up, settings, histories, the busy state and the commands.
 #include "SeekmerApp.h"
 
+#include <cstdlib>
+
 #include "archie/SeekmerStrings.h"
+#include "archie/lib/pfs/ardp.h"
 #include "archie/lib/pfs/pfs.h"
 #include "Download.h"
 #include "FtpDialogs.h"
@@ -51,6 +54,27 @@ CSeekmerApp* GetSeekmerApp()
     return app && app->IsKindOf(RUNTIME_CLASS(CSeekmerApp)) ? static_cast<CSeekmerApp*>(app) : nullptr;
 }
 
+namespace {
+
+// Tests only: TARNWELL_ARDP_TIMEOUT (seconds) is the whole wait for a silent server.
+void ReadTestTimeout()
+{
+    char text[16];
+    DWORD n = ::GetEnvironmentVariableA("TARNWELL_ARDP_TIMEOUT", text, sizeof text);
+    int seconds = n > 0 && n < sizeof text ? std::atoi(text) : 0;
+    if (seconds > 0) {
+        ardp_default_timeout = seconds;
+        ardp_default_retries = 0;
+    }
+}
+
+bool MainWindowGone(const CSeekmerApp& app)
+{
+    return app.m_busy.closing || !app.m_pMainWnd || !::IsWindow(app.m_pMainWnd->m_hWnd);
+}
+
+}  // namespace
+
 CSeekmerApp::CSeekmerApp()
     : CSuiteApp(IDS_SEEKMER_PRODUCT), m_currentQuery(nullptr), m_currentTransferType(TRANSFER_BINARY),
       m_zoomState(ZOOM_FORM), m_zoomed(0)
@@ -66,6 +90,7 @@ BOOL CSeekmerApp::InitInstance()
     }
     CSuiteApp::InitInstance();
     InstallTestLog("TARNWELL_SEEKMER_LOG");
+    ReadTestTimeout();
     ApplyBusyEvent(m_busy, BusyEvent::StartUp);
     LoadSettings();
 
@@ -129,15 +154,6 @@ CSeekmerView* CSeekmerApp::GetView() const
     CView* view = frame && frame->m_hWnd ? frame->GetActiveView() : nullptr;
     return view && view->IsKindOf(RUNTIME_CLASS(CSeekmerView)) ? static_cast<CSeekmerView*>(view) : nullptr;
 }
-
-namespace {
-
-bool MainWindowGone(const CSeekmerApp& app)
-{
-    return app.m_busy.closing || !app.m_pMainWnd || !::IsWindow(app.m_pMainWnd->m_hWnd);
-}
-
-}  // namespace
 
 void CSeekmerApp::OnSearch()
 {

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Runs the archie program as a person would, through windrive, and checks what it shows.
 
-    seekmer_check.py CASE --seekmer EXE --driver WINDRIVE --build DIR -- EMULATOR...
+    seekmer_check.py CASE --seekmer EXE --driver WINDRIVE --build DIR --prospero SERVER
+                     --scenarios DIR -- EMULATOR...
 
-Cases: start (an ETC of its own: the seven default servers, the bar, zoom, the help
-commands, About, FTP Setup, the form's check of the maximum, the INI written at the close),
-run (the start step of ./tarnwell run: run directory, both demo servers, a search, the tree
-opened, a directory listed, a file fetched, the close ending both servers).
+Cases: start (an ETC of its own: the seven default servers, the bar, FTP Setup and FTP Mode,
+zoom, the help commands, About, the form's check of the maximum, the INI written at the
+close), progress (a silent server's time-out, then the held scenario: the progress dialog's
+fields, a second search beeping, Stop, a close during a search), listing (a close during a
+held directory listing), run (the start step of ./tarnwell run: run directory, both demo
+servers, NONE-FOUND, a search, the tree opened, a directory listed, files fetched in both
+modes, the close ending both servers).
 Each case works in a folder of its own in the working directory and writes the program's
 test log there.
 """
@@ -21,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
+from checks import expect, fail, printed_value, win, windrive  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Archie"
@@ -30,29 +35,13 @@ SEARCH = 11002
 SERVER = 11023
 MAXIMUM = 11021
 RESULTS = 12002
-LB_GETCOUNT = 0x18B
 LBN_DBLCLK = 2
-WM_CLOSE = 16
 PLACE = "[Settings]\r\nMainFramePos=600,400,1200,900\r\n"
 DEFAULT_SERVERS = ["prospero.isi.edu", "archie.icm.edu.pl", "archie.sura.net", "archie.unl.edu",
                    "archie.rutgers.edu", "archie.funet.fi", "archie.au"]
 # The seventeen controls the zoom hides.
 FORM_CONTROLS = [1023, 1028, 1030, 1026, 1027, 1029, 11002, 11023, 11021, 11011, 11012, 11013, 11014, 11015,
                  12001, 11001, 1022]
-
-
-def fail(why):
-    print("FAIL:", why)
-    sys.exit(1)
-
-
-def expect(cond, why):
-    if not cond:
-        fail(why)
-
-
-def win(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 def ini_sections(path):
@@ -80,6 +69,7 @@ class Run:
         self.log = os.path.join(self.work, "seekmer.log")
         self.env = dict(os.environ, ETC=win(self.etc), TARNWELL_SEEKMER_LOG=win(self.log))
         self.proc = None
+        self.servers = []   # the held servers this run started
 
     def start(self):
         self.output = open(os.path.join(self.work, "seekmer.out"), "a")
@@ -88,24 +78,11 @@ class Run:
         self.drive("wait", FRAME, 30)
 
     def drive(self, *steps, check=True):
-        # Output through a file: Wine's helper processes may keep a pipe open long after.
-        path = os.path.join(self.work, "windrive.out")
-        with open(path, "w") as out:
-            code = subprocess.run(self.args.emulator + [self.args.driver] + [str(s) for s in steps], env=self.env,
-                                  stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
-        text = open(path, errors="replace").read()
-        print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
-        if check and code != 0:
-            fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
-        return text
+        return windrive(self.args.emulator, self.args.driver, steps, self.env, self.work, check=check)
 
     def value(self, name, *steps):
         """The value a reading step printed ("name: value")."""
-        text = self.drive(*steps)
-        m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
-        if not m:
-            fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
-        return m.group(1).strip("\r")
+        return printed_value(name, steps, self.drive(*steps))
 
     def wait_value(self, name, wanted, *steps, seconds=30):
         until = time.time() + seconds
@@ -117,6 +94,17 @@ class Run:
                 fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
             time.sleep(0.3)
 
+    def test_log(self):
+        return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
+
+    def close(self):
+        """WM_CLOSE to the main window; the exit code (None when it did not end)."""
+        self.drive("post", FRAME, 16, 0, 0)
+        try:
+            return self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            return None
+
     def box(self, title, seconds=15):
         """The static texts of the box, its lines joined by blanks."""
         text = self.drive("box", title, seconds)
@@ -125,9 +113,6 @@ class Run:
     def count(self):
         """The results list's lines."""
         return int(self.value("count", "count", FRAME, RESULTS))
-
-    def test_log(self):
-        return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
 
     def wait_log(self, pattern, seconds=30):
         until = time.time() + seconds
@@ -142,14 +127,6 @@ class Run:
     def activate(self, line):
         """A double click on a line of the results list, as Enter gives it."""
         self.drive("select", FRAME, RESULTS, line, "notify", FRAME, RESULTS, LBN_DBLCLK)
-
-    def close(self):
-        """WM_CLOSE to the main window; the exit code (None when it did not end)."""
-        self.drive("post", FRAME, WM_CLOSE, 0, 0)
-        try:
-            return self.proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            return None
 
 
 def check_ini(path, expected):
@@ -234,14 +211,16 @@ class HeldServer:
     """The scripted Prospero server on the held scenario, in the case's folder: it holds
     the reply back until release() (ports and log of its own each time)."""
 
-    def __init__(self, run, name):
+    def __init__(self, run, name, scenario="held"):
         self.run = run
         self.ports = os.path.join(run.work, name + ".ports")
         self.log = os.path.join(run.work, name + ".log")
         self.release_file = os.path.join(run.work, "release")
         if os.path.exists(self.release_file):
             os.remove(self.release_file)
-        self.proc = subprocess.Popen([sys.executable, run.args.prospero, "--scenario", run.args.scenario,
+        run.servers.append(self)
+        self.proc = subprocess.Popen([sys.executable, run.args.prospero, "--scenario",
+                                      os.path.join(run.args.scenarios, scenario + ".scenario"),
                                       "--port-file", self.ports, "--log", self.log, "--timeout", "120"],
                                      cwd=run.work)
         until = time.time() + 30
@@ -263,15 +242,26 @@ class HeldServer:
             return None
 
 
-def search(run, server, string):
+def search(run, server, string, held=True):
     run.drive("settext", FRAME, SERVER, server.name, "settext", FRAME, SEARCH, string, "command", FRAME, 20201)
-    run.drive("wait", "#32770|Query in Progress", 30)
+    if held:
+        run.drive("wait", "#32770|Query in Progress", 30)
 
 
 def case_progress(run):
     open(run.ini, "w").write(PLACE + "[ServerHistory]\r\nServer01=archie.tarnwell.test\r\n")
+    run.env["TARNWELL_ARDP_TIMEOUT"] = "2"
     run.start()
     dialog = "#32770|Query in Progress"
+
+    # A server that never answers: the ARDP time-out's text.
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as silent:
+        silent.bind(("127.0.0.1", 0))
+        quiet = "127.0.0.1(%d)" % silent.getsockname()[1]
+        run.drive("settext", FRAME, SERVER, quiet, "settext", FRAME, SEARCH, "quiet", "command", FRAME, 20201)
+        text = run.box("Archie Search Error", 60)
+        expect("Timed out (ardp)" in text, f"the silent server's box: {text!r}")
+        run.drive("press", "Archie Search Error", 1, "gone", "#32770|Archie Search Error", 10)
 
     # The dialog while the reply is held back: the server's queue and service time, the
     # elapsed time going on; then the header of the results.
@@ -286,6 +276,9 @@ def case_progress(run):
     while run.value("text", "text", dialog, 1044) == first:
         expect(time.time() < until, "the elapsed time stood still")
         time.sleep(0.5)
+    # Enter in the form while this search runs only beeps.
+    run.drive("notify", FRAME, 1040, 0)
+    run.wait_log(r"^beep 0$")
     rect = [int(n) for n in run.value("rect", "rect", dialog).split()]
     screen.grab(os.path.join(run.work, "seekmer-progress.png"),
                 (rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]))
@@ -315,8 +308,32 @@ def case_progress(run):
     check_ini(run.ini, {
         "FTP": [("DownloadDirectory", ""), ("TransferMode", "Binary"), ("PromptToRename", "False")],
         "QueryHistory": [("Query%02d" % (i + 1), "SubNoCase,NoExactFirst,15,%s,%s" % (s.name, string))
-                         for i, (s, string) in enumerate(((server, "abcde"), (held2, "abcd"), (held1, "abc")))],
-        "ServerHistory": servers_section(["archie.tarnwell.test", held1.name, held2.name, server.name]),
+                         for i, (s, string) in enumerate(((server, "abcde"), (held2, "abcd"), (held1, "abc")))]
+        + [("Query04", "SubNoCase,NoExactFirst,15,%s,quiet" % quiet)],
+        "ServerHistory": servers_section(["archie.tarnwell.test", quiet, held1.name, held2.name, server.name]),
+    })
+
+
+def case_listing(run):
+    open(run.ini, "w").write(PLACE)
+    run.start()
+    server = HeldServer(run, "listing", "held_listing")
+    search(run, server, "abc", held=False)
+    run.wait_log("^results " + re.escape("Query:  abc   Server: %s   Matches: 4" % server.name) + "$")
+    # Header, hosts alpha and beta; beta's "/pub" holds the directory abc and abc.txt.
+    for line, count in ((0, 3), (2, 4), (3, 6)):
+        run.activate(line)
+        run.wait_value("count", str(count), "count", FRAME, RESULTS)
+    run.activate(4)
+    run.drive("wait", "#32770|Directory Expansion In Progress", 30)
+    run.wait_value("text", "1", "text", "#32770|Directory Expansion In Progress", 1041)
+    # A close during the listing cancels it and ends the program once it returned.
+    expect(run.close() == 0, "the close during a listing did not end the program with 0")
+    expect(server.stop() == 0, "the listing's scenario did not run to its end")
+    check_ini(run.ini, {
+        "FTP": [("DownloadDirectory", ""), ("TransferMode", "Binary"), ("PromptToRename", "False")],
+        "QueryHistory": [("Query01", "SubNoCase,NoExactFirst,15,%s,abc" % server.name)],
+        "ServerHistory": servers_section(DEFAULT_SERVERS + [server.name]),
     })
 
 
@@ -347,8 +364,8 @@ def case_run(run):
     for line, count in ((0, 2), (1, 4), (1, 2), (1, 4), (2, 5)):
         run.activate(line)
         run.wait_value("count", str(count), "count", FRAME, RESULTS)
-    # Line 3 is the ARCHIE/HOST directory pub: listed on the server, then opened.
-    run.activate(3)
+    # Line 3 is the ARCHIE/HOST directory pub: Enter lists it on the server and opens it.
+    run.drive("select", FRAME, RESULTS, 3, "sendto", FRAME, RESULTS, 0x102, 13, 0)
     run.wait_value("count", "7", "count", FRAME, RESULTS)
     log = open(os.path.join(run_dir, "servers", "prospero", "prospero.log"), errors="replace").read()
     expect('directory="ARCHIE/HOST/127.0.0.1/pub"' in log, "the listing did not reach the server")
@@ -366,6 +383,16 @@ def case_run(run):
         time.sleep(0.3)
     run.drive("gone", "#32770|File Transfer in Progress", 30)
     expect(filecmp.cmp(fetched, served, shallow=False), "demo.bin differs from the server's")
+    # In ASCII mode (the FTP Mode button) a text arrives as the server has it.
+    run.drive("command", FRAME, 21103, "select", FRAME, RESULTS, 9, "command", FRAME, 20101)
+    fetched = os.path.join(run_dir, "download", "readme.txt")
+    served = os.path.join(ROOT, "tests", "fixtures", "archie", "demo", "ftp", "pub", "demo", "readme.txt")
+    until = time.time() + 30
+    while not os.path.exists(fetched):
+        expect(time.time() < until, "readme.txt did not arrive")
+        time.sleep(0.3)
+    run.drive("gone", "#32770|File Transfer in Progress", 30)
+    expect(filecmp.cmp(fetched, served, shallow=False), "readme.txt differs from the server's")
     # The columns beyond the list's width, scrolled to.
     run.drive("sendto", FRAME, RESULTS, 0x114, 7, 0, "sleep", 500)   # WM_HSCROLL, SB_RIGHT
     screen.grab(os.path.join(run.work, "seekmer-columns.png"), (600, 400, 600, 500))
@@ -388,18 +415,19 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--build")
     parser.add_argument("--prospero")
-    parser.add_argument("--scenario")
+    parser.add_argument("--scenarios")
     argv = sys.argv[1:]
     cut = argv.index("--") if "--" in argv else len(argv)
     args = parser.parse_args(argv[:cut])
     args.emulator = argv[cut + 1:]
     run = Run(args)
     try:
-        {"start": case_start, "progress": case_progress, "run": case_run}[args.case](run)
+        {"start": case_start, "progress": case_progress, "listing": case_listing, "run": case_run}[args.case](run)
     finally:
-        if run.proc and run.proc.poll() is None:
-            run.proc.kill()
-            run.proc.wait()
+        for p in [run.proc] + [server.proc for server in run.servers]:
+            if p and p.poll() is None:
+                p.kill()
+                p.wait()
     print("ok")
 
 

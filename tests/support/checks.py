@@ -1,0 +1,57 @@
+"""What the scripts that drive a program under Wine share: failing with a reason, reading
+back the INI files the program writes, naming a path as the program sees it, and running
+the window driver."""
+import os
+import re
+import subprocess
+import sys
+
+
+def fail(why):
+    print("FAIL:", why)
+    sys.exit(1)
+
+
+def expect(cond, why):
+    if not cond:
+        fail(why)
+
+
+def win(path):
+    """A Unix path as a program under Wine names it: the root is drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def ini_value(path, section, key):
+    """The key's value in the section (None: before any section, or absent)."""
+    current = None
+    for line in open(path, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            current = line[1:line.find("]")]
+        elif current == section and "=" in line and line.split("=", 1)[0].strip() == key:
+            return line.split("=", 1)[1].strip()
+    return None
+
+
+def windrive(emulator, driver, steps, env, work, check=True):
+    """Runs the window driver (tests/support/win32) with steps; its output. Fails on a step
+    that failed unless check is off."""
+    # Output through a file: Wine's helper processes may keep a pipe open long after.
+    path = os.path.join(work, "windrive.out")
+    with open(path, "w") as out:
+        code = subprocess.run(emulator + [driver] + [str(s) for s in steps], env=env,
+                              stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+    text = open(path, errors="replace").read()
+    print("windrive", " ".join(map(str, steps)), "->", text.strip().replace("\n", " / ")[:200], flush=True)
+    if check and code != 0:
+        fail(f"windrive {' '.join(map(str, steps))}: {text.strip()[-500:]}")
+    return text
+
+
+def printed_value(name, steps, text):
+    """The value a reading step printed ("name: value")."""
+    m = re.search(r"^%s: ?(.*)$" % re.escape(name), text, re.M)
+    if not m:
+        fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
+    return m.group(1).strip("\r")
