@@ -1,46 +1,17 @@
 // The test log of help calls, beeps and the gopher windows' status texts.
 #include "DelvaneTestLog.h"
 
-#include <windows.h>
-
-#include <stdio.h>
-
 #include "DelvaneDoc.h"
 #include "platform/classlib/win32/ClassLib.h"
+#include "suite/framework/win32/TestLog.h"
 
 namespace {
-
-char gLogPath[MAX_PATH];
-
-void Append(const char* line)
-{
-    FILE* f = fopen(gLogPath, "a");
-    if (!f)
-        return;
-    fprintf(f, "%s\n", line);
-    fclose(f);
-}
-
-BOOL LogHelp(HWND, const char*, UINT command, ULONG_PTR data)
-{
-    char line[64];
-    snprintf(line, sizeof line, "help %u %lu", command, command == HELP_CONTEXT ? static_cast<unsigned long>(data) : 0ul);
-    Append(line);
-    return TRUE;
-}
-
-void LogBeep(UINT type)
-{
-    char line[32];
-    snprintf(line, sizeof line, "beep %u", type);
-    Append(line);
-}
 
 // Status texts of windows that may be gone before anyone could read them.
 struct StatusLog : GopherStatusObserver {
     void OnStatusText(CDocument*, const CString& text) override
     {
-        Append(CString("status ") + text);
+        AppendTestLog(CString("status ") + text);
     }
 };
 
@@ -48,11 +19,8 @@ struct StatusLog : GopherStatusObserver {
 
 void InstallDelvaneTestLog()
 {
-    DWORD n = ::GetEnvironmentVariableA("TARNWELL_DELVANE_LOG", gLogPath, sizeof gLogPath);
-    if (n == 0 || n >= sizeof gLogPath)
+    if (!InstallTestLog("TARNWELL_DELVANE_LOG"))
         return;
-    Help_SetPresenter(LogHelp);
-    AfxSetBeepHook(LogBeep);
     static StatusLog status;
     SetGopherStatusObserver(&status);
 }

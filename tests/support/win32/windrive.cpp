@@ -9,12 +9,15 @@
 //     move WIN X Y            places it                     rect WIN    "rect: l t r b"
 //     command WIN ID          posts WM_COMMAND ID           post WIN MSG WPARAM LPARAM
 //     send WIN MSG WPARAM LPARAM   "send: RESULT" (MSG "msg:NAME": a registered message)
+//     sendto WIN ID MSG WPARAM LPARAM   the same to a control
 //     text WIN ID             "text: ..."                   settext WIN ID TEXT
 //     focus WIN               "focus: ID" of the control with the focus (-1 none)
 //     children WIN            "children: N" MDI children of the frame WIN
 //     zoomed WIN / iconic WIN / visible WIN ID / enabled WIN ID     "zoomed: 0|1" ...
 //     controls WIN ID         "controls: a|b" the texts of ID's child windows
 //     list WIN ID             "list: a|b" and "selection: N" of a list box
+//     count WIN ID            "count: N" lines of a list box (owner-drawn ones too)
+//     checked WIN ID          "checked: N" of a check box or radio button
 //     select WIN ID N         LB_SETCURSEL N                notify WIN ID CODE (WM_COMMAND to its parent)
 //     combo WIN ID            "combo: a|b" and "selection: TEXT"
 //     status WIN ID           "status: a|b" the panes of a status bar (SB_GETTEXT)
@@ -75,7 +78,7 @@ const Step kSteps[] = {
     {"notify", 3, true},     {"combo", 2, true},    {"status", 2, true},    {"menu", 2, false},
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
     {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
-    {"dblclickat", 4, true},
+    {"dblclickat", 4, true}, {"count", 2, true},    {"checked", 2, true},   {"sendto", 5, true},
 };
 
 }  // namespace
@@ -184,6 +187,14 @@ int main(int argc, char** argv)
             printf("controls: %s\n", Join(ChildTexts(c)).c_str());
         } else if (step == "list") {
             printf("list: %s\nselection: %d\n", Join(ListItems(c)).c_str(), ListSelection(c));
+        } else if (step == "sendto") {
+            printf("send: %ld\n", static_cast<long>(SendMessageA(c, static_cast<UINT>(Number(a[2])),
+                                                                  static_cast<WPARAM>(Number(a[3])),
+                                                                  static_cast<LPARAM>(Number(a[4])))));
+        } else if (step == "count") {
+            printf("count: %ld\n", static_cast<long>(SendMessageA(c, LB_GETCOUNT, 0, 0)));
+        } else if (step == "checked") {
+            printf("checked: %ld\n", static_cast<long>(SendMessageA(c, BM_GETCHECK, 0, 0)));
         } else if (step == "select") {
             SendMessageA(c, LB_SETCURSEL, static_cast<WPARAM>(Number(a[2])), 0);
         } else if (step == "notify") {

@@ -280,6 +280,11 @@ class Server:
         if got != want:
             raise ScenarioError("expected directory %s, got %s" % (want, got))
 
+    def do_wait_file(self, args):
+        # The test says when to go on: no guess at how long a loaded client needs.
+        while not os.path.exists(args.strip()):
+            time.sleep(0.05)
+
     def do_delay(self, args):
         end = time.monotonic() + int(args) / 1000.0
         while time.monotonic() < end:
@@ -387,7 +392,8 @@ class Server:
         "reply": do_reply, "reply-inline": do_reply_inline, "on": do_on, "recv": do_recv,
         "expect-ack": do_expect_ack, "expect-text": do_expect_text,
         "expect-directory": do_expect_directory, "expect-silence": do_expect_silence,
-        "delay": do_delay, "send": do_send, "send-foreign": do_send_foreign, "send-packet": do_send_packet,
+        "delay": do_delay, "wait-file": do_wait_file,
+        "send": do_send, "send-foreign": do_send_foreign, "send-packet": do_send_packet,
         "status": do_status, "redirect": do_redirect, "send-raw": do_send_raw, "oversize": do_oversize,
     }
 

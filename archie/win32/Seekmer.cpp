@@ -1,0 +1,4 @@
+// The archie program's one application object.
+#include "SeekmerApp.h"
+
+CSeekmerApp theApp;
