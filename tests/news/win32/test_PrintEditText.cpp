@@ -20,15 +20,34 @@ BOOL PrintDialog(CommonDialogKind kind, void* data)
     return kind == kPrintDialog && gPrinter ? gPrinter->AnswerPrintDialog(static_cast<PRINTDLGA*>(data)) : FALSE;
 }
 
+// The printer's line height and character width, as the job will measure them.
+struct Metrics {
+    int line = 0, chars = 0;
+    Metrics() = default;
+    explicit Metrics(RecordingPrinter& printer)
+    {
+        HDC dc = printer.CreateDC();
+        TEXTMETRICA tm = {};
+        ::GetTextMetricsA(dc, &tm);
+        line = tm.tmHeight + tm.tmExternalLeading;
+        chars = tm.tmAveCharWidth;
+        printer.deleteDC(dc);
+    }
+};
+
 class PrintJob : public ::testing::Test {
 protected:
     CWinApp app;
     CommonDialogPresenter previous = nullptr;
     CWnd frame;
     CEdit edit;
+    Metrics m;   // of the recording printer's font
 
     void SetUp() override
     {
+        RecordingPrinter probe(2400, 3000, 300);
+        m = Metrics(probe);
+        ASSERT_GT(m.line, 0);
         previous = CommonDialog_SetPresenter(PrintDialog);
         ASSERT_TRUE(CreateTopLevel(frame, "Job"));
         app.m_pMainWnd = &frame;
@@ -51,20 +70,6 @@ protected:
     }
 };
 
-// The printer's line height and character width, as the job will measure them.
-struct Metrics {
-    int line = 0, chars = 0;
-    explicit Metrics(RecordingPrinter& printer)
-    {
-        HDC dc = printer.CreateDC();
-        TEXTMETRICA tm = {};
-        ::GetTextMetricsA(dc, &tm);
-        line = tm.tmHeight + tm.tmExternalLeading;
-        chars = tm.tmAveCharWidth;
-        printer.deleteDC(dc);
-    }
-};
-
 std::vector<std::string> Texts(const RecordingPrinter::Page& page)
 {
     std::vector<std::string> texts;
@@ -77,9 +82,6 @@ std::vector<std::string> Texts(const RecordingPrinter::Page& page)
 
 TEST_F(PrintJob, PagesGoOutBetweenStartAndEndWithTheRowsOfEachPage)
 {
-    RecordingPrinter probe(2400, 3000, 300);
-    Metrics m(probe);
-    ASSERT_GT(m.line, 0);
     // Two lines to a page: five lines make three pages.
     RecordingPrinter printer(2400, 2 * m.line + m.line / 2, 300);
     gPrinter = &printer;
@@ -97,8 +99,6 @@ TEST_F(PrintJob, PagesGoOutBetweenStartAndEndWithTheRowsOfEachPage)
 
 TEST_F(PrintJob, LinesAreCutAtThePagesWidthAndAShortLinePrintsAlone)
 {
-    RecordingPrinter probe(2400, 3000, 300);
-    Metrics m(probe);
     RecordingPrinter printer(6 * m.chars + m.chars / 2, 3000, 300);
     gPrinter = &printer;
     edit.SetWindowText("abcdefghijkl\r\nxy\r\n");
@@ -110,8 +110,6 @@ TEST_F(PrintJob, LinesAreCutAtThePagesWidthAndAShortLinePrintsAlone)
 
 TEST_F(PrintJob, AFailedStartOrPageEndsTheJobWithoutEndDoc)
 {
-    RecordingPrinter probe(2400, 3000, 300);
-    Metrics m(probe);
     RecordingPrinter printer(2400, 2 * m.line, 300);
     gPrinter = &printer;
     Text(5);
@@ -128,8 +126,6 @@ TEST_F(PrintJob, AFailedStartOrPageEndsTheJobWithoutEndDoc)
 
 TEST_F(PrintJob, CancelInThePrintingDialogEndsTheJobAfterItsPage)
 {
-    RecordingPrinter probe(2400, 3000, 300);
-    Metrics m(probe);
     RecordingPrinter printer(2400, 2 * m.line, 300);
     gPrinter = &printer;
     Text(5);
@@ -150,8 +146,6 @@ TEST_F(PrintJob, CancelInThePrintingDialogEndsTheJobAfterItsPage)
 
 TEST_F(PrintJob, NothingStartsOnAPageTooSmallForALine)
 {
-    RecordingPrinter probe(2400, 3000, 300);
-    Metrics m(probe);
     Text(3);
     const struct {
         const char* name;
