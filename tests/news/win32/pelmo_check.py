@@ -25,7 +25,8 @@ first, Full Headers and Rot 13 show the text again, Copy Article fills the clipb
 and F6 from the text pane reach the group pane), deferred (against the scripted peer
 of PEER_PORT: two deferred posts sent on Yes, only the one the server took leaves
 [Deferred Posts] and its file; in a second run a refused new post keeps its text as a PST
-file there).
+file there), badini (junk places, splitter values, columns and fonts in Pelmo.INI: the
+program starts with its panes, closes and writes a place of four numbers).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -230,6 +231,27 @@ def case_layout(run):
     run.drive("wait", FRAME, 30)
     expect(run.value("rect", "rect", FRAME) == place, "the place after a maximised close")
     expect(run.close() == 0, "the third run did not end with 0")
+
+
+def case_badini(run):
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    settings = (
+        "Columns=x\r\nMainFramePos=junk\r\nSplitterPos=-5,-5,-5,-5\r\nArticleTextFont=a,b,c\r\n",
+        "Columns=2\r\nMainFramePos=1,2\r\nSplitterPos=100000,100000,100000,100000\r\nArticleTextFont=\r\n",
+        "Columns=7\r\nMainFramePos=,,,\r\nSplitterPos=1,2\r\nArticleTextFont=-99999,0,0,0,400,0,0,0,34\r\n",
+    )
+    for text in settings:
+        run.write("Pelmo.INI", QUIET + "[Settings]\r\n" + text)
+        run.start()
+        run.drive("wait", FRAME, 30)
+        p = panes(run.dump())
+        expect(set(p) == {"group", "article", "text"}, f"{text!r}: the panes {p}")
+        for name, (left, top, right, bottom) in p.items():
+            expect(right >= left and bottom >= top, f"{text!r}: the {name} pane {p[name]}")
+        expect(run.close() == 0, f"{text!r}: the program did not end with 0")
+        place = (ini_value(run.ini, "Settings", "MainFramePos") or "").split(",")
+        expect(len(place) == 4 and all(v.strip().lstrip("-").isdigit() for v in place), f"{text!r}: {place}")
 
 
 def case_noserver(run):
@@ -648,7 +670,7 @@ def main():
          "followup": lambda run: case_read(run, post=True), "run": case_run,
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
-         "deferred": case_deferred}[args.case](run)
+         "deferred": case_deferred, "badini": case_badini}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
