@@ -21,7 +21,7 @@ delete asked once with No changing nothing and Yes clearing the other panes, Nex
 startup (against a private INN: no NEWS.GRP fetches the group list, then the subscribe
 dialog; no NEWS.RC opens the subscribe dialog; Cancel leaves no subscription), text
 (against a private INN: the open article lowers the count once, Previous grey at the
-first, Full Headers and Rot 13 show the text again, Copy Article fills the clipboard, Tab
+first, a mixed selection marked read, Full Headers and Rot 13 show the text again, Copy Article fills the clipboard, Tab
 and F6 from the text pane reach the group pane), deferred (against the scripted peer
 of PEER_PORT: two deferred posts sent on Yes, only the one the server took leaves
 [Deferred Posts] and its file; in a second run a refused new post keeps its text as a PST
@@ -619,6 +619,16 @@ def case_text(run):
     expect(unread(lines) == "249", f"the count after opening article {first} twice: {unread(lines)}")
     expect(menu(lines, 32828) == "grey" and menu(lines, 32827) == "on",
            f"Previous and Next at the first article: {menu(lines, 32828)} {menu(lines, 32827)}")
+    # A selection of the open row and two unread ones, marked read: the open row stays
+    # open, the others turn read, the count goes down by two.
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "10+28,10+28", "sleep", 300)
+    lines = run.dump()
+    chosen = [r for r in rows(lines, "article") if r[-1].endswith(" selected")]
+    expect([r[1] for r in chosen] == ["2", "0", "0"], f"the selection: {chosen}")
+    run.drive("command", FRAME, 32792)
+    lines = run.dump_until(lambda lines: None if unread(lines) == "247" else f"after Mark Read: {unread(lines)}")
+    expect([r[1] for r in rows(lines, "article")[:4]] == ["2", "1", "1", "0"],
+           f"the rows after Mark Read: {rows(lines, 'article')[:4]}")
 
     def shown():
         return run.drive("text", FRAME, ARTICLE_TEXT)
