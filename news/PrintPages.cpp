@@ -1,8 +1,7 @@
-// Pagination and the print loop.
+// Pagination.
 #include "PrintPages.h"
 
 #include <cstddef>
-#include <vector>
 
 bool LayoutPrint(const PrintCaps& caps, int lines, PrintLayout& layout)
 {
@@ -19,31 +18,24 @@ bool LayoutPrint(const PrintCaps& caps, int lines, PrintLayout& layout)
     return true;
 }
 
-PrintResult PrintLines(PrintTarget& target, PrintLineSource& source, const PrintLayout& layout, const char* jobName)
+std::vector<PrintRow> PageRows(PrintLineSource& source, const PrintLayout& layout, int page)
 {
-    if (layout.linesPerPage <= 0 || layout.charsPerLine <= 0)
-        return kPrintFailed;
-    if (target.StartDoc(jobName) <= 0)
-        return kPrintFailed;
+    std::vector<PrintRow> rows;
+    if (layout.linesPerPage <= 0 || layout.charsPerLine <= 0 || page < 0)
+        return rows;
     int lines = source.LineCount();
-    std::vector<char> buffer(static_cast<std::size_t>(layout.charsPerLine) + 1);
-    bool aborted = false;
-    for (int first = 0; first < lines && !aborted; first += layout.linesPerPage) {
-        if (target.StartPage() <= 0)
-            return kPrintFailed;
-        for (int k = 0; k < layout.linesPerPage && first + k < lines; k++) {
-            int length = source.GetLine(first + k, buffer.data(), layout.charsPerLine);
-            // Only what the line gave: the buffer still holds the line before.
-            if (length < 0)
-                length = 0;
-            if (length > layout.charsPerLine)
-                length = layout.charsPerLine;
-            target.PrintText(0, k * layout.lineHeight, buffer.data(), length);
-        }
-        if (target.EndPage() <= 0)
-            return kPrintFailed;
-        aborted = target.Aborted();
+    std::string buffer(static_cast<std::size_t>(layout.charsPerLine) + 1, '\0');
+    for (int k = 0; k < layout.linesPerPage; k++) {
+        long index = static_cast<long>(page) * layout.linesPerPage + k;
+        if (index >= lines)
+            break;
+        int length = source.GetLine(static_cast<int>(index), &buffer[0], layout.charsPerLine);
+        // Only what the line gave: the buffer still holds the line before.
+        if (length < 0)
+            length = 0;
+        if (length > layout.charsPerLine)
+            length = layout.charsPerLine;
+        rows.push_back({k * layout.lineHeight, buffer.substr(0, static_cast<std::size_t>(length))});
     }
-    target.EndDoc();
-    return aborted ? kPrintAborted : kPrintDone;
+    return rows;
 }

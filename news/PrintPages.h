@@ -1,6 +1,8 @@
 // Printing the article text: the lines of the text cut into pages by the printer's size
-// and font, and sent to a print target one page at a time.
+// and font, each page's rows as they are drawn.
 #pragma once
+#include <string>
+#include <vector>
 
 // What the printer tells of its page and font.
 struct PrintCaps {
@@ -22,19 +24,6 @@ struct PrintLayout {
 // a character wider than the page): nothing may be printed then.
 bool LayoutPrint(const PrintCaps& caps, int lines, PrintLayout& layout);
 
-// A printer as the job drives it; the results are those of the Windows calls.
-class PrintTarget {
-public:
-    virtual int StartDoc(const char* jobName) = 0;   // > 0 when the job started
-    virtual int StartPage() = 0;                     // > 0 when the page started
-    virtual void PrintText(int x, int y, const char* text, int length) = 0;
-    virtual int EndPage() = 0;                       // > 0 when the page went out
-    virtual int EndDoc() = 0;
-    // The user cancelled (the abort procedure's flag); asked after every page.
-    virtual bool Aborted() = 0;
-    virtual ~PrintTarget() = default;
-};
-
 // The text's lines by number.
 class PrintLineSource {
 public:
@@ -44,8 +33,10 @@ public:
     virtual ~PrintLineSource() = default;
 };
 
-enum PrintResult { kPrintDone, kPrintFailed, kPrintAborted };
+struct PrintRow {
+    int y = 0;          // from the top of the page
+    std::string text;   // at most charsPerLine bytes
+};
 
-// Every line, page by page; a failed start or page ends the job without EndDoc, an abort
-// after the page it happened in, with EndDoc.
-PrintResult PrintLines(PrintTarget& target, PrintLineSource& source, const PrintLayout& layout, const char* jobName);
+// The rows of page `page` (0-based) of a laid-out text; none past the last page.
+std::vector<PrintRow> PageRows(PrintLineSource& source, const PrintLayout& layout, int page);

@@ -1,15 +1,10 @@
 // The server, progress and printing dialogs, and the print job.
 #include "NewsDialogs.h"
 
-#include <memory>
-
 #include "CenterWindow.h"
 #include "news/DialogRules.h"
 #include "NntpSession.h"
 #include "resource.h"
-
-// The print target's StartDoc is its own name, not the Windows macro.
-#undef StartDoc
 
 BEGIN_MESSAGE_MAP(CServerDlg, CDialog)
     ON_BN_CLICKED(3, OnHelpButton)
@@ -174,54 +169,37 @@ BOOL CALLBACK PrintAbortProc(HDC, int)
 
 namespace {
 
-class CDCPrinter : public PrintTarget {
-public:
-    explicit CDCPrinter(HDC dc) : m_dc(dc) {}
-    ~CDCPrinter() override { ::DeleteDC(m_dc); }
-    int StartDoc(const char* jobName) override
-    {
-        ::SetAbortProc(m_dc, PrintAbortProc);
-        DOCINFOA info = {};
-        info.cbSize = sizeof info;
-        info.lpszDocName = jobName;
-        return ::StartDocA(m_dc, &info);
-    }
-    int StartPage() override { return ::StartPage(m_dc); }
-    void PrintText(int x, int y, const char* text, int length) override { ::TextOutA(m_dc, x, y, text, length); }
-    int EndPage() override { return ::EndPage(m_dc); }
-    int EndDoc() override { return ::EndDoc(m_dc); }
-    bool Aborted() override { return gAbort != FALSE; }
-
-private:
-    HDC m_dc;
-};
-
-PrintTarget* OpenDefaultPrinter(PrintCaps& caps)
+// The default printer's DC (through the class library, so over the printer seam); FALSE
+// when there is none.
+BOOL OpenDefaultPrinter(CDC& dc)
 {
     CWinApp* app = AfxGetApp();
     PRINTDLGA pd = {};
     pd.lStructSize = sizeof pd;
     if (!app || !app->GetPrinterDeviceDefaults(&pd) || !pd.hDevNames)
-        return nullptr;
+        return FALSE;
     DEVNAMES* names = static_cast<DEVNAMES*>(::GlobalLock(pd.hDevNames));
     if (!names)
-        return nullptr;
+        return FALSE;
     const char* base = reinterpret_cast<const char*>(names);
-    HDC dc = ::CreateDCA(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset, nullptr);
+    BOOL made = dc.CreateDC(base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset,
+                            nullptr);
     ::GlobalUnlock(pd.hDevNames);
-    if (!dc)
-        return nullptr;
+    return made;
+}
+
+PrintCaps CapsOf(CDC& dc)
+{
     TEXTMETRICA tm = {};
-    ::GetTextMetricsA(dc, &tm);
-    caps.horzRes = ::GetDeviceCaps(dc, HORZRES);
-    caps.vertRes = ::GetDeviceCaps(dc, VERTRES);
+    dc.GetTextMetrics(&tm);
+    PrintCaps caps;
+    caps.horzRes = dc.GetDeviceCaps(HORZRES);
+    caps.vertRes = dc.GetDeviceCaps(VERTRES);
     caps.tmHeight = tm.tmHeight;
     caps.tmExternalLeading = tm.tmExternalLeading;
     caps.tmAveCharWidth = tm.tmAveCharWidth;
-    return new CDCPrinter(dc);
+    return caps;
 }
-
-PrintTargetOpener gOpener = nullptr;
 
 class CEditLines : public PrintLineSource {
 public:
@@ -233,14 +211,34 @@ private:
     CEdit* m_edit;
 };
 
-}  // namespace
+enum PrintResult { kPrintDone, kPrintFailed, kPrintAborted };
 
-PrintTargetOpener SetPrintTargetOpener(PrintTargetOpener opener)
+// Every page between StartDoc and EndDoc. A failed start or page ends the job without
+// EndDoc; a cancel (the abort procedure's FALSE at EndPage) after the page it came in,
+// with EndDoc.
+PrintResult PrintPages(CDC& dc, PrintLineSource& lines, const PrintLayout& layout, const char* jobName)
 {
-    PrintTargetOpener previous = gOpener;
-    gOpener = opener;
-    return previous;
+    dc.SetAbortProc(PrintAbortProc);
+    DOCINFOA info = {};
+    info.cbSize = sizeof info;
+    info.lpszDocName = jobName;
+    if (dc.StartDoc(&info) <= 0)
+        return kPrintFailed;
+    for (int page = 0; page < layout.pages; page++) {
+        if (dc.StartPage() <= 0)
+            return kPrintFailed;
+        for (const PrintRow& row : PageRows(lines, layout, page))
+            dc.TextOut(0, row.y, row.text.c_str(), static_cast<int>(row.text.size()));
+        if (dc.EndPage() <= 0 && !gAbort)
+            return kPrintFailed;
+        if (gAbort)
+            break;
+    }
+    dc.EndDoc();
+    return gAbort ? kPrintAborted : kPrintDone;
 }
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CPrintingDlg, CDialog)
 END_MESSAGE_MAP()
@@ -267,16 +265,16 @@ BOOL PrintEditText(CEdit* edit, const char* title, CPrintingDlg* dialog)
 {
     if (!edit || !edit->m_hWnd)
         return FALSE;
-    PrintCaps caps;
-    std::unique_ptr<PrintTarget> printer((gOpener ? gOpener : OpenDefaultPrinter)(caps));
-    if (!printer)
+    CDC printer;
+    if (!OpenDefaultPrinter(printer))
         return FALSE;
+    printer.m_bPrinting = TRUE;
     CEditLines lines(edit);
     int count = lines.LineCount();
     if (count <= 0)
         return TRUE;
     PrintLayout layout;
-    if (!LayoutPrint(caps, count, layout))
+    if (!LayoutPrint(CapsOf(printer), count, layout))
         return FALSE;
     CWnd* parent = dialog && dialog->m_hWnd ? dialog->GetParent() : AfxGetMainWnd();
     if (parent)
@@ -290,7 +288,7 @@ BOOL PrintEditText(CEdit* edit, const char* title, CPrintingDlg* dialog)
     gAbortDialog = dialog ? dialog->m_hWnd : nullptr;
     if (dialog && dialog->m_hWnd)
         dialog->ShowWindow(SW_SHOW);
-    PrintResult result = PrintLines(*printer, lines, layout, job);
+    PrintResult result = PrintPages(printer, lines, layout, job);
     // After a cancel the dialog has already enabled the window and gone.
     if (!gAbort) {
         if (parent)

@@ -68,9 +68,5 @@ protected:
 // a page that holds no line, a failed job or a cancelled one. TRUE for an empty text.
 BOOL PrintEditText(CEdit* edit, const char* title, CPrintingDlg* dialog);
 
-// Where the job prints: the default printer, unless a test has put its own printer in.
-// The opener fills caps and returns null when there is no printer.
-typedef PrintTarget* (*PrintTargetOpener)(PrintCaps& caps);
 // Dispatches waiting messages while the job runs; FALSE once the user cancelled.
 BOOL CALLBACK PrintAbortProc(HDC dc, int code);
-PrintTargetOpener SetPrintTargetOpener(PrintTargetOpener opener);   // null: the default printer

@@ -1,13 +1,42 @@
-// Pagination and the print loop over a recording printer.
+// Pagination: the layout from the printer's caps and each page's rows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "news/PrintPages.h"
-#include "PrintRecorder.h"
 
 namespace {
+
+class LineTable : public PrintLineSource {
+public:
+    explicit LineTable(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    int LineCount() override { return static_cast<int>(lines_.size()); }
+    int GetLine(int index, char* buffer, int max) override
+    {
+        const std::string& line = lines_.at(static_cast<size_t>(index));
+        int n = static_cast<int>(line.size()) < max ? static_cast<int>(line.size()) : max;
+        std::memcpy(buffer, line.data(), static_cast<size_t>(n));
+        return n;
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Every page's rows, "y:text" joined by "|".
+std::vector<std::string> Pages(PrintLineSource& source, const PrintLayout& layout)
+{
+    std::vector<std::string> pages;
+    for (int page = 0; page < layout.pages; page++) {
+        std::string joined;
+        for (const PrintRow& row : PageRows(source, layout, page))
+            joined += (joined.empty() ? "" : "|") + std::to_string(row.y) + ":" + row.text;
+        pages.push_back(joined);
+    }
+    return pages;
+}
 
 // Caps of a page of `rows` lines of `chars` characters (lines 10 high, characters 5 wide).
 PrintCaps Page(int chars, int rows) { return {chars * 5 + 4, rows * 10 + 9, 8, 2, 5}; }
@@ -42,8 +71,9 @@ TEST(PrintPages, Layout)
     for (const auto& c : cases) {
         PrintLayout l;
         EXPECT_EQ(LayoutPrint(c.caps, c.lines, l), c.ok) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(l.pages, c.pages) << c.name;
+        }
     }
 }
 
@@ -59,58 +89,21 @@ TEST(PrintPages, PagesAndRows)
         {"no lines", 0, {}},
     };
     for (const auto& c : cases) {
-        PrintRecorder printer;
         LineTable source(Lines(c.lines));
         PrintLayout l;
         ASSERT_TRUE(LayoutPrint(Page(20, 3), c.lines, l));
-        EXPECT_EQ(PrintLines(printer, source, l, "Job"), kPrintDone) << c.name;
-        EXPECT_EQ(printer.pages, c.pages) << c.name;
-        EXPECT_EQ(printer.calls.back(), "EndDoc") << c.name;
-        EXPECT_EQ(printer.job, "Job");
+        EXPECT_EQ(Pages(source, l), c.pages) << c.name;
+        EXPECT_TRUE(PageRows(source, l, l.pages).empty()) << c.name;
     }
+    LineTable source(Lines(5));
+    EXPECT_TRUE(PageRows(source, PrintLayout(), 0).empty());   // a degenerate layout prints nothing
 }
 
 TEST(PrintPages, LinesCutAndShortLinesAfterLongOnes)
 {
-    PrintRecorder printer;
     LineTable source({"abcdefghijkl", "xy", ""});
     PrintLayout l;
     ASSERT_TRUE(LayoutPrint(Page(6, 10), 3, l));
-    EXPECT_EQ(PrintLines(printer, source, l, "Job"), kPrintDone);
-    ASSERT_EQ(printer.pages.size(), 1u);
     // The short line prints alone, not over the tail of the long one.
-    EXPECT_EQ(printer.pages[0], "0:abcdef|10:xy|20:");
-}
-
-TEST(PrintPages, FailuresAndAbort)
-{
-    PrintLayout l;
-    ASSERT_TRUE(LayoutPrint(Page(20, 2), 5, l));
-    {
-        PrintRecorder printer;
-        printer.startDocResult = 0;
-        LineTable source(Lines(5));
-        EXPECT_EQ(PrintLines(printer, source, l, "Job"), kPrintFailed);
-        EXPECT_EQ(printer.calls, std::vector<std::string>{"StartDoc"});
-    }
-    {
-        PrintRecorder printer;
-        printer.failEndPageAt = 2;
-        LineTable source(Lines(5));
-        EXPECT_EQ(PrintLines(printer, source, l, "Job"), kPrintFailed);
-        EXPECT_EQ(printer.pages.size(), 2u);
-        EXPECT_NE(printer.calls.back(), "EndDoc");   // a failed job has no end
-    }
-    {
-        PrintRecorder printer;
-        printer.abortAfterPage = 1;
-        LineTable source(Lines(5));
-        EXPECT_EQ(PrintLines(printer, source, l, "Job"), kPrintAborted);
-        EXPECT_EQ(printer.pages.size(), 1u);
-        EXPECT_EQ(printer.calls.back(), "EndDoc");   // the page it was cancelled in, then the end
-    }
-    PrintRecorder printer;
-    LineTable source(Lines(5));
-    EXPECT_EQ(PrintLines(printer, source, PrintLayout(), "Job"), kPrintFailed);
-    EXPECT_TRUE(printer.calls.empty());
+    EXPECT_EQ(Pages(source, l), std::vector<std::string>{"0:abcdef|10:xy|20:"});
 }

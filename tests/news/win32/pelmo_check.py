@@ -15,7 +15,18 @@ Up: the Posting dialog with the group, "Re: " and the quoted text, a line added,
 "Posting Successful", and the server serves the follow-up with its References), run
 (read and follow up as `./tarnwell run Pelmo` starts it: the start step makes the run
 directory and starts INN, which stops when the program ends), lookup (Exit while a
-delayed lookup of the server blocks: the lookup is cancelled and the program ends by itself).
+delayed lookup of the server blocks: the lookup is cancelled and the program ends by itself),
+groups (against a private INN: Reconnect keeps the rows, letters do nothing, Enter opens, Tab moves on, mark all read,
+delete asked once with No changing nothing and Yes clearing the other panes, Next after it),
+startup (against a private INN: no NEWS.GRP fetches the group list, then the subscribe
+dialog; no NEWS.RC opens the subscribe dialog; Cancel leaves no subscription), text
+(against a private INN: the open article lowers the count once, Previous grey at the
+first, a mixed selection marked read, Full Headers and Rot 13 show the text again, Copy Article fills the clipboard, Tab
+and F6 from the text pane reach the group pane), deferred (against the scripted peer
+of PEER_PORT: two deferred posts sent on Yes, only the one the server took leaves
+[Deferred Posts] and its file; in a second run a refused new post keeps its text as a PST
+file there), badini (junk places, splitter values, columns and fonts in Pelmo.INI: the
+program starts with its panes, closes and writes a place of four numbers).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -185,6 +196,27 @@ def case_layout(run):
     expect(run.close() == 0, "the third run did not end with 0")
 
 
+def case_badini(run):
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    settings = (
+        "Columns=x\r\nMainFramePos=junk\r\nSplitterPos=-5,-5,-5,-5\r\nArticleTextFont=a,b,c\r\n",
+        "Columns=2\r\nMainFramePos=1,2\r\nSplitterPos=100000,100000,100000,100000\r\nArticleTextFont=\r\n",
+        "Columns=7\r\nMainFramePos=,,,\r\nSplitterPos=1,2\r\nArticleTextFont=-99999,0,0,0,400,0,0,0,34\r\n",
+    )
+    for text in settings:
+        run.write("Pelmo.INI", QUIET + "[Settings]\r\n" + text)
+        run.start()
+        run.drive("wait", FRAME, 30)
+        p = panes(run.dump())
+        expect(set(p) == {"group", "article", "text"}, f"{text!r}: the panes {p}")
+        for name, (left, top, right, bottom) in p.items():
+            expect(right >= left and bottom >= top, f"{text!r}: the {name} pane {p[name]}")
+        expect(run.close() == 0, f"{text!r}: the program did not end with 0")
+        place = (ini_value(run.ini, "Settings", "MainFramePos") or "").split(",")
+        expect(len(place) == 4 and all(v.strip().lstrip("-").isdigit() for v in place), f"{text!r}: {place}")
+
+
 def case_noserver(run):
     rc = "test.a 1-3\n"
     run.write("Pelmo.INI", "")
@@ -222,6 +254,152 @@ def case_lookup(run):
         code = None
     expect(code == 0, f"the program did not end by itself: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "no place written")
+
+
+def serve(run, port):
+    """Gives the program the server's port as the nntp service."""
+    services = os.path.join(run.work, "services")
+    open(services, "w").write(f"nntp {port}/tcp\n")
+    run.env["TARNWELL_SERVICES"] = win(services)
+
+
+def case_groups(run):
+    serve(run, run.args.port)
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "test.a\ntest.empty\n")
+    run.write("NEWS.RC", "test.a\ntest.empty\n")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+
+    def counted(lines):
+        found = rows(lines, "group")
+        names = [r[3] for r in found]
+        if names != ["test.a", "test.empty"] or any(r[2] == "???" for r in found):
+            return f"the groups are not counted: {found}"
+        return None
+    run.dump_until(counted)
+    # Reconnect starts over with the same rows, not twice as many.
+    run.drive("command", FRAME, 32823, "sleep", 1500)
+    lines = run.dump_until(counted)
+    expect(rows(lines, "group")[0][2] == "250", f"test.a's count: {rows(lines, 'group')}")
+
+    # A letter moves nothing (a list would jump to the next "t" row): Enter then opens
+    # the first row, like a double click.
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "54,45", "keys", FRAME, "0D")
+
+    def opened(lines):
+        found = rows(lines, "article")
+        return None if len(found) == 250 else f"{len(found)} article rows"
+    lines = run.dump_until(opened, seconds=60)
+    expect(rows(lines, "group")[0][4].endswith(" open"), f"test.a is not open: {rows(lines, 'group')}")
+    # Tab moves on to the article pane.
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "09")
+    expect(run.value("focus", "focus", FRAME) == str(ARTICLE_LIST), "Tab did not reach the article list")
+
+    run.drive("command", FRAME, 32803)
+    lines = run.dump_until(lambda lines: None if rows(lines, "group")[0][2] == "0"
+                           else f"mark all read: {rows(lines, 'group')}")
+
+    # Delete: No changes nothing, Yes takes the open group and empties the other panes.
+    run.drive("command", FRAME, 32784, "box", "Confirm Delete", 30, "press", "Confirm Delete", 7)
+    lines = run.dump()
+    expect(len(rows(lines, "group")) == 2 and len(rows(lines, "article")) == 250, "No changed the panes")
+    run.drive("command", FRAME, 32784, "box", "Confirm Delete", 30, "press", "Confirm Delete", 6)
+    lines = run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")] == ["test.empty"]
+                           else f"after the delete: {rows(lines, 'group')}")
+    expect(not rows(lines, "article"), f"the article pane after the delete: {rows(lines, 'article')[:3]}")
+    expect(not field(lines, "subject"), "the header strip after the delete")
+    expect("box:" not in run.drive("box", "Confirm Delete", 2, check=False), "the delete asked twice")
+    # Next with no open group does nothing.
+    run.drive("command", FRAME, 32827, "sleep", 500)
+    expect(run.proc.poll() is None, "Next after the delete ended the program")
+    expect(run.close() == 0, "the program did not end with 0")
+    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    expect(not re.search(r"^test\.a\b", rc, re.M) and "test.empty" in rc, f"NEWS.RC after the delete: {rc!r}")
+
+
+def case_startup(run):
+    serve(run, run.args.port)
+    run.write("Pelmo.INI", QUIET)
+    grp = os.path.join(run.etc, "NEWS.GRP")
+    rc = os.path.join(run.etc, "NEWS.RC")
+    subscribe = "#32770|Subscribe to Newsgroups"
+    for missing in ("NEWS.GRP", "NEWS.RC"):
+        for name in ("NEWS.GRP", "NEWS.RC"):
+            if os.path.exists(os.path.join(run.etc, name)):
+                os.remove(os.path.join(run.etc, name))
+        if missing == "NEWS.RC":
+            run.write("NEWS.GRP", "test.a\ntest.empty\n")
+        else:
+            run.write("NEWS.RC", "")
+        run.start()
+        run.drive("box", "Subscribe to Newsgroups", 60)
+        available = run.value("list", "list", subscribe, 1017)
+        expect(available, f"{missing} missing: no groups offered")
+        if missing == "NEWS.GRP":
+            listed = open(grp).read().split()
+            expect({"test.a", "test.empty", "test.post"} <= set(listed), f"the group list fetched: {listed}")
+        run.drive("press", "Subscribe to Newsgroups", 2)
+        lines = run.dump()
+        expect(not rows(lines, "group"), f"{missing} missing: rows after Cancel: {rows(lines, 'group')}")
+        expect(run.close() == 0, f"{missing} missing: the program did not end with 0")
+        expect(not os.path.exists(rc) or open(rc).read().strip() == "", f"{missing} missing: NEWS.RC {rc!r}")
+
+
+def deferred_entries(ini):
+    found, inside = [], False
+    for line in open(ini, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            inside = line == "[Deferred Posts]"
+        elif inside and "=" in line:
+            found.append(line.split("=", 1)[0])
+    return found
+
+
+def case_deferred(run):
+    serve(run, int(os.environ["PEER_PORT"]))
+    posts = {}
+    for name in ("ONE.PST", "TWO.PST"):
+        posts[name] = os.path.join(run.etc, name)
+        run.write(name, f"Newsgroups: test.a\r\nSubject: {name}\r\n\r\nDeferred {name}.\r\n")
+    entries = "".join(f"{win(path)}=\r\n" for path in posts.values())
+    run.write("Pelmo.INI", QUIET + "[Posting]\r\nFrom Name=reader@tarnwell.test\r\n[Deferred Posts]\r\n" + entries)
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    run.start()
+    run.drive("box", "Deferred Posts", 30, "press", "Deferred Posts", 6)
+    run.drive("box", "Posting Successful", 30, "press", "Posting Successful", 1)
+    run.drive("box", "Posting Failed", 30, "press", "Posting Failed", 1)
+    run.drive("sleep", 1000)
+    expect(not os.path.exists(posts["ONE.PST"]) and os.path.exists(posts["TWO.PST"]), "the posts' files")
+    left = deferred_entries(run.ini)
+    expect([e.upper() for e in left] == [win(posts["TWO.PST"]).upper()], f"[Deferred Posts] after the posts: {left}")
+
+    expect(run.close() == 0, "the first run did not end with 0")
+
+    # A second run, with test.a: the refused post is offered again (No), and a new post the
+    # server refuses keeps its text as a deferred post of its own.
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("box", "Deferred Posts", 30, "press", "Deferred Posts", 7)
+    run.dump_until(lambda lines: None if [r[2] for r in rows(lines, "group")] == ["3"]
+                   else f"test.a not counted: {rows(lines, 'group')}")
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24")
+    run.drive("command", FRAME, 32771, "box", "Posting", 30)
+    dialog = "#32770|Posting"
+    expect(run.value("text", "text", dialog, 1048) == "test.a", "the new post's groups")
+    run.drive("settext", dialog, 1049, "Refused", "settext", dialog, 1042, "A post the server refuses.\r\n")
+    run.drive("press", "Posting", 1)
+    run.drive("box", "Posting Failed", 30, "press", "Posting Failed", 1, "sleep", 1000)
+    left = deferred_entries(run.ini)
+    kept = [e for e in left if e.upper() != win(posts["TWO.PST"]).upper()]
+    expect(len(left) == 2 and len(kept) == 1 and kept[0].upper().endswith(".PST"),
+           f"[Deferred Posts] after the refused post: {left}")
+    path = re.sub(r"^Z:", "", kept[0]).replace("\\", "/")
+    expect("A post the server refuses." in open(path, errors="replace").read(), "the kept post's text")
+    expect(run.close() == 0, "the second run did not end with 0")
 
 
 def nntp_group(port, name):
@@ -293,9 +471,7 @@ def follow_up(run, port, number, subject):
 
 def case_read(run, post=False):
     port = run.args.port
-    services = os.path.join(run.work, "services")
-    open(services, "w").write(f"nntp {port}/tcp\n")
-    run.env["TARNWELL_SERVICES"] = win(services)
+    serve(run, port)
     run.write("Pelmo.INI", QUIET + "[Posting]\r\nFrom Name=reader@tarnwell.test\r\n")
     run.write("NEWS.GRP", "test.a\n")
     run.write("NEWS.RC", "test.a\n")
@@ -339,7 +515,9 @@ def pid_alive(pid):
         return False
 
 
-def read_and_post(run, port, etc, post):
+def open_first_article(run, port):
+    """test.a counted, opened with Enter, its first article opened; the dump then and the
+    first article's number."""
     count, first, last = nntp_group(port, "test.a")
     run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
 
@@ -369,7 +547,11 @@ def read_and_post(run, port, etc, post):
 
     def article_shown(lines):
         return None if field(lines, "subject") else "no subject in the header strip"
-    lines = run.dump_until(article_shown)
+    return run.dump_until(article_shown), first
+
+
+def read_and_post(run, port, etc, post):
+    lines, first = open_first_article(run, port)
     body = run.drive("text", FRAME, ARTICLE_TEXT)
     expect("Body of article 1." in body, f"the article text: {body!r}")
     expect(field(lines, "from"), "no author in the header strip")
@@ -380,6 +562,61 @@ def read_and_post(run, port, etc, post):
     expect(run.close() == 0, "the program did not end with 0")
     rc = open(os.path.join(etc, "NEWS.RC")).read()
     expect(re.match(rf"test\.a:? *{first}\b", rc), f"NEWS.RC after reading article {first}: {rc!r}")
+
+
+def case_text(run):
+    port = run.args.port
+    serve(run, port)
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    lines, first = open_first_article(run, port)
+
+    def unread(lines):
+        return rows(lines, "group")[0][2]
+    run.dump_until(lambda lines: None if unread(lines) == "249" else f"the count after opening: {unread(lines)}")
+    # Opened again it lowers the count no more.
+    run.drive("select", FRAME, ARTICLE_LIST, 0, "notify", FRAME, ARTICLE_LIST, 2, "sleep", 1000)
+    lines = run.dump()
+    expect(unread(lines) == "249", f"the count after opening article {first} twice: {unread(lines)}")
+    expect(menu(lines, 32828) == "grey" and menu(lines, 32827) == "on",
+           f"Previous and Next at the first article: {menu(lines, 32828)} {menu(lines, 32827)}")
+    # A selection of the open row and two unread ones, marked read: the open row stays
+    # open, the others turn read, the count goes down by two.
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "10+28,10+28", "sleep", 300)
+    lines = run.dump()
+    chosen = [r for r in rows(lines, "article") if r[-1].endswith(" selected")]
+    expect([r[1] for r in chosen] == ["2", "0", "0"], f"the selection: {chosen}")
+    run.drive("command", FRAME, 32792)
+    lines = run.dump_until(lambda lines: None if unread(lines) == "247" else f"after Mark Read: {unread(lines)}")
+    expect([r[1] for r in rows(lines, "article")[:4]] == ["2", "1", "1", "0"],
+           f"the rows after Mark Read: {rows(lines, 'article')[:4]}")
+
+    def shown():
+        return run.drive("text", FRAME, ARTICLE_TEXT)
+    plain = shown()
+    expect("Body of article 1." in plain and "Message-ID:" not in plain, f"the plain text: {plain!r}")
+    # The toggles show the text again: the whole head, rot 13 of the body, and back.
+    run.drive("command", FRAME, 32822, "sleep", 500)
+    full = shown()
+    expect("Message-ID:" in full and "Body of article 1." in full, f"full headers: {full!r}")
+    run.drive("command", FRAME, 32825, "sleep", 500)
+    expect("Obql bs negvpyr 1." in shown(), f"rot 13: {shown()!r}")
+    run.drive("command", FRAME, 32822, "command", FRAME, 32825, "sleep", 500)
+    expect(shown() == plain, "the toggles did not come back to the plain text")
+    lines = run.dump()
+    expect(menu(lines, 32822) == "on" and menu(lines, 32825) == "on", "the toggles' checks")
+
+    # Copy Article puts the shown text on the clipboard.
+    run.drive("command", FRAME, 32785, "sleep", 500)
+    clip = run.drive("clipboard")
+    expect("Body of article 1." in clip, f"the clipboard: {clip!r}")
+    # Tab and F6 from the text pane reach the group pane.
+    for key in ("09", "75"):
+        run.drive("click", FRAME, ARTICLE_TEXT, "keys", FRAME, key, "sleep", 300)
+        expect(run.value("focus", "focus", FRAME) == str(GROUP_LIST), f"key {key} did not reach the group list")
+    expect(run.close() == 0, "the program did not end with 0")
 
 
 def main():
@@ -404,7 +641,9 @@ def main():
     try:
         {"layout": case_layout, "noserver": case_noserver, "read": case_read,
          "followup": lambda run: case_read(run, post=True), "run": case_run,
-         "lookup": case_lookup}[args.case](run)
+         "lookup": case_lookup, "groups": case_groups,
+         "startup": case_startup, "text": case_text,
+         "deferred": case_deferred, "badini": case_badini}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
