@@ -9,6 +9,7 @@
 #include "telnet/engine/RecordOutput.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "BlockKeyCode.h"
+#include "BlockModeShared.h"
 #include "Tn3270DataStream.h"
 #include "Tn3270Presentation.h"
 #include "Tn3270Replies.h"
@@ -246,35 +247,17 @@ int DefaultCode(int key, int modifiers, int keyNumber) {
     return -1;
 }
 
-int16_t OemFlag(const SessionRecord& r) {
-    return r.ChoiceInUse == 1 ? r.OemConvertEm2 : r.ChoiceInUse == 2 ? r.OemConvertEm3 : r.OemConvertEm1;
+int FunctionCode(int function) {
+    return function < 0 || function > 53 ? -1 : BlockKeyCodeOfFunction[function];
 }
 
 // One key: 1 when used.
 int KeyOf(int session, int code, int isCharacter, int keyNumber, int modifiers, int lockBits) {
     SessionRecord& record = LiveSessions[session];
-    if (const KeyMapEntry* e = FindKeyMapEntry(session, keyNumber, modifiers, lockBits)) {
-        switch (e->Kind) {
-        case KEY_KIND_FUNCTION:
-            // Unknown names (-1) and the other emulators' functions are not ours.
-            if (e->Value.Code < 0 || e->Value.Code > 53)
-                return 0;
-            QueueCode(BlockKeyCodeOfFunction[e->Value.Code]);
-            return 1;
-        case KEY_KIND_TEXT:
-            for (int i = 0; i < KEYMAP_TEXT_SIZE && e->Value.Text[i] != '\0'; ++i)
-                QueueCharacter(static_cast<uint8_t>(e->Value.Text[i]));
-            return 1;
-        case KEY_KIND_CHARACTER: QueueCharacter(static_cast<uint8_t>(e->Value.Character)); return 1;
-        case KEY_KIND_CODE: {
-            // The loader keeps 16 bits; a host code is one byte.
-            const uint8_t host = static_cast<uint8_t>(e->Value.Code & 0xFF);
-            QueueCharacter(record.Translation != nullptr ? record.Translation[256 + host] : host);
-            return 1;
-        }
-        default: return 1;
-        }
-    }
+    static const BlockKeyTarget kTarget = {QueueCode, QueueCharacter, FunctionCode};
+    const int mapped = BlockModeMappedKey(session, keyNumber, modifiers, lockBits, kTarget);
+    if (mapped >= 0)
+        return mapped;
     if (!isCharacter) {
         const int c = DefaultCode(code, modifiers, keyNumber);
         if (c < 0)
@@ -283,7 +266,7 @@ int KeyOf(int session, int code, int isCharacter, int keyNumber, int modifiers, 
         return 1;
     }
     uint8_t c = static_cast<uint8_t>(code);
-    if (OemFlag(record))
+    if (BlockModeOemFlag(record))
         c = EngineSystem().ansiToOem(c);
     if (c == 0x08 || c == 0x09)
         return 1;   // they come as virtual keys too
