@@ -11,3 +11,8 @@ void TextAssistSetCursor(int address) {
     uint32_t sense = 0;
     Tn5250SetCursor(address, &sense);
 }
+
+const uint8_t* TextAssistWsf(const uint8_t*, const uint8_t* end, uint32_t*) { return end; }
+
+// Until text-assist mode is built the reply ends with what the 5250 side put in.
+void TextAssistSaveReply() { Tn5250SendRecord(0); }

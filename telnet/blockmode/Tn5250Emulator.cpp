@@ -108,8 +108,10 @@ void Tn5250UnlockBlock() {
 }
 
 void Tn5250EndOfRecord() {
-    if (Current5250Block != nullptr)
-        Tn5250ReplayKeys();
+    if (Current5250Block == nullptr)
+        return;
+    Tn5250RecordEnd();
+    Tn5250ReplayKeys();
 }
 
 int Tn5250ResetBlock(int columns, int rows) {
@@ -248,6 +250,17 @@ int Tn5250Close(TnWindow window, int session) {
     SetCurrentSession(window, session);
     ReleaseSession(session);
     SetCurrentSession(outerWindow, outerSession);
+    return 1;
+}
+
+int Tn5250Receive(TnWindow window, int session) {
+    Tn5250Entry entry(window, session);
+    return entry.Block() != nullptr ? Tn5250ReceiveLocked(window, session) : 1;
+}
+
+int Tn5250ReceiveLocked(TnWindow, int session) {
+    Tn5250AssembleRecords(LiveSessions[session].ReceiveBuffer, EmulatorReceiveCount(session));
+    Tn5250Refresh();
     return 1;
 }
 

@@ -25,12 +25,6 @@ private:
     Tn5250Block* block_ = nullptr;
 };
 
-// The "ORV-5250" row of the emulator table.
-int Tn5250Open(TnWindow window, int session);
-int Tn5250Close(TnWindow window, int session);
-int Tn5250Key(TnWindow window, int session, int code, int isCharacter, int keyNumber, int modifierBits,
-              int lockBits);
-int Tn5250Paste(TnWindow window, int session, const char* text);
 
 // A fresh 24 x 80 screen on the locked block; gives what TypeAheadInit gives.
 int Tn5250ResetBlock(int columns, int rows);
@@ -71,12 +65,62 @@ void Tn5250ClearUpDownColumn();
 void Tn5250SetKeyboardLock(int flag);
 int Tn5250IsKeyboardLocked();
 
+// Record assembly: the received bytes of one call; the telnet record's end drops a
+// record it ended inside (box 332).
+void Tn5250AssembleRecords(const uint8_t* data, int count);
+void Tn5250RecordEnd();
+int Tn5250ReceiveLocked(TnWindow window, int session);
+// One record's commands: 0, or the sense code that ended them.
+uint32_t Tn5250Commands(const uint8_t* data, int length);
+void Tn5250ClearUnit(bool alternate);
+void Tn5250ClearErrorLine();
+void Tn5250UnrestrictCursor();
+
+// The send buffer and the records sent from it with a copy of the last host header. A
+// record that did not fit the buffer whole is not sent (box 331).
+void Tn5250SendAppend(const uint8_t* bytes, int n);
+void Tn5250SendPutU16(int offset, int value);
+void Tn5250SendRecord(int error);
+void Tn5250SendFlaggedRecord(uint8_t flags);
+void Tn5250SetInvite(int flag);
+void Tn5250AnswerRead(int allFields, int nullsToBlanks, int trimNulls, int withSba);
+void Tn5250SendFieldForRead(int i, int nullsToBlanks, int trimNulls, int withSba);
+void Tn5250SendCursorAid(uint8_t aid, int cursor);
+void Tn5250SendSba(uint8_t order, int address);
+void Tn5250SendNonNull(int address, int n);
+void Tn5250SendScreenBytes(int address, int n);
+void Tn5250SaveScreenReply(int partial);
+
+// Write To Display: the orders from p up to a 0x04 or end; the position after the last
+// order taken. *sense is set by the first fault, which ends them.
+const uint8_t* Tn5250WriteToDisplay(const uint8_t* p, const uint8_t* end, uint32_t* sense);
+void Tn5250ControlCharacter1(uint8_t cc1);
+void Tn5250ControlCharacter2(uint8_t cc2);
+uint32_t Tn5250Roll(int top, int bottom, int lines, bool down);
+void Tn5250PutDisplayChar(uint8_t byte);
+void Tn5250PutAttribute(uint8_t attribute);
+// Ignored outside the screen.
+void Tn5250SetAddress(int address);
+void Tn5250AddressRowCol(int* row, int* column);
+int Tn5250FieldAtCursor();
+void Tn5250ClearFieldNumbers(int from, int to);
+uint32_t Tn5250RepeatToAddress(uint8_t byte, int stop);
+const uint8_t* Tn5250InsertCursorOrder(const uint8_t* p, const uint8_t* end, uint32_t* sense);
+void Tn5250RemoveFieldHighlight();
+void Tn5250NullModifiedFields();
+void Tn5250NullInputFields();
+// Positions start..end - 1 painted by their attribute runs.
+void Tn5250PaintRange(int start, int end);
+void Tn5250PaintAttrRun(int address, int count, uint8_t attribute);
+
 // 1; or 0 with *sense set (0x10050122) for an address outside the screen.
 int Tn5250SetCursor(int address, uint32_t* sense);
 
 // The presentation: blanks the 5250 screen's cells; keeps the indicator and alarm state;
 // invalidates the rows changed since the last refresh; places the caret at the cursor.
 void Tn5250ClearScreen();
+void Tn5250PaintCells(int address, int count);
+void Tn5250MarkChanged(int first, int last);
 void Tn5250ShowLockIndicator(bool on);
 void Tn5250ShowMessageIndicator(bool on);
 void Tn5250Alarm(int deferred);
@@ -89,3 +133,6 @@ void TextAssistSetPlanes(uint8_t* ebcdic, uint8_t* display);
 void TextAssistSetSize(int rows, int columns);
 void TextAssistSetCursor(int address);
 int TextAssistIsActive();
+// A text-assist structured field at p (its 0x04): takes the rest of the record.
+const uint8_t* TextAssistWsf(const uint8_t* p, const uint8_t* end, uint32_t* sense);
+void TextAssistSaveReply();

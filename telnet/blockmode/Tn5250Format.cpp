@@ -243,7 +243,7 @@ int Tn5250FieldEnd(int i) { return Valid(i) ? Entry(i).End : -1; }
 int Tn5250FieldLength(int i) { return Valid(i) ? Entry(i).End - Entry(i).Start : 0; }
 uint16_t Tn5250FieldFfw(int i) { return Valid(i) ? Entry(i).Ffw : 0x0001; }
 uint8_t Tn5250FieldAttribute(int i) { return Valid(i) ? Entry(i).Attribute : 0x20; }
-int Tn5250FieldContinuation(int i) { return Valid(i) ? Entry(i).Continuation : SEGMENT_NONE; }
+int Tn5250FieldContinuation(int i) { return Valid(i) ? Entry(i).Continuation : static_cast<int>(SEGMENT_NONE); }
 
 void Tn5250FieldFcw(int i, int n, uint8_t* out) {
     if (Valid(i) && n >= 0 && n < Entry(i).FcwCount)
@@ -256,8 +256,8 @@ uint8_t Tn5250HighlightAttribute(int i) { return Valid(i) ? Entry(i).HighlightAt
 bool Tn5250HasHighlight(int i) { return Tn5250HighlightAttribute(i) != 0; }
 bool Tn5250HighlightOwnsAttributes(int i) { return Tn5250HasHighlight(i) && Entry(i).HighlightOwnsAttributes == 1; }
 uint8_t Tn5250PointerAid(int i) { return Valid(i) ? Entry(i).PointerAid : 0; }
-int Tn5250NextLink(int i) { return Valid(i) ? Entry(i).NextLink : NO_LINK; }
-int Tn5250PrevLink(int i) { return Valid(i) ? Entry(i).PrevLink : NO_LINK; }
+int Tn5250NextLink(int i) { return Valid(i) ? Entry(i).NextLink : static_cast<int>(NO_LINK); }
+int Tn5250PrevLink(int i) { return Valid(i) ? Entry(i).PrevLink : static_cast<int>(NO_LINK); }
 Tn5250ConstructRecord* Tn5250FieldConstruct(int i) { return Valid(i) ? Entry(i).Construct : nullptr; }
 bool Tn5250IsConstructField(int i) { return Valid(i) && Entry(i).Kind == FIELD_KIND_SCROLL_BAR; }
 bool Tn5250IsSelectionField(int i) { return Valid(i) && Entry(i).Kind == FIELD_KIND_SELECTION; }

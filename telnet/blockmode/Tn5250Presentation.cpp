@@ -12,8 +12,8 @@
 namespace {
 Tn5250Block& B() { return *Current5250Block; }
 SessionRecord& Record() { return LiveSessions[CurrentSessionIndex & 7]; }
-// One colour until the presentation is built: 5250 green on the background.
-uint16_t PlainAttribute() { return static_cast<uint16_t>(B().ColorMap[1] * 16 + B().ColorMap[9]); }
+// One colour until the presentation is built: 5250 white on the background.
+uint16_t PlainAttribute() { return static_cast<uint16_t>(B().ColorMap[2] * 16 + B().ColorMap[9]); }
 }  // namespace
 
 void Tn5250ClearScreen() {
@@ -30,6 +30,29 @@ void Tn5250ClearScreen() {
     }
     b.ChangedFirst = 0;
     b.ChangedLast = static_cast<uint16_t>(b.Cells ? b.Cells - 1 : 0);
+}
+
+void Tn5250PaintCells(int address, int count) {
+    Tn5250Block& b = B();
+    SessionRecord& record = Record();
+    if (address < 0 || count <= 0 || record.CellsHandle == 0 || b.Columns == 0)
+        return;
+    if (address + count > b.Cells)
+        count = b.Cells - address;
+    BlockMemory& memory = EngineMemory();
+    Cell* cells = static_cast<Cell*>(memory.globalLock(record.CellsHandle));
+    if (cells == nullptr)
+        return;
+    for (int p = address; p < address + count; ++p) {
+        const uint8_t byte = b.EbcdicPlane[p];
+        // Attribute positions and non-display fields show blanks.
+        const bool blank = (byte >= 0x20 && byte <= 0x3F) || (b.AttributePlane[p] & 0x07) == 0x07;
+        const int cell = p / b.Columns * record.Columns + p % b.Columns;
+        if (cell < 3700)
+            cells[cell] = Cell{blank ? static_cast<uint8_t>(' ') : b.DisplayPlane[p], PlainAttribute(), 1};
+    }
+    memory.globalUnlock(record.CellsHandle);
+    Tn5250MarkChanged(address, address + count - 1);
 }
 
 void Tn5250ShowLockIndicator(bool on) { B().LockShown = on ? 1 : 0; }

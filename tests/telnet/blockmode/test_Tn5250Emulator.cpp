@@ -15,73 +15,10 @@
 #include "telnet/shell/include/SessionRecord.h"
 #include "tests/telnet/support/ConfigDir.h"
 #include "tests/telnet/support/FakeEngine.h"
+#include "tests/telnet/support/Tn5250Session.h"
 
 namespace {
-// Session 0 with the 5250 emulator open, its configuration file (if any) in dir.
-struct Session {
-    EngineFixture f;
-    explicit Session(const ConfigDir* dir = nullptr, const std::string& config = "", bool open = true) {
-        SessionRecord& r = f.prepare(0, "ORV-5250");
-        r.Emulator = &EmulatorTable[EM_5250];
-        r.EmulatorIndex = EM_5250;
-        r.CellWidth = 8;
-        r.CellHeight = 12;
-        r.FontWidth = 8;
-        r.FontHeight = 12;
-        r.TN5250ColSep1 = 2;
-        // As the emulator table gives every session before it opens a row.
-        r.TranslationTableHandle = f.memory.globalAlloc(512);
-        r.Translation = static_cast<uint8_t*>(f.memory.globalLock(r.TranslationTableHandle));
-        if (dir != nullptr) {
-            f.shell.etc = dir->path();
-            SetRecordText(r.ConfigurationFile, config.c_str());
-        }
-        if (open)
-            EXPECT_EQ(Tn5250Open(FakeWindow(0), 0), 1);
-    }
-    ~Session() {
-        if (EmulatorSlots[0].StateHandle != 0)
-            Tn5250Close(FakeWindow(0), 0);
-    }
-    SessionRecord& record() { return LiveSessions[0]; }
-    // None of the emulator's blocks (its block, buffers and cells) stays locked between
-    // calls.
-    void expectUnlocked(const char* after) {
-        std::set<BlockHandle> own = {record().CellsHandle};
-        const BlockHandle slot = EmulatorSlots[0].StateHandle;
-        if (slot != 0 && f.memory.blocks.count(slot)) {
-            own.insert(slot);
-            const auto* b = reinterpret_cast<const Tn5250Block*>(f.memory.blocks[slot].bytes.data());
-            own.insert({b->SendBufferHandle, b->RecordBufferHandle, b->TextPlaneHandle});
-        }
-        for (BlockHandle h : own)
-            if (h != 0)
-                EXPECT_EQ(f.memory.globalLockCount(h), 0u) << "after " << after;
-        EXPECT_EQ(Current5250Block, nullptr) << after;
-    }
-    int key(int code, int isCharacter, int keyNumber = 0, int modifiers = 0) {
-        return Tn5250Key(FakeWindow(0), 0, code, isCharacter, keyNumber, modifiers, 0);
-    }
-    // What waits in the ring, emptied: "code" or "code:hex bytes", blank between.
-    std::string ring() {
-        Tn5250Entry entry(FakeWindow(0), 0);
-        std::string out;
-        const uint8_t* e = nullptr;
-        for (int n; (n = TypeAheadGet(&e)) > 0;) {
-            out += (out.empty() ? "" : " ") + std::to_string(e[0]);
-            for (int i = 1; i < n; ++i) {
-                char hex[4];
-                snprintf(hex, sizeof hex, "%02x", e[i]);
-                out += (i == 1 ? ":" : "") + std::string(hex);
-            }
-        }
-        return out;
-    }
-    void setLocked(int locked) {
-        Tn5250Entry entry(FakeWindow(0), 0);
-        entry.Block()->KeyboardLocked = static_cast<uint8_t>(locked);
-    }
-};
+using Session = Tn5250Session;
 
 // The key functions that ran: "code/length", with the block locked.
 std::vector<std::string> ran;
