@@ -229,4 +229,30 @@ TEST(Tn5250Records, SaveScreenRepliesRestore) {
     EXPECT_EQ(Tn5250FieldStart(1), 100);
     EXPECT_EQ(Tn5250FieldFfw(1), 0x004F);
 }
+// Two sessions whose headers arrive in pieces between each other's keep their own
+// records and echo their own opcodes.
+TEST(Tn5250Records, TwoSessionsKeepTheirHeaders) {
+    Tn5250Session s;
+    SessionRecord& second = s.f.prepare(1, "ORV-5250");
+    second.Emulator = &EmulatorTable[EM_5250];
+    second.EmulatorIndex = EM_5250;
+    second.TranslationTableHandle = s.f.memory.globalAlloc(512);
+    second.Translation = static_cast<uint8_t*>(s.f.memory.globalLock(second.TranslationTableHandle));
+    ASSERT_EQ(Tn5250Open(FakeWindow(1), 1), 1);
+    auto feed = [](int session, const std::string& bytes, bool end) {
+        Tn5250Entry entry(FakeWindow(session), session);
+        Tn5250AssembleRecords(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        if (end)
+            Tn5250EndOfRecord();
+    };
+    const std::string first = Tn5250Record(6, ""), other = Tn5250Record(8, "");
+    feed(0, first.substr(0, 5), false);
+    feed(1, other.substr(0, 5), false);
+    feed(0, first.substr(5), true);
+    EXPECT_EQ(s.sent(), Reply(6, H({0x01, 0x01, 0x00})));
+    feed(1, other.substr(5), true);
+    EXPECT_EQ(s.sent(), Reply(8, std::string(1920, '\0')));
+    EXPECT_TRUE(s.f.shell.boxes.empty());
+    Tn5250Close(FakeWindow(1), 1);
+}
 }  // namespace
