@@ -6,19 +6,24 @@
 
 struct SessionRecord;
 
-// Where a mapped key's entries go: a code alone, a data key's character, and the code of
-// a key-map function index (-1 for the functions the emulator does not have).
+// Where a key's entries go: a code alone, a data key's character; the code of a key-map
+// function index and of a virtual key (-1 for what the emulator does not have); the codes
+// of the Return character alone and with Shift.
 struct BlockKeyTarget {
     bool (*Code)(uint8_t code);
     bool (*Character)(uint8_t character);
     int (*FunctionCode)(int function);
+    int (*DefaultCode)(int virtualKey, int modifiers, int keyNumber);
+    uint8_t Return, ShiftReturn;
 };
 
-// The session key map's entry for the key dispatched: 1 used, 0 not used; -1 when the
-// map has no entry for the key.
-int BlockModeMappedKey(int session, int keyNumber, int modifiers, int lockBits, const BlockKeyTarget& target);
-int16_t BlockModeOemFlag(const SessionRecord& record);
+// One key of a block-mode session, through its key map first: 1 used, 0 not used.
+int BlockModeKey(int session, int code, int isCharacter, int keyNumber, int modifiers, int lockBits,
+                 const BlockKeyTarget& target);
 // A colour key of section in the session's configuration file (its print-screen settings
 // read first): palette index 0-7, or -1 for a missing value, one starting with X or an
 // unknown word.
 int BlockModeColorKey(const char* section, const char* name, int session);
+// The grid column and row of the session's last click; a click on or below the status row
+// counts one row higher (the stored click moves up a cell).
+void BlockModeClickCell(SessionRecord& record, int* column, int* row);

@@ -354,12 +354,10 @@ void Tn3270MoveCursorToClick(TnWindow window, int session) {
     const Tn3270State* s = entry.State();
     if (s == nullptr || s->CharPlane == nullptr)
         return;
-    const int cw = record.CellWidth > 0 ? record.CellWidth : 1, ch = record.CellHeight > 0 ? record.CellHeight : 1;
     // The status row is not part of the buffer: a click there means the row above.
-    if (record.ClickY / ch + record.ViewRow >= record.Rows - 1)
-        record.ClickY = static_cast<int16_t>(record.ClickY - ch);
+    int column = 0, row = 0;
+    BlockModeClickCell(record, &column, &row);
     // A click in the margin right of the grid stays on the row it was made on.
-    int column = record.ClickX / cw + record.ViewColumn;
     column = column < 0 ? 0 : column >= s->Columns ? s->Columns - 1 : column;
-    Tn3270SetCursor(column + (record.ClickY / ch + record.ViewRow) * record.Columns);
+    Tn3270SetCursor(column + row * record.Columns);
 }

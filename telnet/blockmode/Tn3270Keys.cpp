@@ -251,35 +251,8 @@ int FunctionCode(int function) {
     return function < 0 || function > 53 ? -1 : BlockKeyCodeOfFunction[function];
 }
 
-// One key: 1 when used.
-int KeyOf(int session, int code, int isCharacter, int keyNumber, int modifiers, int lockBits) {
-    SessionRecord& record = LiveSessions[session];
-    static const BlockKeyTarget kTarget = {QueueCode, QueueCharacter, FunctionCode};
-    const int mapped = BlockModeMappedKey(session, keyNumber, modifiers, lockBits, kTarget);
-    if (mapped >= 0)
-        return mapped;
-    if (!isCharacter) {
-        const int c = DefaultCode(code, modifiers, keyNumber);
-        if (c < 0)
-            return 0;
-        QueueCode(static_cast<uint8_t>(c));
-        return 1;
-    }
-    uint8_t c = static_cast<uint8_t>(code);
-    if (BlockModeOemFlag(record))
-        c = EngineSystem().ansiToOem(c);
-    if (c == 0x08 || c == 0x09)
-        return 1;   // they come as virtual keys too
-    if (c == 0x0D) {
-        if (modifiers == 0)
-            QueueCode(BK_ENTER);
-        else if (modifiers == 2)
-            QueueCode(BK_NEW_LINE);
-        return 1;
-    }
-    QueueCharacter(c);
-    return 1;
-}
+const BlockKeyTarget kKeyTarget = {QueueCode, QueueCharacter, FunctionCode, DefaultCode, BK_ENTER, BK_NEW_LINE};
+
 }  // namespace
 
 int Tn3270TypeChar(uint8_t character, uint8_t attribute) {
@@ -524,7 +497,7 @@ int Tn3270Key(TnWindow window, int session, int code, int isCharacter, int keyNu
     Tn3270State* s = entry.State();
     if (s == nullptr || s->CharPlane == nullptr || s->AttrPlane == nullptr || !LiveSessions[session].BlockModeOpen)
         return 0;
-    const int used = KeyOf(session, code, isCharacter, keyNumber, modifierBits, lockBits);
+    const int used = BlockModeKey(session, code, isCharacter, keyNumber, modifierBits, lockBits, kKeyTarget);
     Tn3270RefreshChanged();
     return used;
 }

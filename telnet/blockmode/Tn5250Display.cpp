@@ -326,12 +326,15 @@ const uint8_t* Tn5250WriteToDisplay(const uint8_t* p, const uint8_t* end, uint32
     return p;
 }
 
-void Tn5250NullModifiedFields() {
+namespace {
+// Nulls in every input field (modifiedOnly: those with MDT), their MDT cleared; the
+// write address stays.
+void NullFields(bool modifiedOnly) {
     Tn5250Block& b = B();
     const uint16_t keep = b.WriteAddress;
     for (int i = 0; i < Tn5250FieldCount(); ++i) {
         const uint16_t ffw = Tn5250FieldFfw(i);
-        if ((ffw & FFW_BYPASS) || !(ffw & FFW_MDT))
+        if ((ffw & FFW_BYPASS) || (modifiedOnly && !(ffw & FFW_MDT)))
             continue;
         Tn5250SetAddress(Tn5250FieldStart(i));
         for (int n = Tn5250FieldLength(i); n > 0; --n)
@@ -340,20 +343,10 @@ void Tn5250NullModifiedFields() {
     }
     Tn5250SetAddress(keep);
 }
+}  // namespace
 
-void Tn5250NullInputFields() {
-    Tn5250Block& b = B();
-    const uint16_t keep = b.WriteAddress;
-    for (int i = 0; i < Tn5250FieldCount(); ++i) {
-        if (Tn5250FieldFfw(i) & FFW_BYPASS)
-            continue;
-        Tn5250SetAddress(Tn5250FieldStart(i));
-        for (int n = Tn5250FieldLength(i); n > 0; --n)
-            Tn5250PutDisplayChar(0);
-        Tn5250ClearMdt(i);
-    }
-    Tn5250SetAddress(keep);
-}
+void Tn5250NullModifiedFields() { NullFields(true); }
+void Tn5250NullInputFields() { NullFields(false); }
 
 void Tn5250ControlCharacter1(uint8_t cc1) {
     const int action = cc1 >> 5;

@@ -317,11 +317,10 @@ void Tn5250MoveCursorToClick(TnWindow window, int session) {
     SessionRecord& record = LiveSessions[session];
     if (!record.BlockModeOpen || record.Emulator != &EmulatorTable[EM_5250])
         return;
-    const int cw = record.CellWidth > 0 ? record.CellWidth : 1, ch = record.CellHeight > 0 ? record.CellHeight : 1;
     // The status row is not part of the screen: a click there means the row above.
-    if (record.ClickY / ch + record.ViewRow >= record.Rows - 1)
-        record.ClickY = static_cast<int16_t>(record.ClickY - ch);
-    const int address = record.ClickX / cw + record.ViewColumn + (record.ClickY / ch + record.ViewRow) * record.Columns;
+    int column = 0, row = 0;
+    BlockModeClickCell(record, &column, &row);
+    const int address = column + row * record.Columns;
     Tn5250Entry entry(window, session);
     if (entry.Block() == nullptr)
         return;

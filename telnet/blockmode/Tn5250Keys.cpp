@@ -31,35 +31,8 @@ bool DispatchCharacter(uint8_t character) {
     return Tn5250DispatchKey(entry, 2) != 0;
 }
 
-// One key: 1 when used.
-int KeyOf(int session, int code, int isCharacter, int keyNumber, int modifiers, int lockBits) {
-    SessionRecord& record = LiveSessions[session];
-    static const BlockKeyTarget kTarget = {DispatchCode, DispatchCharacter, Tn5250FunctionKeyCode};
-    const int mapped = BlockModeMappedKey(session, keyNumber, modifiers, lockBits, kTarget);
-    if (mapped >= 0)
-        return mapped;
-    if (!isCharacter) {
-        const int c = Tn5250DefaultKeyCode(code, modifiers, keyNumber);
-        if (c < 0)
-            return 0;
-        DispatchCode(static_cast<uint8_t>(c));
-        return 1;
-    }
-    uint8_t c = static_cast<uint8_t>(code);
-    if (BlockModeOemFlag(record) == 1)
-        c = EngineSystem().ansiToOem(c);
-    if (c == 0x08 || c == 0x09)
-        return 1;   // they come as virtual keys too
-    if (c == 0x0D) {
-        if (modifiers == 0)
-            DispatchCode(BK_NEW_LINE);
-        else if (modifiers == 2)
-            DispatchCode(BK_FIELD_EXIT);
-        return 1;
-    }
-    DispatchCharacter(c);
-    return 1;
-}
+const BlockKeyTarget kKeyTarget = {DispatchCode, DispatchCharacter, Tn5250FunctionKeyCode, Tn5250DefaultKeyCode,
+                                   BK_NEW_LINE, BK_FIELD_EXIT};
 }  // namespace
 
 Tn5250KeyFunction Tn5250KeyTable[BK_CODES] = {};
@@ -159,7 +132,7 @@ int Tn5250Key(TnWindow window, int session, int code, int isCharacter, int keyNu
     Tn5250Entry entry(window, session);
     if (entry.Block() == nullptr || !LiveSessions[session].BlockModeOpen)
         return 0;
-    const int used = KeyOf(session, code, isCharacter, keyNumber, modifierBits, lockBits);
+    const int used = BlockModeKey(session, code, isCharacter, keyNumber, modifierBits, lockBits, kKeyTarget);
     Tn5250Refresh();
     return used;
 }
