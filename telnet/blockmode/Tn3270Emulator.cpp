@@ -1,10 +1,10 @@
 // The 3270 emulator's Open, Close and Receive, the entry guard, the locks of the state's
 // planes, the screen reset, the colour classes and their configuration, and the click
 // that moves the cursor.
+#include <stdio.h>
 #include <string.h>
 
 #include "telnet/engine/CellPainter.h"
-#include "telnet/engine/ConfigFiles.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/KeyMap.h"
 #include "telnet/engine/RecordOutput.h"
@@ -12,8 +12,7 @@
 #include "telnet/engine/TerminalFonts.h"
 #include "telnet/engine/VtState.h"
 #include "telnet/shell/include/SessionRecord.h"
-#include "telnet/shell/include/ShellCalls.h"
-#include "platform/profile/PrivateProfile.h"
+#include "BlockModeShared.h"
 #include "Tn3270DataStream.h"
 #include "Tn3270Presentation.h"
 #include "Tn3270State.h"
@@ -89,12 +88,6 @@ void ReleaseSession(int session) {
     record.CellsHandle = 0;
     FreeKeyMap(session);
     record.BlockModeOpen = 0;
-}
-
-// What a session's configuration file is called, ended.
-void ConfigurationName(const SessionRecord& record, char (&name)[sizeof(SessionRecord::ConfigurationFile) + 1]) {
-    memcpy(name, record.ConfigurationFile, sizeof record.ConfigurationFile);
-    name[sizeof record.ConfigurationFile] = '\0';
 }
 }  // namespace
 
@@ -307,16 +300,7 @@ int Tn3270Receive(TnWindow window, int session) {
 }
 
 int Tn3270ReadColorKey(const char* name, int session) {
-    char file[300], configuration[sizeof(SessionRecord::ConfigurationFile) + 1];
-    ConfigurationName(LiveSessions[session], configuration);
-    if (!ConfigFilePath(file, sizeof file, configuration))
-        return -1;
-    ReadPrintScreenSettings(file, session);
-    char value[30];
-    Profile_GetString("ORV-3278 COLOR", name, "", value, sizeof value, file);
-    if (value[0] == 'X')
-        return -1;
-    return VtColorIndex(value);
+    return BlockModeColorKey("ORV-3278 COLOR", name, session);
 }
 
 int Tn3270ReadColors(int session) {
@@ -370,12 +354,10 @@ void Tn3270MoveCursorToClick(TnWindow window, int session) {
     const Tn3270State* s = entry.State();
     if (s == nullptr || s->CharPlane == nullptr)
         return;
-    const int cw = record.CellWidth > 0 ? record.CellWidth : 1, ch = record.CellHeight > 0 ? record.CellHeight : 1;
     // The status row is not part of the buffer: a click there means the row above.
-    if (record.ClickY / ch + record.ViewRow >= record.Rows - 1)
-        record.ClickY = static_cast<int16_t>(record.ClickY - ch);
+    int column = 0, row = 0;
+    BlockModeClickCell(record, &column, &row);
     // A click in the margin right of the grid stays on the row it was made on.
-    int column = record.ClickX / cw + record.ViewColumn;
     column = column < 0 ? 0 : column >= s->Columns ? s->Columns - 1 : column;
-    Tn3270SetCursor(column + (record.ClickY / ch + record.ViewRow) * record.Columns);
+    Tn3270SetCursor(column + row * record.Columns);
 }

@@ -9,6 +9,7 @@
 #include "telnet/engine/RecordOutput.h"
 #include "telnet/shell/include/SessionRecord.h"
 #include "BlockKeyCode.h"
+#include "BlockModeShared.h"
 #include "Tn3270DataStream.h"
 #include "Tn3270Presentation.h"
 #include "Tn3270Replies.h"
@@ -246,57 +247,12 @@ int DefaultCode(int key, int modifiers, int keyNumber) {
     return -1;
 }
 
-int16_t OemFlag(const SessionRecord& r) {
-    return r.ChoiceInUse == 1 ? r.OemConvertEm2 : r.ChoiceInUse == 2 ? r.OemConvertEm3 : r.OemConvertEm1;
+int FunctionCode(int function) {
+    return function < 0 || function > 53 ? -1 : BlockKeyCodeOfFunction[function];
 }
 
-// One key: 1 when used.
-int KeyOf(int session, int code, int isCharacter, int keyNumber, int modifiers, int lockBits) {
-    SessionRecord& record = LiveSessions[session];
-    if (const KeyMapEntry* e = FindKeyMapEntry(session, keyNumber, modifiers, lockBits)) {
-        switch (e->Kind) {
-        case KEY_KIND_FUNCTION:
-            // Unknown names (-1) and the other emulators' functions are not ours.
-            if (e->Value.Code < 0 || e->Value.Code > 53)
-                return 0;
-            QueueCode(BlockKeyCodeOfFunction[e->Value.Code]);
-            return 1;
-        case KEY_KIND_TEXT:
-            for (int i = 0; i < KEYMAP_TEXT_SIZE && e->Value.Text[i] != '\0'; ++i)
-                QueueCharacter(static_cast<uint8_t>(e->Value.Text[i]));
-            return 1;
-        case KEY_KIND_CHARACTER: QueueCharacter(static_cast<uint8_t>(e->Value.Character)); return 1;
-        case KEY_KIND_CODE: {
-            // The loader keeps 16 bits; a host code is one byte.
-            const uint8_t host = static_cast<uint8_t>(e->Value.Code & 0xFF);
-            QueueCharacter(record.Translation != nullptr ? record.Translation[256 + host] : host);
-            return 1;
-        }
-        default: return 1;
-        }
-    }
-    if (!isCharacter) {
-        const int c = DefaultCode(code, modifiers, keyNumber);
-        if (c < 0)
-            return 0;
-        QueueCode(static_cast<uint8_t>(c));
-        return 1;
-    }
-    uint8_t c = static_cast<uint8_t>(code);
-    if (OemFlag(record))
-        c = EngineSystem().ansiToOem(c);
-    if (c == 0x08 || c == 0x09)
-        return 1;   // they come as virtual keys too
-    if (c == 0x0D) {
-        if (modifiers == 0)
-            QueueCode(BK_ENTER);
-        else if (modifiers == 2)
-            QueueCode(BK_NEW_LINE);
-        return 1;
-    }
-    QueueCharacter(c);
-    return 1;
-}
+const BlockKeyTarget kKeyTarget = {QueueCode, QueueCharacter, FunctionCode, DefaultCode, BK_ENTER, BK_NEW_LINE};
+
 }  // namespace
 
 int Tn3270TypeChar(uint8_t character, uint8_t attribute) {
@@ -541,7 +497,7 @@ int Tn3270Key(TnWindow window, int session, int code, int isCharacter, int keyNu
     Tn3270State* s = entry.State();
     if (s == nullptr || s->CharPlane == nullptr || s->AttrPlane == nullptr || !LiveSessions[session].BlockModeOpen)
         return 0;
-    const int used = KeyOf(session, code, isCharacter, keyNumber, modifierBits, lockBits);
+    const int used = BlockModeKey(session, code, isCharacter, keyNumber, modifierBits, lockBits, kKeyTarget);
     Tn3270RefreshChanged();
     return used;
 }

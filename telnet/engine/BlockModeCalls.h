@@ -24,6 +24,14 @@ int Tn3270Key(TnWindow window, int session, int code, int isCharacter, int keyNu
               int lockBits);
 int Tn3270Paste(TnWindow window, int session, const char* text);
 
+// The "ORV-5250" row.
+int Tn5250Open(TnWindow window, int session);
+int Tn5250Close(TnWindow window, int session);
+int Tn5250Receive(TnWindow window, int session);
+int Tn5250Key(TnWindow window, int session, int code, int isCharacter, int keyNumber, int modifierBits,
+              int lockBits);
+int Tn5250Paste(TnWindow window, int session, const char* text);
+
 void Tn3270LockBuffers();
 void Tn3270UnlockBuffers();
 void Tn3270EndOfRecord();

@@ -25,7 +25,7 @@ EmulatorEntry EmulatorTable[EMULATOR_COUNT] = {
     {"vt220", VtOpen, VtClose, VtReceive, VtKey, VtPaste},
     {"orv-3278", Tn3270Open, Tn3270Close, Tn3270Receive, Tn3270Key, Tn3270Paste},
     {"ansi", AnsiOpen, AnsiClose, AnsiReceive, AnsiKey, AnsiPaste},
-    {"ORV-5250", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ORV-5250", Tn5250Open, Tn5250Close, Tn5250Receive, Tn5250Key, Tn5250Paste},
     {"hft", HftOpen, HftClose, HftReceive, HftKey, HftPaste},
     {"tty", TtyOpen, TtyClose, TtyReceive, TtyKey, TtyPaste},
 };

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "telnet/blockmode/BlockModeStubs.h"
 #include "telnet/blockmode/Tn3270State.h"
+#include "telnet/blockmode/Tn5250Emulator.h"
 #include "telnet/engine/BlockModeCalls.h"
+#include "telnet/engine/RecordOutput.h"
 #include "telnet/engine/TelnetParse.h"
 #include "tests/telnet/support/FakeEngine.h"
 
@@ -188,8 +189,8 @@ int ReceiveInOrder(TnWindow, int s) {
 }
 
 // Session 0 running a block-mode row on a state block; a record of "ab", IAC EOR, "cd".
-// Gives the stand-ins' calls; the receives are in order.
-std::vector<std::string> RecordEndOnRow(int index, BlockHandle state) {
+// The receives are in order.
+void RecordEndOnRow(int index, BlockHandle state) {
     SessionRecord& r = LiveSessions[0];
     r.EmulatorIndex = static_cast<int16_t>(index);
     r.Emulator = &EmulatorTable[index];
@@ -197,12 +198,17 @@ std::vector<std::string> RecordEndOnRow(int index, BlockHandle state) {
     EmulatorTable[index].Receive = ReceiveInOrder;
     EmulatorSlots[0].StateHandle = state;
     order.clear();
-    BlockModeStubsRecording = true;
-    BlockModeStubCalls.clear();
     Parse("ab" + B({IAC, 239}) + "cd");
-    BlockModeStubsRecording = false;
     EmulatorSlots[0].StateHandle = 0;
-    return BlockModeStubCalls;
+}
+
+// What the 5250 record end replayed, with whether the block was locked then.
+std::vector<std::string> replayed;
+void RecordReplay() {
+    int length = 0;
+    const uint8_t* entry = Tn5250PeekTypeAhead(&length);
+    replayed.push_back(std::string(reinterpret_cast<const char*>(entry), static_cast<size_t>(length)) +
+                       (Current5250Block != nullptr && Current5250Block->SendBuffer != nullptr ? " locked" : ""));
 }
 
 // The 3270 record end is the emulator's own: the parser state goes back to 0, and the
@@ -223,7 +229,7 @@ TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
         s->RestoreKeyboard = row.restore;
         f.memory.localUnlock(state);
         SetCurrentSession(FakeWindow(5), 5);
-        EXPECT_TRUE(RecordEndOnRow(EM_3278, state).empty()) << "the 5250 stand-ins are not reached";
+        RecordEndOnRow(EM_3278, state);
         EXPECT_EQ(order, (std::vector<std::string>{"receive ab", "receive cd"}));
         EXPECT_EQ(s->ParserState, 0);
         EXPECT_EQ(s->FieldCount, 0);
@@ -236,12 +242,32 @@ TEST(TelnetParse, RecordEndReachesThe3270EmulatorUnderItsLock) {
     }
 }
 
+// The 5250 record end replays the keys typed before the host invited input, with the
+// block and its buffers locked for the call and unlocked after it.
 TEST(TelnetParse, RecordEndReachesThe5250EmulatorUnderItsLock) {
     EngineFixture f;
-    const BlockHandle state = f.memory.globalAlloc(64);
-    EXPECT_EQ(RecordEndOnRow(EM_5250, state), std::vector<std::string>{"Tn5250EndOfRecord block=1 session=0"});
+    f.prepare(0, "ORV-5250");
+    ASSERT_EQ(Tn5250Open(FakeWindow(0), 0), 1);
+    const BlockHandle state = EmulatorSlots[0].StateHandle;
+    {
+        Tn5250Entry entry(FakeWindow(0), 0);
+        ASSERT_NE(entry.Block(), nullptr);
+        entry.Block()->KeyboardLocked = 0;
+        entry.Block()->Invited = 0;
+        const uint8_t key[2] = {BK_DATA, 'x'};
+        ASSERT_EQ(TypeAheadPut(key, 2), 1);
+        entry.Block()->Invited = 1;
+    }
+    Tn5250KeyTable[BK_DATA] = RecordReplay;
+    replayed.clear();
+    RecordEndOnRow(EM_5250, state);
+    EmulatorSlots[0].StateHandle = state;
+    Tn5250KeyTable[BK_DATA] = nullptr;
+    EXPECT_EQ(replayed, std::vector<std::string>{"\x01x locked"});
     EXPECT_EQ(order, (std::vector<std::string>{"receive ab", "receive cd"}));
     EXPECT_EQ(f.memory.blocks[state].locks, 0u) << "unlocked after the call";
+    EXPECT_EQ(Current5250Block, nullptr);
+    Tn5250Close(FakeWindow(0), 0);
 }
 
 TEST(TelnetParse, RecordEndBeforeBlockModeRunsTouchesNoState) {
@@ -249,11 +275,12 @@ TEST(TelnetParse, RecordEndBeforeBlockModeRunsTouchesNoState) {
     f.prepare(0, "ORV-3278-2-E");
     ASSERT_EQ(SelectEmulator(FakeWindow(0), 0), 1);   // provisional VT220, index 2
     EmulatorSlots[0].StateHandle = f.memory.globalAlloc(64);   // the VT220's state
-    BlockModeStubsRecording = true;
-    BlockModeStubCalls.clear();
+    Tn5250KeyTable[BK_DATA] = RecordReplay;
+    replayed.clear();
     Parse(B({IAC, 239}));
-    BlockModeStubsRecording = false;
-    EXPECT_TRUE(BlockModeStubCalls.empty());
+    Tn5250KeyTable[BK_DATA] = nullptr;
+    EXPECT_TRUE(replayed.empty());
+    EXPECT_EQ(f.memory.blocks[EmulatorSlots[0].StateHandle].locks, 0u);
     EmulatorSlots[0].StateHandle = 0;
 }
 

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "telnet/blockmode/Tn3270State.h"
+#include "telnet/blockmode/Tn5250Emulator.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/RecvPool.h"
 #include "telnet/engine/SessionConnection.h"
@@ -102,17 +103,17 @@ struct RecordEndCounter : TelnetSockets {
 };
 RecordEndCounter gSockets;
 
-// Recording rows: each keeps what it receives; the 5250 row holds a state block so that
+// Recording rows: each keeps what it receives; the 5250 row holds a real block so that
 // its record ends reach it.
-int RowOpen(TnWindow, int session) {
+int RowOpen(TnWindow window, int session) {
     if (LiveSessions[session].Emulator == &EmulatorTable[EM_5250])
-        EmulatorSlots[session].StateHandle = EngineMemory().globalAlloc(64);
+        return Tn5250Open(window, session);
     return 1;
 }
 
-int RowClose(TnWindow, int session) {
-    FreeGlobalBlock(EmulatorSlots[session].StateHandle);
-    EmulatorSlots[session].StateHandle = 0;
+int RowClose(TnWindow window, int session) {
+    if (EmulatorSlots[session].StateHandle != 0)
+        Tn5250Close(window, session);
     return 1;
 }
 

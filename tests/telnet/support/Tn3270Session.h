@@ -13,7 +13,6 @@
 
 #include "FakeEngine.h"
 #include "SplitInvariance.h"
-#include "telnet/blockmode/BlockModeStubs.h"
 #include "telnet/blockmode/Tn3270State.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/RecvPool.h"
@@ -32,8 +31,6 @@ public:
     // is selected.
     explicit Tn3270Session(const char* model = "ORV-3278-2-E", const Setup& before = nullptr) {
         RecordingRows::remove();
-        BlockModeStubsRecording = true;
-        BlockModeStubCalls.clear();
         open(0, model, before);
     }
     ~Tn3270Session() {
@@ -46,8 +43,6 @@ public:
             FreeGlobalBlock(r.CellsHandle);
             r.CellsHandle = 0;
         }
-        BlockModeStubsRecording = false;
-        BlockModeStubCalls.clear();
     }
 
     // Another session of the same program, negotiated the same way unless told not to.
@@ -118,19 +113,14 @@ public:
     }
 
     // The state's facts, with "grid" (the session's columns x rows), "index" (the
-    // emulator index, and "3270" while the 3270 row runs), "calls" (the stand-ins' calls
-    // but the replays, ";" between), "sent", "ring" (what the ring checker found) and
+    // emulator index, and "3270" while the 3270 row runs), "sent", "ring" (what the ring
+    // checker found) and
     // "cells" (the grid's characters, "/" between rows, trailing blanks dropped).
     Tn3270FactMap facts(int session = 0) {
         Tn3270FactMap m;
         SessionRecord& r = record(session);
         m["grid"] = std::to_string(r.Columns) + "x" + std::to_string(r.Rows);
         m["index"] = std::to_string(r.EmulatorIndex) + (running(session) ? " 3270" : "");
-        std::string calls;
-        for (const std::string& c : BlockModeStubCalls)
-            if (c != "Tn3270ReplayKeys")
-                calls += (calls.empty() ? "" : ";") + c;
-        m["calls"] = calls;
         m["sent"] = f.sockets.sent;
         if (Tn3270State* s = state(session)) {
             for (const auto& fact : Tn3270Facts(*s, r.Translation))
