@@ -110,8 +110,7 @@ TEST_F(BrowserDocumentTest, AttachAndDetach) {
     EXPECT_EQ(d->windowsShowing, 0);
     EXPECT_EQ(d->savedScrollX, 11);
     EXPECT_EQ(d->savedScrollY, 40);
-    EXPECT_EQ(Stub_Log(), (std::vector<std::string>{"Form_ShowControls(ptr,1)", "Form_ShowControls(ptr,1)",
-                                                     "Form_ShowControls(ptr,0)", "DocWin_GetLayoutRect(ptr)"}));
+    EXPECT_EQ(Stub_Log(), (std::vector<std::string>{"DocWin_GetLayoutRect(ptr)"}));
     Stub_ClearLog();
     Document_Detach(nullptr, &window_);
     EXPECT_TRUE(Stub_Log().empty());
@@ -153,8 +152,8 @@ TEST_F(BrowserDocumentTest, FreeReleasesReferencesAndControls) {
 }
 
 #ifdef _WIN32
-// A control's child window goes with its document while the browser window still
-// has its own; once that is gone the control windows are left alone.
+// A control's child window goes with its document, whether or not the browser
+// window still has its own.
 TEST_F(BrowserDocumentTest, FreeDestroysControlWindows) {
     HWND parent = CreateWindowA("STATIC", "", WS_POPUP, 700, 600, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(parent, nullptr);
@@ -170,8 +169,7 @@ TEST_F(BrowserDocumentTest, FreeDestroysControlWindows) {
         d->lastElement = 0;
         Document_Free(&window_, d);
         HT_Free(d);
-        EXPECT_EQ(IsWindow(edit) != 0, !windowAlive);
-        if (IsWindow(edit)) DestroyWindow(edit);
+        EXPECT_FALSE(IsWindow(edit));
     }
     DestroyWindow(parent);
 }
