@@ -13,6 +13,7 @@
 #include "browser/document/include/Image.h"
 #include "browser/document/include/ImageMap.h"
 #include "browser/document/include/StyleSheet.h"
+#include "browser/shell/ControlWindowFake.h"
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTAlloc.h"
 #include "PrefsTestFiles.h"
@@ -88,7 +89,17 @@ TEST_F(BrowserDocumentTest, NoMemoryGivesNone) {
 }
 
 TEST_F(BrowserDocumentTest, AttachAndDetach) {
+    ControlWindows previous = ControlWindow_SetProvider(ControlWindow_FakeProvider());
+    ControlWindow_FakeReset();
     Document* d = Document_new(&window_, "x", nullptr, nullptr);
+    // One control, shown while a window shows the document on screen.
+    HWND edit = ControlWindow_Create("EDIT", CONTROL_CHILD, nullptr, DOCUMENT_FIRST_CONTROL_ID, 0);
+    d->elements[0].type = ELE_EDIT;
+    d->elements[0].next = -1;
+    d->elements[0].control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
+    d->elements[0].control->window = edit;
+    d->elementCount = 1;
+    d->lastElement = 0;
     BrowserWindow other = window_;
     d->savedScrollX = 3;
     d->savedScrollY = 40;
@@ -96,12 +107,14 @@ TEST_F(BrowserDocumentTest, AttachAndDetach) {
     Document_Attach(d, &window_);
     Document_Attach(d, &other);
     EXPECT_EQ(d->windowsShowing, 2);
+    EXPECT_EQ(ControlWindow_Fake(edit)->visible, 1);
     EXPECT_EQ(window_.currentDocument, d);
     EXPECT_EQ(window_.scrollX, 3);
     EXPECT_EQ(window_.scrollY, 40);
     other.scrollY = 90;
     other.window = reinterpret_cast<HWND>(static_cast<intptr_t>(0x1234));   // a window on screen
     Document_Detach(d, &other);
+    EXPECT_EQ(ControlWindow_Fake(edit)->visible, 0);
     EXPECT_EQ(d->windowsShowing, 1);
     EXPECT_EQ(other.currentDocument, nullptr);
     EXPECT_EQ(d->savedScrollY, 90);
@@ -116,6 +129,9 @@ TEST_F(BrowserDocumentTest, AttachAndDetach) {
     EXPECT_TRUE(Stub_Log().empty());
     Document_Free(&window_, d);
     HT_Free(d);
+    EXPECT_EQ(ControlWindow_Fake(edit)->destroyed, 1);
+    ControlWindow_FakeReset();
+    ControlWindow_SetProvider(previous);
 }
 
 TEST_F(BrowserDocumentTest, FreeReleasesReferencesAndControls) {
