@@ -23,6 +23,16 @@
 
 namespace {
 
+// The document's one element: an edit field with that window.
+void OnlyControl(Document* d, HWND window) {
+    d->elements[0].type = ELE_EDIT;
+    d->elements[0].next = -1;
+    d->elements[0].control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
+    d->elements[0].control->window = window;
+    d->elementCount = 1;
+    d->lastElement = 0;
+}
+
 class BrowserDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,12 +104,7 @@ TEST_F(BrowserDocumentTest, AttachAndDetach) {
     Document* d = Document_new(&window_, "x", nullptr, nullptr);
     // One control, shown while a window shows the document on screen.
     HWND edit = ControlWindow_Create("EDIT", CONTROL_CHILD, nullptr, DOCUMENT_FIRST_CONTROL_ID, 0);
-    d->elements[0].type = ELE_EDIT;
-    d->elements[0].next = -1;
-    d->elements[0].control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
-    d->elements[0].control->window = edit;
-    d->elementCount = 1;
-    d->lastElement = 0;
+    OnlyControl(d, edit);
     BrowserWindow other = window_;
     d->savedScrollX = 3;
     d->savedScrollY = 40;
@@ -177,12 +182,7 @@ TEST_F(BrowserDocumentTest, FreeDestroysControlWindows) {
         window_.window = windowAlive ? parent : nullptr;
         Document* d = Document_new(&window_, "x", nullptr, nullptr);
         HWND edit = CreateWindowA("EDIT", "", WS_CHILD, 0, 0, 40, 20, parent, nullptr, nullptr, nullptr);
-        d->elements[0].type = ELE_EDIT;
-        d->elements[0].next = -1;
-        d->elements[0].control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
-        d->elements[0].control->window = edit;
-        d->elementCount = 1;
-        d->lastElement = 0;
+        OnlyControl(d, edit);
         Document_Free(&window_, d);
         HT_Free(d);
         EXPECT_FALSE(IsWindow(edit));
