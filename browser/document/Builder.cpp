@@ -211,6 +211,7 @@ BuilderHandle* Builder_BeginDocument(HTDocumentAnchor*, HTDataStream*) {
     gBuilder.currentElement = -1;
     gBuilder.formStart = -1;
     gBuilder.selectElement = -1;
+    gBuilder.textAreaElement = -1;
     BuilderHandle* handle = static_cast<BuilderHandle*>(HT_Calloc(1, sizeof(BuilderHandle)));
     gBuilder.handle = handle;
     BrowserWindow* window = gBuilder.window;

@@ -44,7 +44,7 @@ Document* Document_new(BrowserWindow* window, const char* address, HTDocumentAnc
     return d;
 }
 
-void Document_Free(BrowserWindow* window, Document* document) {
+void Document_Free(BrowserWindow*, Document* document) {
     if (!document) return;
     HT_Free(document->pool);
     Element* elements = document->elements;
@@ -58,8 +58,9 @@ void Document_Free(BrowserWindow* window, Document* document) {
             if (e.map) e.map->references--;
         }
         if (FormControl* control = e.control) {
-            if (window && window->window) ControlWindow_Destroy(control->window);
+            ControlWindow_Destroy(control->window);
             Hash_Delete(control->options);
+            HT_Free(control->positions);
             HT_Free(control);
         }
     }

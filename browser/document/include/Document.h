@@ -173,6 +173,7 @@ typedef struct BuilderState {
     int32_t textAreaCapture;
     ByteBuffer* textAreaBuffer;
     int32_t textAreaAfterCR;        // a LF right after it ends the same line
+    int32_t textAreaElement;        // the open text area, -1 none
 } BuilderState;
 
 extern BuilderState gBuilder;

@@ -1,6 +1,8 @@
-// Form-control child windows: destroyed while they exist, sized by their outer
-// rectangle, and read through their own messages.
+// Form-control child windows: made hidden, destroyed while they exist, sized by
+// their outer rectangle, and filled and read through their own messages.
 #include <windows.h>
+
+#include <string.h>
 
 #include <string>
 
@@ -67,10 +69,74 @@ int item_height(HWND control) {
     return height > 0 ? static_cast<int>(height) : 0;
 }
 
+static_assert(CONTROL_CHILD == WS_CHILD && CONTROL_BORDER == WS_BORDER && CONTROL_VSCROLL == WS_VSCROLL &&
+                  CONTROL_HSCROLL == WS_HSCROLL,
+              "window styles");
+static_assert(CONTROL_EDIT_MULTILINE == ES_MULTILINE && CONTROL_EDIT_PASSWORD == ES_PASSWORD &&
+                  CONTROL_EDIT_AUTOVSCROLL == ES_AUTOVSCROLL && CONTROL_EDIT_AUTOHSCROLL == ES_AUTOHSCROLL &&
+                  CONTROL_EDIT_WANTRETURN == ES_WANTRETURN,
+              "edit styles");
+static_assert(CONTROL_BUTTON_PUSH == BS_PUSHBUTTON && CONTROL_BUTTON_AUTOCHECKBOX == BS_AUTOCHECKBOX &&
+                  CONTROL_BUTTON_RADIO == BS_RADIOBUTTON && CONTROL_LIST_EXTENDEDSEL == LBS_EXTENDEDSEL &&
+                  CONTROL_COMBO_DROPDOWNLIST == CBS_DROPDOWNLIST,
+              "control styles");
+
+HWND create(const char* className, uint32_t style, HWND parent, int id, int32_t userData) {
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
+    HWND control = CreateWindowA(className, "", style & ~static_cast<uint32_t>(WS_VISIBLE), 0, 0, 0, 0, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    if (control) SetWindowLongPtrA(control, GWLP_USERDATA, static_cast<LONG_PTR>(userData));
+    return control;
+}
+
+void set_size(HWND control, int32_t width, int32_t height) {
+    SetWindowPos(control, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void show(HWND control, int visible) { ShowWindow(control, visible ? SW_SHOW : SW_HIDE); }
+
+int add_item(HWND control, int combo, const char* itemText) {
+    LRESULT at = SendMessageA(control, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(itemText));
+    return at >= 0 ? static_cast<int>(at) : -1;
+}
+
+void set_current(HWND control, int combo, int item) {
+    SendMessageA(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+}
+
+void set_item_selected(HWND control, int item, int selected) {
+    SendMessageA(control, LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(item));
+}
+
+void set_text(HWND control, const char* newText) { SetWindowTextA(control, newText); }
+
+void set_check(HWND control, int check) { SendMessageA(control, BM_SETCHECK, check ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+void limit_text(HWND control, int32_t limit) { SendMessageA(control, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0); }
+
+// The control's DC holds the system font until it is given another: that is what its
+// text is drawn in.
+ControlMetrics metrics(HWND control, const char* label) {
+    ControlMetrics got = {0, 0, {0, 0}};
+    HDC dc = GetDC(control);
+    if (!dc) return got;
+    TEXTMETRICA tm;
+    if (GetTextMetricsA(dc, &tm)) {
+        got.averageWidth = tm.tmAveCharWidth;
+        got.height = tm.tmHeight;
+    }
+    SIZE extent = {0, 0};
+    if (GetTextExtentPoint32A(dc, label, static_cast<int>(strlen(label)), &extent)) got.label = extent;
+    ReleaseDC(control, dc);
+    return got;
+}
+
 }  // namespace
 
 ControlWindows ControlWindow_SystemProvider(void) {
-    ControlWindows provider = {destroy,   size,       text,          checked,       current_selection, combo_item_text,
-                               item_count, list_item_text, item_selected, top_index, item_height};
+    ControlWindows provider = {destroy,    size,           text,          checked,   current_selection, combo_item_text,
+                               item_count, list_item_text, item_selected, top_index, item_height,       create,
+                               set_size,   show,           add_item,      set_current, set_item_selected, set_text,
+                               set_check,  limit_text,     metrics};
     return provider;
 }

@@ -12,7 +12,9 @@
 
 #include "browser/document/include/Document.h"
 #include "browser/document/include/DocumentDump.h"
+#include "browser/document/include/HTML.h"
 #include "browser/document/include/Image.h"
+#include "browser/document/include/SGML.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/BrowserWindow.h"
 #include "browser/shell/Preferences.h"
@@ -24,6 +26,20 @@
 #include "tests/browser/stubs/StubLog.h"
 
 using BuildCalls = std::function<void(BuilderHandle*)>;
+
+// The page through the parser and the HTML object as if loaded from the address into
+// gLoadingWindow: the document it made (gLoadedDocument).
+inline Document* ParsePage(const std::string& html, const char* address) {
+    HTLoad_setLoadingAddress(address);
+    gLoadingAnchor = HTAnchor_document(HTAnchor_forAddress(address));
+    HTTagStream* object = HTML_new(nullptr, nullptr, 0, HTAtom_intern("www/present"), nullptr);
+    HTDataStream* stream = SGML_new(&gHtmlDtd, object);
+    // Without a request the object has no address to resolve against.
+    std::string page = std::string("<BASE HREF=\"") + address + "\">" + html;
+    stream->isa->putBlock(stream, page.data(), static_cast<int32_t>(page.size()));
+    stream->isa->finish(stream);
+    return gLoadedDocument;
+}
 
 inline void Put(BuilderHandle* h, const std::string& text) {
     for (char c : text) Builder_PutCharacter(h, static_cast<unsigned char>(c));

@@ -16,6 +16,7 @@
 #include "browser/document/include/ImageMap.h"
 #include "browser/document/include/SGML.h"
 #include "browser/document/include/StyleSheet.h"
+#include "browser/shell/ControlWindowFake.h"
 #include "browser/shell/include/BrowserWindow.h"
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTLoad.h"
@@ -117,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteBuffer_Delete(Document_SelectionToPlainText(d));
     Document_Free(nullptr, d);
     HT_Free(d);
+    // Every control goes with its document, once.
+    for (const FakeControl& control : ControlWindow_FakeControls()) {
+        if (control.destroyed != 1) broken("control not destroyed once", control.userData);
+    }
+    ControlWindow_FakeReset();
     if (!plain) {
         HTDataStream* maps = HTMLToMap(nullptr, nullptr, 0, HTAtom_intern("www/map"), nullptr);
         if (!maps) abort();

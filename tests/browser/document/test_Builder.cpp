@@ -456,8 +456,7 @@ TEST_F(BuilderTest, WindowGetsTheNewDocument) {
     EXPECT_EQ(old->windowsShowing, 0);
     EXPECT_EQ(old->savedScrollX, 7);
     EXPECT_EQ(made->windowsShowing, 1);
-    EXPECT_EQ(Stub_Log(), (std::vector<std::string>{"BrowserWindow_CacheDocument(ptr,\"http://host/page.html\",ptr)",
-                                                     "Form_ShowControls(ptr,1)"}));
+    EXPECT_EQ(Stub_Log(), (std::vector<std::string>{"BrowserWindow_CacheDocument(ptr,\"http://host/page.html\",ptr)"}));
     window_.scrollX = window_.scrollY = 5;
     Put(h, "x");
     Builder_EndDocument(h);

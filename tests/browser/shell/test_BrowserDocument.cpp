@@ -13,6 +13,7 @@
 #include "browser/document/include/Image.h"
 #include "browser/document/include/ImageMap.h"
 #include "browser/document/include/StyleSheet.h"
+#include "browser/shell/ControlWindowFake.h"
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTAlloc.h"
 #include "PrefsTestFiles.h"
@@ -21,6 +22,16 @@
 #include "tests/generic/shared/TestHeap.h"
 
 namespace {
+
+// The document's one element: an edit field with that window.
+void OnlyControl(Document* d, HWND window) {
+    d->elements[0].type = ELE_EDIT;
+    d->elements[0].next = -1;
+    d->elements[0].control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
+    d->elements[0].control->window = window;
+    d->elementCount = 1;
+    d->lastElement = 0;
+}
 
 class BrowserDocumentTest : public ::testing::Test {
 protected:
@@ -88,7 +99,12 @@ TEST_F(BrowserDocumentTest, NoMemoryGivesNone) {
 }
 
 TEST_F(BrowserDocumentTest, AttachAndDetach) {
+    ControlWindows previous = ControlWindow_SetProvider(ControlWindow_FakeProvider());
+    ControlWindow_FakeReset();
     Document* d = Document_new(&window_, "x", nullptr, nullptr);
+    // One control, shown while a window shows the document on screen.
+    HWND edit = ControlWindow_Create("EDIT", CONTROL_CHILD, nullptr, DOCUMENT_FIRST_CONTROL_ID, 0);
+    OnlyControl(d, edit);
     BrowserWindow other = window_;
     d->savedScrollX = 3;
     d->savedScrollY = 40;
@@ -96,12 +112,14 @@ TEST_F(BrowserDocumentTest, AttachAndDetach) {
     Document_Attach(d, &window_);
     Document_Attach(d, &other);
     EXPECT_EQ(d->windowsShowing, 2);
+    EXPECT_EQ(ControlWindow_Fake(edit)->visible, 1);
     EXPECT_EQ(window_.currentDocument, d);
     EXPECT_EQ(window_.scrollX, 3);
     EXPECT_EQ(window_.scrollY, 40);
     other.scrollY = 90;
     other.window = reinterpret_cast<HWND>(static_cast<intptr_t>(0x1234));   // a window on screen
     Document_Detach(d, &other);
+    EXPECT_EQ(ControlWindow_Fake(edit)->visible, 0);
     EXPECT_EQ(d->windowsShowing, 1);
     EXPECT_EQ(other.currentDocument, nullptr);
     EXPECT_EQ(d->savedScrollY, 90);
@@ -110,13 +128,15 @@ TEST_F(BrowserDocumentTest, AttachAndDetach) {
     EXPECT_EQ(d->windowsShowing, 0);
     EXPECT_EQ(d->savedScrollX, 11);
     EXPECT_EQ(d->savedScrollY, 40);
-    EXPECT_EQ(Stub_Log(), (std::vector<std::string>{"Form_ShowControls(ptr,1)", "Form_ShowControls(ptr,1)",
-                                                     "Form_ShowControls(ptr,0)", "DocWin_GetLayoutRect(ptr)"}));
+    EXPECT_EQ(Stub_Log(), (std::vector<std::string>{"DocWin_GetLayoutRect(ptr)"}));
     Stub_ClearLog();
     Document_Detach(nullptr, &window_);
     EXPECT_TRUE(Stub_Log().empty());
     Document_Free(&window_, d);
     HT_Free(d);
+    EXPECT_EQ(ControlWindow_Fake(edit)->destroyed, 1);
+    ControlWindow_FakeReset();
+    ControlWindow_SetProvider(previous);
 }
 
 TEST_F(BrowserDocumentTest, FreeReleasesReferencesAndControls) {
@@ -153,8 +173,8 @@ TEST_F(BrowserDocumentTest, FreeReleasesReferencesAndControls) {
 }
 
 #ifdef _WIN32
-// A control's child window goes with its document while the browser window still
-// has its own; once that is gone the control windows are left alone.
+// A control's child window goes with its document, whether or not the browser
+// window still has its own.
 TEST_F(BrowserDocumentTest, FreeDestroysControlWindows) {
     HWND parent = CreateWindowA("STATIC", "", WS_POPUP, 700, 600, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(parent, nullptr);
@@ -162,16 +182,10 @@ TEST_F(BrowserDocumentTest, FreeDestroysControlWindows) {
         window_.window = windowAlive ? parent : nullptr;
         Document* d = Document_new(&window_, "x", nullptr, nullptr);
         HWND edit = CreateWindowA("EDIT", "", WS_CHILD, 0, 0, 40, 20, parent, nullptr, nullptr, nullptr);
-        d->elements[0].type = ELE_EDIT;
-        d->elements[0].next = -1;
-        d->elements[0].control = static_cast<FormControl*>(HT_Calloc(1, sizeof(FormControl)));
-        d->elements[0].control->window = edit;
-        d->elementCount = 1;
-        d->lastElement = 0;
+        OnlyControl(d, edit);
         Document_Free(&window_, d);
         HT_Free(d);
-        EXPECT_EQ(IsWindow(edit) != 0, !windowAlive);
-        if (IsWindow(edit)) DestroyWindow(edit);
+        EXPECT_FALSE(IsWindow(edit));
     }
     DestroyWindow(parent);
 }

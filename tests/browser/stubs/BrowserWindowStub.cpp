@@ -22,6 +22,7 @@ void BrowserWindow_Open(const char* address) { StubCall("BrowserWindow_Open").ar
 int BrowserWindow_LoadURL(BrowserWindow* window, const char* address, int addToHistory, int post, int reload,
                           int reloadImages) {
     StubCall("BrowserWindow_LoadURL").arg(window).arg(address).arg(addToHistory).arg(post).arg(reload).arg(reloadImages);
+    if (gStubControl.loadURL) return gStubControl.loadURL(window, address, addToHistory, post, reload, reloadImages);
     return -1;
 }
 

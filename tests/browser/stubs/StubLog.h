@@ -61,8 +61,13 @@ private:
 };
 
 // What the stand-ins answer.
+struct BrowserWindow;
+
 struct StubControl {
     std::vector<std::string> visitedLinks;   // the hrefs Document_IsLinkVisited answers 1 for
+    // What BrowserWindow_LoadURL does beside logging, and answers (none: -1).
+    int (*loadURL)(BrowserWindow* window, const char* address, int addToHistory, int post, int reload,
+                   int reloadImages) = nullptr;
 };
 extern StubControl gStubControl;
 
