@@ -1,8 +1,9 @@
 """What the scripts that drive a program under Wine share: failing with a reason, reading
-back the INI files the program writes, naming a path as the program sees it, and running
-the window driver."""
+back the INI files the program writes, naming a path as the program sees it, running the
+window driver, and finding the servers a case runs against."""
 import os
 import re
+import socket
 import subprocess
 import sys
 
@@ -55,3 +56,32 @@ def printed_value(name, steps, text):
     if not m:
         fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
     return m.group(1).strip("\r")
+
+
+def parse_with_emulator(parser):
+    """The arguments before "--"; what follows it is the command that runs a Windows
+    program (args.emulator)."""
+    argv = sys.argv[1:]
+    cut = argv.index("--") if "--" in argv else len(argv)
+    args = parser.parse_args(argv[:cut])
+    args.emulator = argv[cut + 1:]
+    return args
+
+
+def server_state(variable):
+    """The port and the state folder of the server whose state the variable names (as the
+    Windows side names it); port 0 when its server.env gives none."""
+    state = re.sub(r"^Z:", "", os.environ[variable])
+    for line in open(os.path.join(state, "server.env")):
+        if line.startswith("PORT="):
+            return int(line[5:]), state
+    return 0, state
+
+
+def expect_closed(port, what):
+    """Nothing answers on the loopback port any more."""
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=2).close()
+    except OSError:
+        return
+    fail(f"{what} still answers")

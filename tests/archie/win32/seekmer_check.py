@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import expect, fail, printed_value, win, windrive  # noqa: E402
+from checks import expect, expect_closed, fail, parse_with_emulator, printed_value, win, windrive  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Archie"
@@ -401,11 +401,7 @@ def case_run(run):
     expect(run.close() == 0, "the run did not end with 0")
     for kind in ("prospero", "ftp"):
         expect(not os.path.exists(os.path.join(run_dir, "servers", kind, "server.env")), f"the {kind} server's state")
-    try:
-        socket.create_connection(("127.0.0.1", ftp_port), timeout=2).close()
-        fail("the FTP server still answers")
-    except OSError:
-        pass
+    expect_closed(ftp_port, "the FTP server")
 
 
 def main():
@@ -416,10 +412,7 @@ def main():
     parser.add_argument("--build")
     parser.add_argument("--prospero")
     parser.add_argument("--scenarios")
-    argv = sys.argv[1:]
-    cut = argv.index("--") if "--" in argv else len(argv)
-    args = parser.parse_args(argv[:cut])
-    args.emulator = argv[cut + 1:]
+    args = parse_with_emulator(parser)
     run = Run(args)
     try:
         {"start": case_start, "progress": case_progress, "listing": case_listing, "run": case_run}[args.case](run)

@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import expect, fail, ini_value, printed_value, win, windrive  # noqa: E402
+from checks import expect, expect_closed, fail, ini_value, parse_with_emulator, printed_value, server_state, win, windrive  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Gopher*"   # a maximised child adds its title to the frame's
@@ -424,11 +424,9 @@ def case_download(run):
 
 
 def server_port(variable):
-    state = re.sub(r"^Z:", "", os.environ[variable])
-    for line in open(os.path.join(state, "server.env")):
-        if line.startswith("PORT="):
-            return int(line[5:]), state
-    fail(f"no port in {state}")
+    port, state = server_state(variable)
+    expect(port, f"no port in {state}")
+    return port, state
 
 
 def case_cso(run):
@@ -578,11 +576,7 @@ def case_run(run):
         expect(os.path.exists(os.path.join(run_dir, name)), f"{name} in the run directory")
     expect(run.close() == 0, "the run did not end with 0")
     expect(not os.path.exists(os.path.join(run_dir, "servers", "gopher", "server.env")), "the server's state")
-    try:
-        socket.create_connection(("127.0.0.1", port), timeout=2).close()
-        fail("the gopher server still answers")
-    except OSError:
-        pass
+    expect_closed(port, "the gopher server")
 
 
 def main():
@@ -594,16 +588,10 @@ def main():
     parser.add_argument("--server-env")
     parser.add_argument("--ph-env")
     parser.add_argument("--build")
-    argv = sys.argv[1:]
-    cut = argv.index("--") if "--" in argv else len(argv)
-    args = parser.parse_args(argv[:cut])
-    args.emulator = argv[cut + 1:]
+    args = parse_with_emulator(parser)
     args.port = 0
     if args.server_env:
-        state = re.sub(r"^Z:", "", os.environ[args.server_env])
-        for line in open(os.path.join(state, "server.env")):
-            if line.startswith("PORT="):
-                args.port = int(line[5:])
+        args.port = server_state(args.server_env)[0]
         expect(args.port, "the gopher server did not start")
     run = Run(args)
     try:

@@ -39,7 +39,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import expect, fail, ini_value, printed_value, win, windrive  # noqa: E402
+from checks import expect, fail, ini_value, parse_with_emulator, printed_value, server_state, win, windrive  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Scrivane*"
@@ -626,16 +626,10 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--server-env")
     parser.add_argument("--build")
-    argv = sys.argv[1:]
-    cut = argv.index("--") if "--" in argv else len(argv)
-    args = parser.parse_args(argv[:cut])
-    args.emulator = argv[cut + 1:]
+    args = parse_with_emulator(parser)
     args.port = 0
     if args.server_env:
-        state = re.sub(r"^Z:", "", os.environ[args.server_env])
-        for line in open(os.path.join(state, "server.env")):
-            if line.startswith("PORT="):
-                args.port = int(line[5:])
+        args.port = server_state(args.server_env)[0]
         expect(args.port, "the news server did not start")
     run = Run(args)
     try:

@@ -33,7 +33,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import fail, expect, ini_value  # noqa: E402
+from checks import expect, fail, ini_value, parse_with_emulator, server_state  # noqa: E402
 
 SESSION = ["TELNET_Session", "loop"]
 MAIN = ["TNCLASS", "ORV Telnet"]
@@ -639,15 +639,9 @@ def main():
     parser.add_argument("--choice1")
     parser.add_argument("--grid")
     parser.add_argument("--keys")
-    argv = sys.argv[1:]
-    cut = argv.index("--") if "--" in argv else len(argv)
-    args = parser.parse_args(argv[:cut])
-    args.emulator = argv[cut + 1:]
+    args = parse_with_emulator(parser)
     if args.server_env:
-        state = re.sub(r"^Z:", "", os.environ[args.server_env])
-        for line in open(os.path.join(state, "server.env")):
-            if line.startswith("PORT="):
-                args.port = int(line[5:])
+        args.port = server_state(args.server_env)[0] or args.port
     listener = None
     if args.case == "burst":
         listener = four_digit_listener()
