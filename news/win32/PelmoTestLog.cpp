@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "ArticleView.h"
 #include "ArtTextView.h"
@@ -12,38 +13,33 @@
 #include "PelmoDoc.h"
 #include "resource.h"
 #include "ScrivaneFrame.h"
+#include "suite/framework/win32/TestLog.h"
 
 const UINT gPelmoDumpMessage = ::RegisterWindowMessageA("TarnwellPelmoDump");
 
 namespace {
 
-const char* LogPath()
-{
-    const char* path = std::getenv("TARNWELL_PELMO_LOG");
-    return path && *path ? path : nullptr;
-}
+bool gLogOn = false;
 
+// A line of the log, as long as it comes (rows and texts are not cut).
 void Log(const char* format, ...)
 {
-    const char* path = LogPath();
-    FILE* f = path ? std::fopen(path, "a") : nullptr;
-    if (!f)
+    if (!gLogOn)
         return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(f, format, args);
+    va_list measure;
+    va_copy(measure, args);
+    const int n = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (n >= 0) {
+        std::string line(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(&line[0], line.size(), format, args);
+        line.resize(static_cast<size_t>(n));
+        AppendTestLog(line.c_str());
+    }
     va_end(args);
-    std::fputc('\n', f);
-    std::fclose(f);
 }
-
-BOOL LogHelp(HWND, const char*, UINT command, ULONG_PTR data)
-{
-    Log("help %u %lu", command, command == HELP_CONTEXT ? static_cast<unsigned long>(data) : 0ul);
-    return TRUE;
-}
-
-void LogBeep(UINT type) { Log("beep %u", type); }
 
 CString WindowText(CWnd* window, int id)
 {
@@ -77,15 +73,13 @@ void DumpMenu(CMenu* menu, int depth)
 
 void PelmoTestLog_Install()
 {
-    if (!LogPath())
-        return;
-    Help_SetPresenter(LogHelp);
-    AfxSetBeepHook(LogBeep);
+    // Help calls and beeps go to the log the suite's programs share.
+    gLogOn = InstallTestLog("TARNWELL_PELMO_LOG");
 }
 
 void PelmoTestLog_DumpState(CScrivaneFrame* frame)
 {
-    if (!LogPath() || !frame)
+    if (!gLogOn || !frame)
         return;
     Log("dump");
     // Where the panes stand in the frame's client area.
