@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """tools/test-report against what ctest itself writes: a scratch project whose tests end
 in every way a test ends (passed, skipped by code or by case, failed, not run for a failed
-fixture, hung in a case or in its exit) runs under ctest with the arguments ./tarnwell
-test gives it, then again for the tests test-report names for a second run.
+fixture, out of time in a case or after its last) runs under ctest with the arguments
+./tarnwell test gives it.
 
 Usage: test_report_cases.py WORK_DIR
 """
@@ -29,41 +29,35 @@ no network namespaces on this machine
 [  SKIPPED ] Net.Namespace
 """
 ALL_PASSED = "[ RUN      ] A.B\n[       OK ] A.B (1 ms)\n[  PASSED  ] 1 test.\n"
-ONE_FAILED = "[  PASSED  ] 1 test.\n[  FAILED  ] 1 test, listed below:\n[  FAILED  ] A.C\n"
 
 # name, what the test prints (written to a file the command cats), how it ends, extra
-# properties; whether test-report asks for a second run; the line it gives, None for a pass.
+# properties; the line test-report gives, None for a pass.
 ROWS = [
-    ("passes", ALL_PASSED, "exit 0", "", False, None),
-    ("skips_by_code", "SKIP: raw sockets need root\n", "exit 77", "SKIP_RETURN_CODE 77", False,
+    ("passes", ALL_PASSED, "exit 0", "", None),
+    ("skips_by_code", "SKIP: raw sockets need root\n", "exit 77", "SKIP_RETURN_CODE 77",
      "tarnwell: skipped t/skips_by_code: SKIP: raw sockets need root"),
-    ("skips_a_case", GTEST_SKIP, "exit 0", "", False,
+    ("skips_a_case", GTEST_SKIP, "exit 0", "",
      "tarnwell: skipped t/skips_a_case: Net.Namespace: no network namespaces on this machine"),
     ("script_skips_a_case", "PASS one (0.1 s)\nSKIP two: not root\n1 passed, 0 failed, 1 skipped\n", "exit 0", "",
-     False, "tarnwell: skipped t/script_skips_a_case: two: not root"),
-    ("fails", "bad\n", "exit 1", "", False, "tarnwell: failed t/fails"),
-    ("passed_then_exit_status", ALL_PASSED, "exit 3", "", False, "tarnwell: failed t/passed_then_exit_status"),
-    ("server_start", "server.py: web (lighttpd) did not come up (exited)\n", "exit 1", "FIXTURES_SETUP web", False,
+     "tarnwell: skipped t/script_skips_a_case: two: not root"),
+    ("fails", "bad\n", "exit 1", "", "tarnwell: failed t/fails"),
+    ("passed_then_exit_status", ALL_PASSED, "exit 3", "", "tarnwell: failed t/passed_then_exit_status"),
+    ("server_start", "server.py: web (lighttpd) did not come up (exited)\n", "exit 1", "FIXTURES_SETUP web",
      "tarnwell: failed t/server_start"),
-    ("needs_server", ALL_PASSED, "exit 0", "FIXTURES_REQUIRED web", False,
+    ("needs_server", ALL_PASSED, "exit 0", "FIXTURES_REQUIRED web",
      "tarnwell: failed t/needs_server: not run: Failed test dependencies: server_start"),
-    ("hangs_in_a_case", "[ RUN      ] A.B\n", "sleep 30", "TIMEOUT 2", False,
-     "tarnwell: failed t/hangs_in_a_case: timeout"),
-    ("hangs_after_a_failed_case", ONE_FAILED, "sleep 30", "TIMEOUT 2", False,
-     "tarnwell: failed t/hangs_after_a_failed_case: timeout"),
-    # The first run hangs in its exit, the second ends.
-    ("hangs_in_its_exit", ALL_PASSED, "if [ -f ran ]; then exit 0; fi; touch ran; sleep 30", "TIMEOUT 2", True,
-     "tarnwell: second run of t/hangs_in_its_exit (the first passed every case, then did not end): passed"),
+    ("hangs_in_a_case", "[ RUN      ] A.B\n", "sleep 30", "TIMEOUT 2", "tarnwell: failed t/hangs_in_a_case: timeout"),
+    # Every case passed, then the program did not end: a failure all the same.
+    ("hangs_after_its_last_case", ALL_PASSED, "sleep 30", "TIMEOUT 2",
+     "tarnwell: failed t/hangs_after_its_last_case: timeout"),
 ]
-# Passed, skipped, failed: the second run's pass replaces the first run's timeout.
-COUNTS = "counts 2 3 6"
+COUNTS = "counts 1 3 6"   # passed, skipped, failed
 
 
-def ctest(build, log, junit, *args):
+def ctest(build, log, junit):
     with open(log, "w") as out:
         subprocess.run(["ctest", "-j", "4", "--output-junit", str(junit), "--test-output-size-passed", "4000000",
-                        "--test-output-size-failed", "4000000"] + list(args),
-                       cwd=build, stdout=out, stderr=subprocess.STDOUT)
+                        "--test-output-size-failed", "4000000"], cwd=build, stdout=out, stderr=subprocess.STDOUT)
 
 
 def report(*args):
@@ -78,7 +72,7 @@ def main(argv):
     source, build = work / "source", work / "build"
     source.mkdir(parents=True)
     lines = ["cmake_minimum_required(VERSION 3.25)", "project(report NONE)", "enable_testing()"]
-    for name, output, end, props, _, _ in ROWS:
+    for name, output, end, props, _ in ROWS:
         (source / (name + ".txt")).write_text(output)
         (build / name).mkdir(parents=True)
         lines.append('add_test(NAME %s COMMAND sh -c "cat %s/%s.txt; %s" WORKING_DIRECTORY %s)'
@@ -88,15 +82,10 @@ def main(argv):
     (source / "CMakeLists.txt").write_text("\n".join(lines) + "\n")
     subprocess.run(["cmake", "-S", str(source), "-B", str(build)], check=True, stdout=subprocess.DEVNULL)
 
-    ctest(build, work / "first.log", work / "first.xml")
+    ctest(build, work / "results.log", work / "results.xml")
     failures = []
-    again = report("second-runs", work / "first.xml", work / "first.log")
-    want = [r[0] for r in ROWS if r[4]]
-    if again != want:
-        failures.append("second runs: %r, expected %r" % (again, want))
-    ctest(build, work / "second.log", work / "second.xml", "-R", "^(%s)$" % "|".join(again))
-    got = report("account", "t", work / "first.xml", work / "first.log", work / "second.xml", work / "second.log")
-    for name, _, _, _, _, line in ROWS:
+    got = report("t", work / "results.xml", work / "results.log")
+    for name, _, _, _, line in ROWS:
         mentions = [l for l in got if re.search(r"t/%s(?=[: ]|$)" % name, l)]
         if line is None and mentions:
             failures.append("%s: expected a pass, got %r" % (name, mentions))
