@@ -147,8 +147,36 @@ std::vector<std::string> Items(HWND box, UINT countMessage, UINT lengthMessage, 
     return items;
 }
 
+// The window our keys are for. Other tests open windows on the same display at any
+// time, and a new window takes the foreground, and with it the keys that follow. A box
+// or dialog of the program itself may have it: the keys can be for that.
+HWND gKeysFor = nullptr;
+
+bool ForeignForeground()
+{
+    if (!gKeysFor || !IsWindow(gKeysFor))
+        return false;
+    DWORD ours = 0, theirs = 0;
+    GetWindowThreadProcessId(gKeysFor, &ours);
+    HWND front = GetForegroundWindow();
+    if (front)
+        GetWindowThreadProcessId(front, &theirs);
+    return theirs != ours;
+}
+
+void BringToFront(HWND top)
+{
+    SetForegroundWindow(top);
+    for (int waited = 0; ForeignForeground() && waited < 5000; waited += 20) {
+        Sleep(20);
+        SetForegroundWindow(top);
+    }
+}
+
 void Key(WORD vk, bool up)
 {
+    if (ForeignForeground())
+        BringToFront(gKeysFor);
     INPUT in = {};
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = vk;
@@ -159,7 +187,8 @@ void Key(WORD vk, bool up)
 void Front(HWND window)
 {
     HWND top = GetAncestor(window, GA_ROOT);
-    SetForegroundWindow(top ? top : window);
+    gKeysFor = top ? top : window;
+    BringToFront(gKeysFor);
     Sleep(300);
 }
 
