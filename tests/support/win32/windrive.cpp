@@ -25,6 +25,7 @@
 //     clipboard               "clipboard: TEXT" (CF_TEXT)
 //     box TITLE SECS          waits for a dialog box titled so: "box: its static texts"
 //     press TITLE ID          presses button ID of that box (or dialog)
+//     presstwice TITLE ID     both presses posted at once, as a hurried double press
 //     type WIN TEXT           brings WIN up, types TEXT (\r is Enter)
 //     keys WIN VK,...         taps virtual keys (hex; 11+4E is Ctrl+N)
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
@@ -79,6 +80,7 @@ const Step kSteps[] = {
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
     {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
     {"dblclickat", 4, true}, {"count", 2, true},    {"checked", 2, true},   {"sendto", 5, true},
+    {"presstwice", 2, false},
 };
 
 }  // namespace
@@ -110,13 +112,15 @@ int main(int argc, char** argv)
             fflush(stdout);
             continue;
         }
-        if (step == "box" || step == "press") {
+        if (step == "box" || step == "press" || step == "presstwice") {
             WindowSpec box = ParseSpec(std::string("#32770|") + a[0]);
             HWND w = step == "box" ? WaitFor(box, atof(a[1]), true) : Find(box);
             if (!w)
                 return Fail(std::string("no box ") + a[0]);
-            if (step == "press") {
-                Press(w, static_cast<int>(Number(a[1])));
+            if (step == "press" || step == "presstwice") {
+                // Both posted before the program acts on the first.
+                for (int n = step == "press" ? 1 : 2; n > 0; n--)
+                    Press(w, static_cast<int>(Number(a[1])));
             } else {
                 // A box is found as soon as it exists; its texts come a moment later.
                 std::vector<std::string> texts;
