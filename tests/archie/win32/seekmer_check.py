@@ -371,11 +371,21 @@ def case_download(run):
     slow_log_start = os.path.getsize(slow_log)
     demo_port, _ = server_state("TARNWELL_SERVER_ARCHIE_FTP")
     expect(demo_port, "the FTP server did not start")
+    vsftpd_port, vsftpd_state = server_state("TARNWELL_SERVER_ARCHIE_VSFTPD")
+    expect(vsftpd_port, "vsftpd did not start")
+    tree = os.path.join(vsftpd_state, "root", "archie")
+    os.makedirs(tree, exist_ok=True)
+    served = {"bytes.bin": bytes(range(256)) * 64, "text.txt": b"one\ntwo\n\nthree\n"}
+    for name, data in served.items():
+        open(os.path.join(tree, name), "wb").write(data)
+        os.chmod(os.path.join(tree, name), 0o644)
     busy = ScriptedFtpServer("reply 421 Too busy\nexpect-eof\n", run.work, timeout=180)
     busy_port = busy.start()
-    # One search string for each file on its own server: the services file names that
+    # One search string for each file on its server: the services file names that
     # server's port before each download.
-    links = {"slow": ("slow.bin", slow_port, "/slow.bin"), "busy": ("busy.bin", busy_port, "/busy.bin"),
+    links = {"bytes": ("bytes.bin", vsftpd_port, "/archie/bytes.bin"),
+             "text": ("text.txt", vsftpd_port, "/archie/text.txt"),
+             "slow": ("slow.bin", slow_port, "/slow.bin"), "busy": ("busy.bin", busy_port, "/busy.bin"),
              "dotdot": ("..\\x", demo_port, "/pub/demo/readme.txt"),
              "long": ("averylongname.txt", demo_port, "/pub/demo/readme.txt")}
     table = os.path.join(run.work, "downloads.table")
@@ -407,6 +417,31 @@ def case_download(run):
         run.activate(header)
         run.wait_value("count", str(header + 1), "count", FRAME, RESULTS)
 
+    def arrived(name):
+        """The bytes of the download once its dialog is gone."""
+        fetched = os.path.join(download, name)
+        until = time.time() + 30
+        while not os.path.exists(fetched):
+            expect(time.time() < until, f"{name} did not arrive")
+            time.sleep(0.3)
+        run.drive("gone", transfer, 30)
+        return open(fetched, "rb").read()
+
+    # From vsftpd: a binary file as it is; in ASCII mode (the FTP Mode button) a text as
+    # the server sends it, its lines ended by CR LF.
+    for string, wanted in (("bytes", served["bytes.bin"]), ("text", b"one\r\ntwo\r\n\r\nthree\r\n")):
+        header, line = found(string)
+        if string == "text":
+            run.drive("command", FRAME, 21103)
+            expect(run.value("menu", "menu", FRAME, 20104) == "enabled checked", "ASCII not marked")
+        run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101)
+        expect(arrived(links[string][0]) == wanted, f"{links[string][0]} differs from what vsftpd sent")
+        close_header(header)
+    run.drive("command", FRAME, 21103)
+    expect(run.value("menu", "menu", FRAME, 20105) == "enabled checked", "binary not marked again")
+    for name in served:
+        os.remove(os.path.join(download, name))
+
     # Stop Transfer pressed twice: the transfer ends, no box, no file.
     header, line = found("slow")
     run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101, "wait", transfer, 30)
@@ -436,14 +471,8 @@ def case_download(run):
         expect(run.value("text", "text", "#32770|Rename File", 1038) == "", "Rename's new name for a bad name")
         run.drive("press", "Rename File", 2, "gone", "#32770|Rename File", 10)
         if local:
-            fetched = os.path.join(download, local)
-            until = time.time() + 30
-            while not os.path.exists(fetched):
-                expect(time.time() < until, f"{local} did not arrive")
-                time.sleep(0.3)
-            run.drive("gone", transfer, 30)
-            served = os.path.join(ROOT, "tests", "fixtures", "archie", "demo", "ftp", "pub", "demo", "readme.txt")
-            expect(filecmp.cmp(fetched, served, shallow=False), f"{local} differs from the server's")
+            readme = os.path.join(ROOT, "tests", "fixtures", "archie", "demo", "ftp", "pub", "demo", "readme.txt")
+            expect(arrived(local) == open(readme, "rb").read(), f"{local} differs from the server's")
         else:
             expect_no_window(run, transfer, "a transfer after Cancel in Rename")
         close_header(header)
