@@ -58,6 +58,19 @@ void SetShift(bool down)
     ::SetKeyboardState(keys);
 }
 
+// The results list as the form holds it (280 by 150 in the parent) with the strip and a
+// font; the font.
+HFONT MakeResultsList(CWnd& parent, CResultsListBox& list)
+{
+    EXPECT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
+                            CRect(0, 0, 280, 150), &parent, kList));
+    EXPECT_TRUE(list.SetBitmap(::GetModuleHandleA(nullptr), 999, 4, TRUE));
+    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    list.SetListFont(font);
+    return font;
+}
+
 }  // namespace
 
 TEST(GoodListBox, EnterTabAndOtherKeys)
@@ -232,12 +245,7 @@ TEST(ResultsListBox, LinesColumnsAndClearing)
     RecordingParent parent;
     ASSERT_TRUE(CreateTopLevel(parent, "results list"));
     CResultsListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
-                            CRect(0, 0, 280, 150), &parent, kList));
-    ASSERT_TRUE(list.SetBitmap(::GetModuleHandleA(nullptr), 999, 4, TRUE));
-    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    list.SetListFont(font);
+    HFONT font = MakeResultsList(parent, list);
     EXPECT_GE(list.GetItemHeight(0), 16);
 
     list.ShowResults(*query);
@@ -297,12 +305,7 @@ TEST(ResultsListBox, HostileRepliesDrawn)
     CWnd parent;
     ASSERT_TRUE(CreateTopLevel(parent, "hostile results"));
     CResultsListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
-                            CRect(0, 0, 280, 150), &parent, kList));
-    ASSERT_TRUE(list.SetBitmap(::GetModuleHandleA(nullptr), 999, 4, TRUE));
-    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    list.SetListFont(font);
+    MakeResultsList(parent, list);
     list.ShowResults(*query);
     for (int i = 0; i < list.GetCount(); i++)
         list.Toggle(i);
