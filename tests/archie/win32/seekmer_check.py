@@ -158,14 +158,19 @@ def case_start(run):
     run.drive("command", FRAME, 20103, "box", "FTP Setup", 15)
     expect(run.value("checked", "checked", "#32770|FTP Setup", 1035) == "1", "FTP Setup shows no ASCII")
     run.drive("press", "FTP Setup", 1, "gone", "#32770|FTP Setup", 10)
-    # The FTP Mode button switches the type and keeps its caption.
+    # The FTP Mode button switches the type and its icon and keeps its caption.
+    ascii_icon = run.value("picture", "picture", FRAME, 21103)
     run.drive("command", FRAME, 21103)
     expect(run.value("menu", "menu", FRAME, 20105) == "enabled checked", "binary not marked after FTP Mode")
     expect(run.value("controls", "controls", FRAME, BAR) == "Search|Download|FTP Mode|Zoom In", "FTP Mode's caption")
+    expect(run.value("picture", "picture", FRAME, 21103) != ascii_icon, "FTP Mode's icon kept for binary")
     run.drive("command", FRAME, 21103)
+    expect(run.value("picture", "picture", FRAME, 21103) == ascii_icon, "FTP Mode's ASCII icon not back")
 
-    # Zoom: button 4's caption, the seventeen controls, the results list on top.
+    # Zoom: button 4's caption and icon, the seventeen controls, the results list on top.
+    zoom_in_icon = run.value("picture", "picture", FRAME, 21102)
     run.drive("command", FRAME, 21102)
+    expect(run.value("picture", "picture", FRAME, 21102) != zoom_in_icon, "Zoom In's icon kept when zoomed")
     expect(run.value("controls", "controls", FRAME, BAR) == "Search|Download|FTP Mode|Zoom Out", "Zoom Out caption")
     expect(run.value("menu", "menu", FRAME, 20302) == "enabled checked", "Zoom In not marked")
     for control in FORM_CONTROLS:
@@ -175,6 +180,7 @@ def case_start(run):
     screen.grab(os.path.join(run.work, "seekmer-zoomed.png"), (600, 400, 600, 500))
     run.drive("command", FRAME, 21102)
     expect(run.value("controls", "controls", FRAME, BAR) == "Search|Download|FTP Mode|Zoom In", "Zoom In caption")
+    expect(run.value("picture", "picture", FRAME, 21102) == zoom_in_icon, "Zoom In's icon not back")
     for control in FORM_CONTROLS + [RESULTS]:
         expect(run.value("visible", "visible", FRAME, control) == "1", f"{control} hidden after zooming out")
     expect(run.value("visible", "visible", FRAME, 1024) == "0", "the zoomed label after zooming out")

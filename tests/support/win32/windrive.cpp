@@ -22,6 +22,7 @@
 //     combo WIN ID            "combo: a|b" and "selection: TEXT"
 //     status WIN ID           "status: a|b" the panes of a status bar (SB_GETTEXT)
 //     menu WIN COMMAND        "menu: enabled|grayed[ checked]" as its popup shows it
+//     picture WIN ID          "picture: HASH" of the control as it paints itself
 //     clipboard               "clipboard: TEXT" (CF_TEXT)
 //     box TITLE SECS          waits for a dialog box titled so: "box: its static texts"
 //     press TITLE ID          presses button ID of that box (or dialog)
@@ -80,7 +81,7 @@ const Step kSteps[] = {
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
     {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
     {"dblclickat", 4, true}, {"count", 2, true},    {"checked", 2, true},   {"sendto", 5, true},
-    {"presstwice", 2, false},
+    {"presstwice", 2, false},  {"picture", 2, true},
 };
 
 }  // namespace
@@ -214,6 +215,11 @@ int main(int argc, char** argv)
                 return Fail(std::string("no menu command ") + a[1] + " in " + a[0]);
             printf("menu: %s%s\n", (state & (MF_GRAYED | MF_DISABLED)) ? "grayed" : "enabled",
                    (state & MF_CHECKED) ? " checked" : "");
+        } else if (step == "picture") {
+            unsigned long hash = 0;
+            if (!Picture(c, &hash))
+                return Fail(std::string("no picture of ") + a[1] + " in " + a[0]);
+            printf("picture: %08lx\n", hash);
         } else if (step == "type") {
             TypeText(w, a[1]);
         } else if (step == "keys") {
