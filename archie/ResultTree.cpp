@@ -219,11 +219,15 @@ int ToggleLine(ResultLines& lines, int index)
         return 1;
     if (node->m_expanded) {
         node->CollapseSubtree();
+        // Redrawing off, as for opening: a header may take thousands of lines with it,
+        // and a list that redraws after each one takes seconds.
+        lines.SetLinesRedraw(false);
         while (CResultNode* below = lines.GetLineNode(index + 1)) {
             if (below->m_level <= node->m_level)
                 break;
             lines.DeleteLine(index + 1);
         }
+        lines.SetLinesRedraw(true);
         return 0;
     }
     node->m_expanded = 1;

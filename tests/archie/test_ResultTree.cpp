@@ -137,8 +137,10 @@ TEST(ResultTree, OpeningAndClosingLines)
     // A second header stays below; closing the first removes everything down to it.
     std::unique_ptr<CArchieQuery> q2(QueryWithResults("xyz", "srv", kTwoHosts));
     lines.InsertLine(-1, AddSearchResults(root, *q2));
+    int offs = lines.redrawOffs;
     ToggleLine(lines, 0);
     ASSERT_EQ(lines.GetLineCount(), 2);
+    EXPECT_EQ(lines.redrawOffs, offs + 1);   // the lines deleted with redrawing off
     EXPECT_EQ(lines.nodes[1]->m_level, 0);
     // Reopening shows the hosts closed again.
     ToggleLine(lines, 0);

@@ -7,10 +7,12 @@
 Cases: start (an ETC of its own: the seven default servers, the bar, FTP Setup and FTP Mode,
 zoom, the help commands, About, the form's check of the maximum, the INI written at the
 close), progress (a silent server's time-out, then the held scenario: the progress dialog's
-fields, a second search beeping, Stop, a close during a search), listing (a close during a
-held directory listing), run (the start step of ./tarnwell run: run directory, both demo
-servers, NONE-FOUND, a search, the tree opened, a directory listed, files fetched in both
-modes, the close ending both servers).
+fields, a second search beeping, Stop pressed twice, a close during a search), listing (a
+close during a held directory listing), download (Stop Transfer pressed twice against a
+throttled server, a 421 greeting, names Rename File asks for and Cancel, a close during a
+download), ini (a hostile INI file read and written back), run (the start step of
+./tarnwell run: run directory, both demo servers, NONE-FOUND, a search, the tree opened, a
+directory listed, files fetched in both modes, the close ending both servers).
 Each case works in a folder of its own in the working directory and writes the program's
 test log there.
 """
@@ -24,8 +26,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "dos", "ftp"))
 import screen  # noqa: E402
-from checks import expect, expect_closed, fail, parse_with_emulator, printed_value, win, windrive  # noqa: E402
+from checks import (expect, expect_closed, fail, parse_with_emulator, printed_value, server_state, win,  # noqa: E402
+                    windrive)
+from ftp_script_server import ScriptedFtpServer  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Archie"
@@ -153,14 +158,19 @@ def case_start(run):
     run.drive("command", FRAME, 20103, "box", "FTP Setup", 15)
     expect(run.value("checked", "checked", "#32770|FTP Setup", 1035) == "1", "FTP Setup shows no ASCII")
     run.drive("press", "FTP Setup", 1, "gone", "#32770|FTP Setup", 10)
-    # The FTP Mode button switches the type and keeps its caption.
+    # The FTP Mode button switches the type and its icon and keeps its caption.
+    ascii_icon = run.value("picture", "picture", FRAME, 21103)
     run.drive("command", FRAME, 21103)
     expect(run.value("menu", "menu", FRAME, 20105) == "enabled checked", "binary not marked after FTP Mode")
     expect(run.value("controls", "controls", FRAME, BAR) == "Search|Download|FTP Mode|Zoom In", "FTP Mode's caption")
+    expect(run.value("picture", "picture", FRAME, 21103) != ascii_icon, "FTP Mode's icon kept for binary")
     run.drive("command", FRAME, 21103)
+    expect(run.value("picture", "picture", FRAME, 21103) == ascii_icon, "FTP Mode's ASCII icon not back")
 
-    # Zoom: button 4's caption, the seventeen controls, the results list on top.
+    # Zoom: button 4's caption and icon, the seventeen controls, the results list on top.
+    zoom_in_icon = run.value("picture", "picture", FRAME, 21102)
     run.drive("command", FRAME, 21102)
+    expect(run.value("picture", "picture", FRAME, 21102) != zoom_in_icon, "Zoom In's icon kept when zoomed")
     expect(run.value("controls", "controls", FRAME, BAR) == "Search|Download|FTP Mode|Zoom Out", "Zoom Out caption")
     expect(run.value("menu", "menu", FRAME, 20302) == "enabled checked", "Zoom In not marked")
     for control in FORM_CONTROLS:
@@ -170,6 +180,7 @@ def case_start(run):
     screen.grab(os.path.join(run.work, "seekmer-zoomed.png"), (600, 400, 600, 500))
     run.drive("command", FRAME, 21102)
     expect(run.value("controls", "controls", FRAME, BAR) == "Search|Download|FTP Mode|Zoom In", "Zoom In caption")
+    expect(run.value("picture", "picture", FRAME, 21102) == zoom_in_icon, "Zoom In's icon not back")
     for control in FORM_CONTROLS + [RESULTS]:
         expect(run.value("visible", "visible", FRAME, control) == "1", f"{control} hidden after zooming out")
     expect(run.value("visible", "visible", FRAME, 1024) == "0", "the zoomed label after zooming out")
@@ -209,9 +220,10 @@ def case_start(run):
 
 class HeldServer:
     """The scripted Prospero server on the held scenario, in the case's folder: it holds
-    the reply back until release() (ports and log of its own each time)."""
+    the reply back until release() (ports and log of its own each time). With a table it
+    serves that table until stopped."""
 
-    def __init__(self, run, name, scenario="held"):
+    def __init__(self, run, name, scenario="held", table=None):
         self.run = run
         self.ports = os.path.join(run.work, name + ".ports")
         self.log = os.path.join(run.work, name + ".log")
@@ -219,10 +231,11 @@ class HeldServer:
         if os.path.exists(self.release_file):
             os.remove(self.release_file)
         run.servers.append(self)
-        self.proc = subprocess.Popen([sys.executable, run.args.prospero, "--scenario",
-                                      os.path.join(run.args.scenarios, scenario + ".scenario"),
-                                      "--port-file", self.ports, "--log", self.log, "--timeout", "120"],
-                                     cwd=run.work)
+        self.serving = table is not None
+        mode = (["--serve", table] if self.serving else
+                ["--scenario", os.path.join(run.args.scenarios, scenario + ".scenario"), "--timeout", "120"])
+        self.proc = subprocess.Popen([sys.executable, run.args.prospero] + mode +
+                                     ["--port-file", self.ports, "--log", self.log], cwd=run.work)
         until = time.time() + 30
         while not (os.path.exists(self.ports) and open(self.ports).read().strip()):
             expect(self.proc.poll() is None and time.time() < until, "the Prospero server did not start")
@@ -235,6 +248,8 @@ class HeldServer:
 
     def stop(self):
         self.release()
+        if self.serving:
+            self.proc.terminate()
         try:
             return self.proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -289,11 +304,11 @@ def case_progress(run):
     expect(run.count() == 1, "one header line")
     expect(server.stop() == 0, "the held scenario did not run to its end")
 
-    # Stop while the reply is held back: no box, no results.
+    # Stop, pressed twice, while the reply is held back: no box, no results.
     server = held2 = HeldServer(run, "held2")
     search(run, server, "abcd")
     run.wait_value("text", "3", "text", dialog, 1041)
-    run.drive("press", "Query in Progress", 1004, "gone", dialog, 30)
+    run.drive("presstwice", "Query in Progress", 1004, "gone", dialog, 30)
     server.release()
     expect("FAIL" in run.drive("box", "Archie Search Error", 3, check=False), "a box after Stop")
     expect(run.count() == 1, "results after Stop")
@@ -335,6 +350,183 @@ def case_listing(run):
         "QueryHistory": [("Query01", "SubNoCase,NoExactFirst,15,%s,abc" % server.name)],
         "ServerHistory": servers_section(DEFAULT_SERVERS + [server.name]),
     })
+
+
+def open_first_file(run, header):
+    """Opens the header line and the host and directory under it: the file is the line
+    after them."""
+    for line in (header, header + 1, header + 2):
+        run.activate(line)
+        run.wait_value("count", str(line + 2), "count", FRAME, RESULTS)
+    return header + 3
+
+
+def expect_no_window(run, spec, why):
+    expect("FAIL" in run.drive("wait", spec, 3, check=False), why)
+
+
+def case_download(run):
+    download = os.path.join(run.work, "download")
+    os.makedirs(download)
+    open(run.ini, "w").write(PLACE + "[FTP]\r\nDownloadDirectory=%s\r\n" % win(download))
+    slow_port, slow_state = server_state("TARNWELL_SERVER_ARCHIE_FTP_THROTTLED")
+    expect(slow_port, "the throttled FTP server did not start")
+    # 32 s at the server's rate: still coming when Stop is pressed.
+    open(os.path.join(slow_state, "root", "slow.bin"), "wb").write(bytes(range(256)) * 1024)
+    slow_log = os.path.join(slow_state, "server.log")
+    slow_log_start = os.path.getsize(slow_log)
+    demo_port, _ = server_state("TARNWELL_SERVER_ARCHIE_FTP")
+    expect(demo_port, "the FTP server did not start")
+    vsftpd_port, vsftpd_state = server_state("TARNWELL_SERVER_ARCHIE_VSFTPD")
+    expect(vsftpd_port, "vsftpd did not start")
+    tree = os.path.join(vsftpd_state, "root", "archie")
+    os.makedirs(tree, exist_ok=True)
+    served = {"bytes.bin": bytes(range(256)) * 64, "text.txt": b"one\ntwo\n\nthree\n"}
+    for name, data in served.items():
+        open(os.path.join(tree, name), "wb").write(data)
+        os.chmod(os.path.join(tree, name), 0o644)
+    busy = ScriptedFtpServer("reply 421 Too busy\nexpect-eof\n", run.work, timeout=180)
+    busy_port = busy.start()
+    # One search string for each file on its server: the services file names that
+    # server's port before each download.
+    links = {"bytes": ("bytes.bin", vsftpd_port, "/archie/bytes.bin"),
+             "text": ("text.txt", vsftpd_port, "/archie/text.txt"),
+             "slow": ("slow.bin", slow_port, "/slow.bin"), "busy": ("busy.bin", busy_port, "/busy.bin"),
+             "dotdot": ("..\\x", demo_port, "/pub/demo/readme.txt"),
+             "long": ("averylongname.txt", demo_port, "/pub/demo/readme.txt")}
+    table = os.path.join(run.work, "downloads.table")
+    with open(table, "w") as t:
+        for string, (name, _, path) in links.items():
+            open(os.path.join(run.work, string + ".reply"), "w").write(
+                "LINK L FILE %s INTERNET-D 127.0.0.1 ASCII %s 0\n" % (name, path))
+            t.write("ARCHIE/MATCH(15,15,15,0,S)/%s %s.reply\n" % (string, string))
+    server = HeldServer(run, "downloads", table=table)
+    services = os.path.join(run.work, "services")
+    run.env["TARNWELL_SERVICES"] = win(services)
+    run.start()
+    transfer = "#32770|File Transfer in Progress"
+    searches = 0
+
+    def found(string):
+        """The file line of a search for string; the earlier searches' headers closed."""
+        nonlocal searches
+        header = searches
+        searches += 1
+        with open(services + ".tmp", "w") as f:
+            f.write("ftp %d/tcp\n" % links[string][1])
+        os.replace(services + ".tmp", services)
+        search(run, server, string, held=False)
+        run.wait_log("^results " + re.escape("Query:  %s   Server: %s   Matches: 1" % (string, server.name)) + "$")
+        return header, open_first_file(run, header)
+
+    def close_header(header):
+        run.activate(header)
+        run.wait_value("count", str(header + 1), "count", FRAME, RESULTS)
+
+    def arrived(name):
+        """The bytes of the download once its dialog is gone."""
+        fetched = os.path.join(download, name)
+        until = time.time() + 30
+        while not os.path.exists(fetched):
+            expect(time.time() < until, f"{name} did not arrive")
+            time.sleep(0.3)
+        run.drive("gone", transfer, 30)
+        return open(fetched, "rb").read()
+
+    # From vsftpd: a binary file as it is; in ASCII mode (the FTP Mode button) a text as
+    # the server sends it, its lines ended by CR LF.
+    for string, wanted in (("bytes", served["bytes.bin"]), ("text", b"one\r\ntwo\r\n\r\nthree\r\n")):
+        header, line = found(string)
+        if string == "text":
+            run.drive("command", FRAME, 21103)
+            expect(run.value("menu", "menu", FRAME, 20104) == "enabled checked", "ASCII not marked")
+        run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101)
+        expect(arrived(links[string][0]) == wanted, f"{links[string][0]} differs from what vsftpd sent")
+        close_header(header)
+    run.drive("command", FRAME, 21103)
+    expect(run.value("menu", "menu", FRAME, 20105) == "enabled checked", "binary not marked again")
+    for name in served:
+        os.remove(os.path.join(download, name))
+
+    # Stop Transfer pressed twice: the transfer ends, no box, no file.
+    header, line = found("slow")
+    run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101, "wait", transfer, 30)
+    run.drive("presstwice", "File Transfer in Progress", 1006, "gone", transfer, 30)
+    expect_no_window(run, "#32770|Seekmer Download Error", "a box after Stop Transfer")
+    expect(not os.path.exists(os.path.join(download, "slow.bin")), "slow.bin left after Stop Transfer")
+    close_header(header)
+
+    # A server that greets with 421: text 8 with the library's code.
+    header, line = found("busy")
+    run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101)
+    text = run.box("Seekmer Download Error", 60)
+    expect("FTP encountered an error while trying to download the selected file." in text and
+           text.endswith("(Error = 3)."), f"the 421 greeting's box: {text!r}")
+    run.drive("press", "Seekmer Download Error", 1, "gone", "#32770|Seekmer Download Error", 10)
+    ok, log = busy.finish(20)
+    expect(ok, "the scripted FTP server: " + " / ".join(log))
+    close_header(header)
+
+    # Names that are no DOS names ask for one; Cancel fetches "..\x" nowhere and the long
+    # name under itself.
+    for string, local in (("dotdot", None), ("long", "averylongname.txt")):
+        header, line = found(string)
+        run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101)
+        run.box("Rename File", 30)
+        expect(run.value("text", "text", "#32770|Rename File", 1039) == links[string][0], "Rename's current name")
+        expect(run.value("text", "text", "#32770|Rename File", 1038) == "", "Rename's new name for a bad name")
+        run.drive("press", "Rename File", 2, "gone", "#32770|Rename File", 10)
+        if local:
+            readme = os.path.join(ROOT, "tests", "fixtures", "archie", "demo", "ftp", "pub", "demo", "readme.txt")
+            expect(arrived(local) == open(readme, "rb").read(), f"{local} differs from the server's")
+        else:
+            expect_no_window(run, transfer, "a transfer after Cancel in Rename")
+        close_header(header)
+    expect(sorted(os.listdir(download)) == ["averylongname.txt"], f"the download directory: {os.listdir(download)}")
+    expect(not os.path.exists(os.path.join(run.work, "x")), "..\\x fetched beside the download directory")
+
+    # A close during a download stops it and ends the program once it returned.
+    header, line = found("slow")
+    run.drive("select", FRAME, RESULTS, line, "command", FRAME, 20101, "wait", transfer, 30)
+    expect(run.close() == 0, "the close during a download did not end the program with 0")
+    expect(not os.path.exists(os.path.join(download, "slow.bin")), "slow.bin left after the close")
+    expect(len(re.findall(r"^beep 48$", run.test_log(), re.M)) == 1, "a failure beep but the 421 greeting's")
+    # Both transfers broken off on the server's side (it sees the end a little later).
+    until = time.time() + 15
+    while open(slow_log, errors="replace").read()[slow_log_start:].count("slow.bin completed=0") < 2:
+        expect(time.time() < until, "the server logged no two aborted transfers of slow.bin")
+        time.sleep(0.3)
+    server.stop()
+
+
+def case_ini(run):
+    """A hostile INI file: defaults where a value is no use, the limits when written back."""
+    lines = ["[QueryHistory]", "Long=SubCase,ExactFirst,20,h," + "x" * 2000, "Bare=" + "y" * 2000]
+    lines += ["K%d=Exact,ExactFirst,3,h%d,s%d" % (i, i, i) for i in range(100)]
+    lines += ["[ServerHistory]", "Server01=" + "z" * 2000] + ["S%d=host%d" % (i, i) for i in range(100)]
+    directory = "C:\\" + "d" * 300
+    lines += ["[FTP]", "TransferMode=garbage\x01", "DownloadDirectory=" + directory, "PromptToRename=yes"]
+    open(run.ini, "w", errors="replace").write(PLACE + "\r\n".join(lines) + "\r\n")
+    run.start()
+    # The queries' servers come first, the server history's after them.
+    servers = run.value("combo", "combo", FRAME, SERVER).split("|")
+    expect(servers[0] == "h" and "z" * 2000 in servers and len(servers) == 203, f"the servers: {servers[:3]}...")
+    expect(run.value("selection", "combo", FRAME, SERVER) == "h", "the first query's server selected")
+    expect(run.value("text", "text", FRAME, SEARCH) == "x" * 2000, "the first query's string")
+    expect(run.value("menu", "menu", FRAME, 20105) == "enabled checked", "binary not marked")
+    run.drive("command", FRAME, 20103, "box", "FTP Setup", 15)
+    for control, value in ((1036, "1"), (1034, "0")):
+        expect(run.value("checked", "checked", "#32770|FTP Setup", control) == value, f"FTP Setup's {control}")
+    expect(run.value("text", "text", "#32770|FTP Setup", 1033) == directory, "FTP Setup's directory")
+    run.drive("press", "FTP Setup", 2, "gone", "#32770|FTP Setup", 10)
+    expect(run.close() == 0, "the program did not end with 0")
+    sections = ini_sections(run.ini)
+    expect(dict(sections["FTP"]) == {"DownloadDirectory": directory, "TransferMode": "Binary",
+                                     "PromptToRename": "False"}, f"[FTP]: {sections['FTP']}")
+    expect([k for k, _ in sections["QueryHistory"]] == ["Query%02d" % (i + 1) for i in range(13)],
+           "13 queries written")
+    expect([k for k, _ in sections["ServerHistory"]] == ["Server%02d" % (i + 1) for i in range(26)],
+           "26 servers written")
 
 
 def case_run(run):
@@ -415,7 +607,8 @@ def main():
     args = parse_with_emulator(parser)
     run = Run(args)
     try:
-        {"start": case_start, "progress": case_progress, "listing": case_listing, "run": case_run}[args.case](run)
+        {"start": case_start, "progress": case_progress, "listing": case_listing, "download": case_download,
+         "ini": case_ini, "run": case_run}[args.case](run)
     finally:
         for p in [run.proc] + [server.proc for server in run.servers]:
             if p and p.poll() is None:

@@ -2,12 +2,13 @@
 // parent, Tab and Shift+Tab to the parent's tab stops, other characters dropped), the icon
 // strip (cells, item height, its background in the window colour), the results list
 // (lines opened and closed by LB_GETCOUNT, the first file line fixing the columns and
-// the horizontal extent, clearing), the progress animation and the search and listing
+// the horizontal extent, clearing; a hostile reply's lines all drawn), the progress animation and the search and listing
 // progress dialog (the main window disabled while it is open, the posts' fields, a timer
 // tick, Stop cancelling the query, the listing's wording) and the transfer's (Stop
 // Transfer aborting once per press), and the download's modal dialogs (Rename File
-// refusing invalid names and taking a path, FTP Setup's fields and mode) (frames stretched once, drawn within range, wrapping, a missing
-// frame refusing the whole load, the square the dialogs place it in).
+// refusing invalid names and taking a path, FTP Setup's fields and mode); the animation's
+// frames stretched once, drawn within range, wrapping, a missing frame refusing the whole
+// load, the square the dialogs place it in.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,6 +56,19 @@ void SetShift(bool down)
     ::GetKeyboardState(keys);
     keys[VK_SHIFT] = down ? 0x80 : 0;
     ::SetKeyboardState(keys);
+}
+
+// The results list as the form holds it (280 by 150 in the parent) with the strip and a
+// font; the font.
+HFONT MakeResultsList(CWnd& parent, CResultsListBox& list)
+{
+    EXPECT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
+                            CRect(0, 0, 280, 150), &parent, kList));
+    EXPECT_TRUE(list.SetBitmap(::GetModuleHandleA(nullptr), 999, 4, TRUE));
+    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    list.SetListFont(font);
+    return font;
 }
 
 }  // namespace
@@ -231,12 +245,7 @@ TEST(ResultsListBox, LinesColumnsAndClearing)
     RecordingParent parent;
     ASSERT_TRUE(CreateTopLevel(parent, "results list"));
     CResultsListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
-                            CRect(0, 0, 280, 150), &parent, kList));
-    ASSERT_TRUE(list.SetBitmap(::GetModuleHandleA(nullptr), 999, 4, TRUE));
-    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    list.SetListFont(font);
+    HFONT font = MakeResultsList(parent, list);
     EXPECT_GE(list.GetItemHeight(0), 16);
 
     list.ShowResults(*query);
@@ -271,6 +280,55 @@ TEST(ResultsListBox, LinesColumnsAndClearing)
     list.Clear();
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.m_root.GetChildCount(), 0);
+    parent.DestroyWindow();
+    PumpPending();
+}
+
+TEST(ResultsListBox, HostileRepliesDrawn)
+{
+    // 2,500 files on one host without attributes, then the odd ones: a 500-character name,
+    // LAST-MODIFIED "x" and an empty SIZE, names with "\\", "/", ":" or a device name,
+    // empty hosts and paths.
+    std::string reply;
+    for (int i = 0; i < 2500; i++)
+        reply += "LINK L FILE f" + std::to_string(i) + " INTERNET-D big.example ASCII /pub/f" + std::to_string(i) +
+                 " 0\n";
+    const std::string longName(500, 'n');
+    reply += "LINK L FILE " + longName + " INTERNET-D odd.example ASCII /x/" + longName + " 0\n"
+             "ATTRIBUTE LINK FIELD LAST-MODIFIED SEQUENCE x\nATTRIBUTE LINK FIELD SIZE SEQUENCE\n";
+    for (const char* name : {"a\\b", "a/b", "c:d", "CON.TXT", "nul.zip"})
+        reply += std::string("LINK L FILE ") + name + " INTERNET-D odd.example ASCII /odd/" + name + " 0\n";
+    reply += "LINK L FILE nohost INTERNET-D '' ASCII /y/nohost 0\nLINK L FILE nopath INTERNET-D odd.example ASCII '' 0\n";
+    std::unique_ptr<CArchieQuery> query(QueryWithResults("f", "srv(1)", reply));
+    ASSERT_EQ(query->GetMatchCount(), 2508);
+
+    CWnd parent;
+    ASSERT_TRUE(CreateTopLevel(parent, "hostile results"));
+    CResultsListBox list;
+    MakeResultsList(parent, list);
+    list.ShowResults(*query);
+    for (int i = 0; i < list.GetCount(); i++)
+        list.Toggle(i);
+    // Every result has its line, under its host and directory lines.
+    int files = 0;
+    for (int i = 0; i < list.GetCount(); i++)
+        files += list.GetLineNode(i)->m_isFile ? 1 : 0;
+    EXPECT_EQ(files, 2508);
+
+    // Each screenful drawn, the top and the columns beyond the width included.
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    int rows = 150 / list.GetItemHeight(0);
+    for (int top = 0; top < list.GetCount(); top += rows) {
+        list.SetTopIndex(top);
+        list.UpdateWindow();
+    }
+    list.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    list.UpdateWindow();
+    PumpPending();
+    EXPECT_GE(list.m_sizeX, 0) << "no file line was drawn";
+    list.Toggle(0);
+    EXPECT_EQ(list.GetCount(), 1);
+    list.Clear();
     parent.DestroyWindow();
     PumpPending();
 }

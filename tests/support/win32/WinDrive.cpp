@@ -361,10 +361,13 @@ std::vector<std::string> StatusPanes(HWND status)
     return panes;
 }
 
-int MenuState(HWND window, UINT command)
+namespace {
+
+// The message hook of ours, loaded into the window's process, answers the registered
+// message name posted to the window with wParam; false when no answer came.
+bool AskHook(HWND window, const char* name, WPARAM wParam, WPARAM* answer)
 {
-    // The menu lives in the other process: a message hook of ours, loaded there, reads it.
-    static const UINT ask = RegisterWindowMessageA("WinDrive.MenuState");
+    const UINT ask = RegisterWindowMessageA(name);
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     char* slash = std::strrchr(path, '\\');
@@ -375,20 +378,39 @@ int MenuState(HWND window, UINT command)
     DWORD thread = GetWindowThreadProcessId(window, nullptr);
     HHOOK hook = proc ? SetWindowsHookExA(WH_GETMESSAGE, proc, module, thread) : nullptr;
     if (!hook)
-        return -1;
+        return false;
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);   // a queue of our own for the answer
-    int state = -1;
-    PostMessageA(window, ask, command, static_cast<LPARAM>(GetCurrentThreadId()));
+    bool answered = false;
+    PostMessageA(window, ask, wParam, static_cast<LPARAM>(GetCurrentThreadId()));
     for (DWORD start = GetTickCount(); GetTickCount() - start < 5000;) {
         if (PeekMessageA(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE)) {
-            state = msg.lParam ? static_cast<int>(msg.wParam) : -1;
+            answered = msg.lParam != 0;
+            *answer = msg.wParam;
             break;
         }
         Sleep(20);
     }
     UnhookWindowsHookEx(hook);
-    return state;
+    return answered;
+}
+
+}  // namespace
+
+int MenuState(HWND window, UINT command)
+{
+    // The menu lives in the other process: the hook reads it there.
+    WPARAM state = 0;
+    return AskHook(window, "WinDrive.MenuState", command, &state) ? static_cast<int>(state) : -1;
+}
+
+bool Picture(HWND control, unsigned long* hash)
+{
+    WPARAM answer = 0;
+    if (!AskHook(control, "WinDrive.Picture", 0, &answer))
+        return false;
+    *hash = static_cast<unsigned long>(answer);
+    return true;
 }
 
 std::string ClipboardText()

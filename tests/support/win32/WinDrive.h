@@ -53,6 +53,9 @@ std::vector<std::string> StatusPanes(HWND status);
 // popup opens (the popup's update runs first): MF_GRAYED, MF_DISABLED and MF_CHECKED
 // bits, or -1 when the menu has no such command or the window did not answer.
 int MenuState(HWND window, UINT command);
+// A hash of the control's picture as it paints itself (WM_PRINTCLIENT, in its own
+// process); false when it gave none.
+bool Picture(HWND control, unsigned long* hash);
 // CF_TEXT of the clipboard; empty when there is none.
 std::string ClipboardText();
 

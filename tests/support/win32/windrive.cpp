@@ -22,9 +22,11 @@
 //     combo WIN ID            "combo: a|b" and "selection: TEXT"
 //     status WIN ID           "status: a|b" the panes of a status bar (SB_GETTEXT)
 //     menu WIN COMMAND        "menu: enabled|grayed[ checked]" as its popup shows it
+//     picture WIN ID          "picture: HASH" of the control as it paints itself
 //     clipboard               "clipboard: TEXT" (CF_TEXT)
 //     box TITLE SECS          waits for a dialog box titled so: "box: its static texts"
 //     press TITLE ID          presses button ID of that box (or dialog)
+//     presstwice TITLE ID     both presses posted at once, as a hurried double press
 //     type WIN TEXT           brings WIN up, types TEXT (\r is Enter)
 //     keys WIN VK,...         taps virtual keys (hex; 11+4E is Ctrl+N)
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
@@ -79,6 +81,7 @@ const Step kSteps[] = {
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
     {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
     {"dblclickat", 4, true}, {"count", 2, true},    {"checked", 2, true},   {"sendto", 5, true},
+    {"presstwice", 2, false},  {"picture", 2, true},
 };
 
 }  // namespace
@@ -110,13 +113,15 @@ int main(int argc, char** argv)
             fflush(stdout);
             continue;
         }
-        if (step == "box" || step == "press") {
+        if (step == "box" || step == "press" || step == "presstwice") {
             WindowSpec box = ParseSpec(std::string("#32770|") + a[0]);
             HWND w = step == "box" ? WaitFor(box, atof(a[1]), true) : Find(box);
             if (!w)
                 return Fail(std::string("no box ") + a[0]);
-            if (step == "press") {
-                Press(w, static_cast<int>(Number(a[1])));
+            if (step == "press" || step == "presstwice") {
+                // Both posted before the program acts on the first.
+                for (int n = step == "press" ? 1 : 2; n > 0; n--)
+                    Press(w, static_cast<int>(Number(a[1])));
             } else {
                 // A box is found as soon as it exists; its texts come a moment later.
                 std::vector<std::string> texts;
@@ -210,6 +215,11 @@ int main(int argc, char** argv)
                 return Fail(std::string("no menu command ") + a[1] + " in " + a[0]);
             printf("menu: %s%s\n", (state & (MF_GRAYED | MF_DISABLED)) ? "grayed" : "enabled",
                    (state & MF_CHECKED) ? " checked" : "");
+        } else if (step == "picture") {
+            unsigned long hash = 0;
+            if (!Picture(c, &hash))
+                return Fail(std::string("no picture of ") + a[1] + " in " + a[0]);
+            printf("picture: %08lx\n", hash);
         } else if (step == "type") {
             TypeText(w, a[1]);
         } else if (step == "keys") {

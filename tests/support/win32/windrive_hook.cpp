@@ -1,6 +1,6 @@
 // The window driver's message hook, which windrive.exe has loaded into the program it
-// drives: menus live in the program's own process, so the state of a menu command is
-// read here and posted back to the driver.
+// drives: menus and pictures live in the program's own process, so the state of a menu
+// command and a control's painted picture are read here and posted back to the driver.
 #include <windows.h>
 
 namespace {
@@ -26,6 +26,35 @@ HMENU PopupOf(HMENU menu, UINT command, HMENU* parent, int* index)
     return nullptr;
 }
 
+// FNV-1a over the bits of the window's client area as it paints it into a bitmap of ours.
+DWORD PictureHash(HWND window)
+{
+    RECT r = {};
+    GetClientRect(window, &r);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = r.right;
+    info.bmiHeader.biHeight = -r.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    DWORD hash = 2166136261u;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        GdiFlush();
+        const BYTE* p = static_cast<const BYTE*>(bits);
+        for (LONG i = 0; i < r.right * r.bottom * 4; i++)
+            hash = (hash ^ p[i]) * 16777619u;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    return hash;
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK WinDriveHook(int code, WPARAM wParam, LPARAM lParam)
@@ -46,6 +75,11 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WinDriveHook(int code, WPARAM 
         } else {
             PostThreadMessageA(driver, WM_APP, 0, 0);
         }
+        msg->message = WM_NULL;
+    }
+    static const UINT picture = RegisterWindowMessageA("WinDrive.Picture");
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == picture) {
+        PostThreadMessageA(static_cast<DWORD>(msg->lParam), WM_APP, PictureHash(msg->hwnd), 1);
         msg->message = WM_NULL;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
