@@ -270,9 +270,22 @@ TEST(TermelaWindows, MarkingDrag) {
     EXPECT_EQ(r.Marking, 0);
     EXPECT_EQ(r.MarkShown, 1);
     EXPECT_TRUE(FullScreenClip());
-    // A grid switch to another size with the mark shown: the font fit clears it.
+    // A resize with the mark shown: the font fit clears it.
     SetWindowPos(w, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(r.MarkShown, 0);
+    // A mark on the last cells while the grid switches to 132 columns and back copies
+    // within the grid, whatever the window did.
+    for (int twice = 0; twice < 2; ++twice) {
+        drag.mouse(WM_LBUTTONDOWN, 30000, 30000);
+        drag.mouse(WM_MOUSEMOVE, 0, 0);
+        drag.mouse(WM_LBUTTONUP, 0, 0);
+        SendMessageA(w, WM_COMMAND, 123, 0);
+        ScriptedPresenter presenter;
+        SendMessageA(w, WM_COMMAND, 112, 0);
+        EXPECT_LE(presenter.boxes.size(), 1u);
+        SendMessageA(w, WM_COMMAND, 116, 0);
+    }
+    EXPECT_EQ(r.Columns, 80);
     // Coordinates far outside and a window of no size.
     drag.mouse(WM_LBUTTONDOWN, -30000, 30000);
     drag.mouse(WM_MOUSEMOVE, 30000, -30000);
