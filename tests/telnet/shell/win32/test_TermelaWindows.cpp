@@ -1,6 +1,6 @@
 // The telnet program's windows over fake sockets and memory: command 390, a session
-// window's teardown, its socket events, its scroll bars, its font command, the host combo
-// box and a start without memory.
+// window's teardown, its socket events, its scroll bars, marking and clipboard, its font
+// command, the host combo box and a start without memory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
