@@ -162,16 +162,23 @@ TEST(TermelaWindows, MessageLoopDrainsAfterAPanelMessage) {
     EXPECT_EQ(RecvReadyQueue.Head, nullptr);
 }
 
+// Session 0 open in a window of width x height; null when it did not open.
+HWND OpenSized(int width, int height) {
+    App();
+    Open("127.0.0.1", "23");
+    HWND w = LiveSessions[0].Open ? ToHwnd(LiveSessions[0].Window) : nullptr;
+    if (w)
+        SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    return w;
+}
+
 // The engine's call for the scroll bars reaches the session window's own: a grid that
 // fits the window is shown whole, without bars; a small window gets both, and the cell
 // size that fits the grid is the same with the bars shown.
 TEST(TermelaWindows, ScrollBarsFromTheEngine) {
-    App();
-    Open("127.0.0.1", "23");
-    ASSERT_EQ(LiveSessions[0].Open, 1);
+    HWND w = OpenSized(1200, 900);
+    ASSERT_NE(w, nullptr);
     SessionRecord& r = LiveSessions[0];
-    HWND w = ToHwnd(r.Window);
-    SetWindowPos(w, nullptr, 0, 0, 1200, 900, SWP_NOMOVE | SWP_NOZORDER);
     r.ViewColumn = 3, r.ViewRow = 2, r.ViewEndColumn = r.ViewEndRow = 0, r.HScrollPos = r.VScrollPos = 5;
     EngineTerminal().updateScrollBars(r.Window, 0);
     EXPECT_EQ(r.ViewColumn, 0);
@@ -234,12 +241,9 @@ bool FullScreenClip() {
 // A drag holds the mouse until the button goes up, a key clears the mark or another
 // window takes the capture; Copy and Unmark only while a mark shows.
 TEST(TermelaWindows, MarkingDrag) {
-    App();
-    Open("127.0.0.1", "23");
-    ASSERT_EQ(LiveSessions[0].Open, 1);
+    HWND w = OpenSized(900, 700);
+    ASSERT_NE(w, nullptr);
     SessionRecord& r = LiveSessions[0];
-    HWND w = ToHwnd(r.Window);
-    SetWindowPos(w, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
     Dragging drag = {w};
     EXPECT_FALSE(Enabled(w, 112));
     EXPECT_FALSE(Enabled(w, 116));
@@ -382,12 +386,9 @@ TEST(TermelaWindows, ClipboardCommands) {
         {"paste of a bitmap", 114, false, false, false, CF_BITMAP, "", nullptr, nullptr},
         {"paste of 1 MB", 114, false, false, false, CF_TEXT, std::string(1 << 20, 'x'), nullptr, nullptr},
     };
-    App();
-    Open("127.0.0.1", "23");
-    ASSERT_EQ(LiveSessions[0].Open, 1);
+    HWND w = OpenSized(900, 700);
+    ASSERT_NE(w, nullptr);
     SessionRecord& r = LiveSessions[0];
-    HWND w = ToHwnd(r.Window);
-    SetWindowPos(w, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
     Dragging drag = {w};
     // The screen's first two rows.
     Cell* cells = static_cast<Cell*>(EngineMemory().globalLock(r.CellsHandle));
