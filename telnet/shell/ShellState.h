@@ -21,6 +21,8 @@ struct ShellState {
     int16_t WinSockStarted = 1;
     int16_t ShuttingDown = 0;
     int16_t FocusClick = 0;
+    int16_t ResizingBars = 0;         // non-zero while the program changes a window's scroll bars
+    int16_t MarkLastX = 0, MarkLastY = 0;   // mouse position of the previous marking step
     int16_t HostListChanged = 0;      // a name was added to the host history; never cleared
     // Paths: no fixed limit, ETC may be long.
     std::string EtcDir, IniPath, LayoutFilePath, XltPattern, CfgPattern, IcoPattern, HelpFilePath;

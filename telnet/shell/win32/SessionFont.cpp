@@ -11,8 +11,14 @@ void GridSizeFromClient(int session, int* width, int* height) {
     const SessionRecord& r = LiveSessions[session];
     RECT client = {0, 0, 640, 300};
     HWND window = ToHwnd(r.Window);
-    if (window != nullptr)
+    if (window != nullptr) {
         GetClientRect(window, &client);
+        // Shown bars take client area that the whole grid at the fitted size would not need.
+        if (GetPropA(window, "VSCROLL"))
+            client.right += GetSystemMetrics(SM_CXVSCROLL);
+        if (GetPropA(window, "HSCROLL"))
+            client.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    }
     const int columns = r.Columns > 0 ? r.Columns : 80, rows = r.Rows > 0 ? r.Rows : 25;
     int w = (client.right - client.left) / columns, h = (client.bottom - client.top) / rows;
     if (r.EmulatorIndex != 2 && r.EmulatorIndex != 4)

@@ -223,13 +223,15 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
         Destroy(window);
         return 0;
     case WM_SIZE:
-        if (wParam == SIZE_MINIMIZED)
+        // The program's own change of the bars resizes the client area: no font fit for that.
+        if (wParam == SIZE_MINIMIZED || Shell.ResizingBars)
             break;
         Shell.FocusClick = 0;
         SessionApplyFont(window, slot, wParam);
         return 0;
     case WM_PAINT:
         if (!IsIconic(window)) {
+            TestLog("paint");
             SessionPaint(window, slot);
             return 0;
         }
@@ -278,6 +280,9 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
     case TNM_DESTROYSESSION:
         SessionWindowDestroyRequest(ToTnWindow(window));
         return 0;
+    case WM_CAPTURECHANGED:
+        EndMarkDrag(slot);
+        break;
     case TNM_TESTDUMP:
         TestLogGrid(window);
         return 0;

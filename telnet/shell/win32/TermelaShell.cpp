@@ -29,6 +29,8 @@ const char* TermelaProgramShell::configDirectory() { return Shell.EtcDir.c_str()
 void TermelaProgramShell::setStatusText(const char* text) { SetStatusText(text); }
 // The session window's teardown gives a nickname back (only one not from a definition).
 void TermelaProgramShell::removeNickname(const char*) {}
+void TermelaProgramShell::invertMark(TnWindow window, int session) { InvertMark(ToHwnd(window), session); }
+void TermelaProgramShell::clearMark(TnWindow window, int session) { ClearMark(ToHwnd(window), session); }
 
 void SetStatusText(const char* text) {
     if (Win.StatusBar)
@@ -66,6 +68,11 @@ void TestLogGrid(HWND window) {
             IdleDrainBytes(), events.Taken, events.Dropped, events.Reads, events.NoNode);
     // Keys waiting for the host's restore: a test types ahead and waits for them here.
     TestLog("type-ahead %d", TypeAheadEntries(GetWindowWord(window, 0)));
+    TestLog("view %d %d %d %d scroll %d %d range %d %d", r.ViewColumn, r.ViewRow, r.ViewEndColumn, r.ViewEndRow,
+            r.HScrollPos, r.VScrollPos, GetHScrollMax(window), GetVScrollMax(window));
+    TestLog("mark %d %d %d %d %d %d shown %d marking %d cell %dx%d", r.MarkStartX, r.MarkStartY, r.MarkEndX, r.MarkEndY,
+            r.MarkShownEndX, r.MarkShownEndY, r.MarkShown, r.Marking, r.CellWidth, r.CellHeight);
+    TestLog("font %dx%d saved %dx%d", r.FontWidth, r.FontHeight, r.SavedFontWidth, r.SavedFontHeight);
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

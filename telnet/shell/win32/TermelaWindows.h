@@ -32,6 +32,8 @@ struct TermelaProgramShell : Win32Shell {
     const char* configDirectory() override;
     void setStatusText(const char* text) override;
     void removeNickname(const char* nickname) override;
+    void invertMark(TnWindow window, int session) override;
+    void clearMark(TnWindow window, int session) override;
 };
 extern TermelaTerminalWindow TermelaTerminal;
 extern TermelaProgramShell TermelaShell;
@@ -68,18 +70,41 @@ void FillHostCombo(HWND combo);
 // SessionOpen, SessionDefine, Sess_Close or AboutBox, owned by the main window.
 INT_PTR RunSessionDialog(const char* name);
 
-// Stand-ins of the font, scroll and DDE pieces.
+// Stand-ins of the font and DDE pieces.
 int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
 // The font dialog's place: until it is built, a test may put a chooser here (null: none).
 using SessionFontChooser = int(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
 extern SessionFontChooser* FontChooser;
+
+// Scroll bars, marking and the clipboard of a session window.
+// Decides both bars from the grid and the client area; sets the record's view.
 void UpdateScrollBars(HWND window, int session);
+struct ScrollGeometry;
+struct SessionRecord;
+// The working record of UpdateScrollBars from the record and what the window reports.
+void GetScrollGeometry(ScrollGeometry& geometry, HWND window, const SessionRecord& record);
+// The bar's range (no redraw) and position (redraw); "VSCROLL"/"HSCROLL" present while it has a range.
+void SetScrollBar(HWND window, int bar, int minimum, int position, int maximum);
+// The bar's range maximum while its property is present, else 0.
+int GetVScrollMax(HWND window);
+int GetHScrollMax(HWND window);
+void RemoveScrollProps(HWND window);
+// WM_HSCROLL / WM_VSCROLL: moves the view, the bar and a shown mark; repaints.
 void SessionScroll(int session, bool vertical, int code, int thumb);
+// Mouse messages 512-521: the mark, the auto-scroll and the block-mode click.
 void MouseMark(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The capture went elsewhere during a drag: the drag ends, a shown mark stays.
+void EndMarkDrag(int session);
+// Inverts a shown mark on the window; twice gives the pixels back.
+void InvertMark(HWND window, int session);
+// Takes a shown mark away; during a drag the mouse and the cursor are given back too.
 void ClearMark(HWND window, int session);
+// Commands 112 and 114.
 void CopyMarkToClipboard(HWND window, int session);
 void PasteFromClipboard(HWND window, int session);
-void RemoveScrollProps(HWND window);
+// The clipboard blocks' allocation (GlobalAlloc); a test puts one that fails here.
+typedef HGLOBAL(WINAPI ClipboardAllocator)(UINT flags, SIZE_T bytes);
+extern ClipboardAllocator* ClipboardAlloc;
 void StartSettingsProgram(HWND window, int session);
 void DdeStart();
 void DdeEnd();

@@ -15,7 +15,10 @@ side bar and opened), newuser (telnetd: the four keys a new user writes, no TELN
 message 319, then the host's screen), parallel (telnetd: four sessions start at once while
 other Wine programs run; each shows its first screen), flood (telnetd: 1 MiB of numbered
 lines; the last screen against --grid), dialogs (telnetd: Define, Modify, Open, Switch, Close,
-Remove and About from the menus and side bar; Exit saves, a restart shows it).
+Remove and About from the menus and side bar; Exit saves, a restart shows it), marking
+(under the scripted peer: marks made by posted and real drags copied, paste, scroll bars
+of a small window, auto-scroll, maximise and restore, a key during a drag), mark (telnetd:
+two lines of the shell's output copied, a pasted command run).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -56,7 +59,7 @@ class Run:
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
         if choice1:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT")
-        if args.case not in ("session", "commands", "burst", "bench", "tn3270", "legacy", "newuser", "parallel", "flood"):
+        if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "legacy", "newuser", "parallel", "flood"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         if args.case == "legacy":
             text = text.replace("[Termela0]", "[Termela]")
@@ -624,6 +627,238 @@ def case_dialogs(run):
     exit_program(run)
 
 
+def dump_fields(run, name):
+    """The numbers of the dump's line that starts with name ("view", "mark", "font")."""
+    line = re.findall(rf"^{name} (.*)$", run.grid(), re.M)[-1]
+    return [int(v) for v in re.findall(r"-?\d+", line)]
+
+
+def cell_size(run):
+    return dump_fields(run, "mark")[-2:]
+
+
+def quiet_paints(run, seconds=15):
+    """Waits until the session window has not painted for a second."""
+    until = time.time() + seconds
+    while time.time() < until:
+        before = log_text(run).count("\npaint")
+        time.sleep(1)
+        if log_text(run).count("\npaint") == before:
+            return
+    fail("the session window never stopped painting")
+
+
+def post_drag(run, first, last, cell):
+    """Posts a left-button drag from the middle of cell first to the middle of cell last."""
+    (c0, r0), (c1, r1), (cw, ch) = first, last, cell
+    at = lambda c, r: (c * cw + cw // 2, r * ch + ch // 2)
+    run.probe("mouse", *SESSION, 513, *at(c0, r0), "mouse", *SESSION, 512, *at((c0 + c1) // 2, (r0 + r1) // 2),
+              "mouse", *SESSION, 512, *at(c1, r1), "mouse", *SESSION, 514, *at(c1, r1), "sleep", 200)
+
+
+def wait_mark(run, shown, seconds=20):
+    """Waits until the dump's mark is shown (or not) with no drag going on: the posted
+    mouse messages come after a dump the probe sends."""
+    until = time.time() + seconds
+    while True:
+        mark = dump_fields(run, "mark")
+        if mark[6:8] == [shown, 0]:
+            return mark
+        if time.time() > until:
+            fail(f"the mark never showed={shown}: {mark}")
+        time.sleep(0.2)
+
+
+def unmark(run):
+    run.probe("command", *SESSION, 116)
+    wait_mark(run, 0)
+
+
+def wait_view(run, good, what, seconds=20):
+    """The dump's view fields once good(view) holds."""
+    until = time.time() + seconds
+    while True:
+        view = dump_fields(run, "view")
+        if good(view):
+            return view
+        if time.time() > until:
+            fail(f"{what}: the view stays {view}")
+        time.sleep(0.2)
+
+
+def copied(run):
+    """Copy into an emptied clipboard; what it then holds."""
+    run.probe("setclip", "-", "command", *SESSION, 112)
+    until = time.time() + 20
+    while True:
+        out = run.probe("clipboard").split("clipboard: ", 1)[1].strip()
+        if out not in ("none", "busy"):
+            return bytes.fromhex(out)
+        if time.time() > until:
+            fail("Copy put nothing on the clipboard")
+        time.sleep(0.2)
+
+
+def light_share(shot, left, top, right, bottom):
+    """The share of light pixels in the screen rectangle: above one half for inverted text."""
+    rows = screen.pixels(shot, left, top, right - left, bottom - top)
+    flat = [p for row in rows for p in row]
+    return sum(1 for p in flat if sum(p) > 384) / len(flat)
+
+
+def mark_shot(run, name, cells, cell, inverted):
+    """Screenshots until the cells (c0, r0, c1, r1) show inverted or not; kept as name."""
+    left, top = [int(v) for v in run.probe("client", *SESSION).split()[1:3]]
+    (c0, r0, c1, r1), (cw, ch) = cells, cell
+    box = (left + c0 * cw, top + r0 * ch, left + (c1 + 1) * cw, top + (r1 + 1) * ch)
+
+    def problems(shot):
+        share = light_share(shot, *box)
+        return [] if (share > 0.5) == inverted else [f"light share {share:.2f} of {box}"]
+    _, found = screen.grab_until(os.path.join(run.work, name), problems)
+    expect(not found, f"{name}: inverted={inverted}: {found}")
+
+
+def case_marking(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30, "move", *SESSION, 40, 40)
+    run.wait_grid(r"\|def")
+    cell = cell_size(run)
+    # A posted drag over (0, 0)-(2, 1): XOR only, no cells painted meanwhile (once the
+    # window's own paints after its move are over).
+    quiet_paints(run)
+    before = len(log_text(run))
+    post_drag(run, (0, 0), (2, 1), cell)
+    wait_mark(run, 1)
+    during = log_text(run)[before:]
+    expect("invert" in during and "paint" not in during, f"the drag inverts and paints nothing:\n{during}")
+    mark_shot(run, "termela_marked.png", (0, 0, 2, 1), cell, True)
+    expect(copied(run) == b"abc\r\ndef\r\n", "the posted drag copies abc def")
+    unmark(run)
+    mark_shot(run, "termela_unmarked.png", (0, 0, 2, 1), cell, False)
+    out = run.probe("command", *SESSION, 112, "box", "Telnet error: TCPT027", 10)
+    expect("No data marked" in out, f"Copy without a mark: {out}")
+    run.probe("press", "Telnet error: TCPT027", 1, "sleep", 300)
+    # Left and up; then a real drag of the mouse.
+    post_drag(run, (2, 1), (0, 0), cell)
+    wait_mark(run, 1)
+    expect(copied(run) == b"abc\r\ndef\r\n", "the drag left and up copies the same")
+    unmark(run)
+    cw, ch = cell
+    run.probe("drag", *SESSION, cw // 2, ch // 2, 2 * cw + cw // 2, ch + ch // 2)
+    wait_mark(run, 1)
+    expect(copied(run) == b"abc\r\ndef\r\n", "a real drag copies the same")
+    unmark(run)
+
+    # A window smaller than the grid gets both bars; scrolls move the view.
+    run.probe("resize", *SESSION, 300, 200, "sleep", 500)
+    bars = [int(v) for v in run.probe("bars", *SESSION).split()[1:]]
+    view = dump_fields(run, "view")
+    columns, rows = [int(v) for v in re.findall(r"^grid (\d+)x(\d+)$", run.grid(), re.M)[-1]]
+    expect(bars[:2] == [1, 1], f"both properties: {bars}")
+    expect(view[4:6] == [0, 0], f"both bars at 0: {view}")
+    # Each bar ranges over the columns or rows that do not show.
+    expect(view[6] == columns - (view[2] + 1) and view[7] == rows - (view[3] + 1), f"the ranges: {view}")
+    shot = os.path.join(run.work, "termela_bars.png")
+    r = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
+    screen.grab(shot, (r[0], r[1], r[2] - r[0], r[3] - r[1]))
+    # Line, page and thumb steps; the thumb past the maximum stops there (None: the maximum).
+    page = view[3] - view[1]
+    steps = [("v", 1, 0, (0, 1)), ("v", 3, 0, (0, 1 + page)), ("v", 2, 0, (0, 1)), ("v", 4, 3, (0, 3)),
+             ("h", 1, 0, (1, 3)), ("h", 4, 1000, (None, 3)), ("v", 0, 0, (None, 2))]
+    for bar, code, pos, (want_column, want_row) in steps:
+        run.probe("scroll", *SESSION, bar, code, pos)
+        view = wait_view(run, lambda v: v[0] == (v[6] if want_column is None else want_column) and v[1] == want_row,
+                         f"{bar} {code} {pos}")
+    expect(view[4:6] == view[0:2], f"the scroll positions follow the view: {view}")
+    expect(view[2] == columns - 1, f"the view at the maximum ends at the last column: {view}")
+    # Dragging at the right edge scrolls one column a move while the mouse goes right.
+    client = [int(v) for v in run.probe("client", *SESSION).split()[1:]]
+    width = client[2] - client[0]
+
+    def edge_drag(xs):
+        """A drag from the first cell through the moves xs: the columns it scrolled."""
+        unmark(run)
+        run.probe("scroll", *SESSION, "h", 4, 0)
+        before = len(log_text(run))
+        run.probe("mouse", *SESSION, 513, cw // 2, ch // 2)
+        for x in xs:
+            run.probe("mouse", *SESSION, 512, x, ch // 2)
+        run.probe("mouse", *SESSION, 514, xs[-1], ch // 2)
+        wait_mark(run, 1)
+        return log_text(run)[before:].count("scroll post h 1"), dump_fields(run, "view")[0]
+    rights = edge_drag([width - 20, width - 3, width - 2, width - 1])
+    expect(rights == (3, 3), f"one column a move to the right: {rights}")
+    back = edge_drag([width - 20, width - 3, width - 6])
+    expect(back == (1, 1), f"none moving back: {back}")
+    unmark(run)
+
+    # Bigger than the grid: the bars and their properties go.
+    run.probe("resize", *SESSION, 900, 700, "sleep", 500)
+    bars = [int(v) for v in run.probe("bars", *SESSION).split()[1:]]
+    expect(bars[:2] == [0, 0], f"no properties after enlarging: {bars}")
+    expect(dump_fields(run, "view")[4:] == [-1, -1, 0, 0], "no bars after enlarging")
+    # Maximise and restore without auto font resizing: the same cell size, nothing saved.
+    run.probe("resize", *SESSION, 600, 360, "sleep", 300)
+    font = dump_fields(run, "font")
+    run.probe("maximize", *SESSION, "sleep", 500)
+    run.probe("restore", *SESSION, "sleep", 500)
+    after = dump_fields(run, "font")
+    expect(after[:2] == font[:2] and after[2:] == [0, 0], f"maximise and restore: {font} -> {after}")
+    expect(cell_size(run) == cell, f"the cells after the restore: {cell} -> {cell_size(run)}")
+    run.probe("command", *SESSION, 120, "sleep", 200, "maximize", *SESSION, "sleep", 500)
+    big = cell_size(run)
+    run.probe("restore", *SESSION, "sleep", 500, "command", *SESSION, 120, "sleep", 200)
+    expect(big[0] > cell[0] and big[1] > cell[1], f"with auto font resizing the cells grow: {cell} -> {big}")
+    run.probe("resize", *SESSION, 600, 360, "sleep", 500)
+    cell = cell_size(run)
+
+    # The paste goes to the host; its output inside and outside the mark keeps the mark.
+    post_drag(run, (0, 0), (2, 1), cell)
+    wait_mark(run, 1)
+    run.probe("setclip", "ab\\r\\ncd\\r\\n", "command", *SESSION, 114)
+    run.wait_grid(r"\|more")
+    mark_shot(run, "termela_marked_output.png", (0, 0, 2, 1), cell, True)
+    mark_shot(run, "termela_unmarked_output.png", (0, 9, 3, 9), cell, False)
+    unmark(run)
+    # An empty clipboard pastes nothing: the host's next expectation is the key below.
+    run.probe("setclip", "-", "command", *SESSION, 114, "sleep", 300)
+    # A key typed during a drag ends it.
+    run.probe("front", *SESSION, "mouse", *SESSION, 513, cw // 2, ch // 2, "sleep", 300)
+    expect(run.probe("capture", *SESSION).split()[1] == "1", "the drag holds the mouse")
+    run.probe("type", *SESSION, "k", "sleep", 500)
+    out = run.probe("capture", *SESSION).split()
+    expect(out[1] == "0", f"the key ends the drag: {out}")
+    clip = [int(v) for v in out[3:]]
+    expect(clip[0] == 0 and clip[1] == 0 and clip[2] >= 1024, f"the cursor is free again: {out}")
+    run.probe("type", *SESSION, "z", "gone", *SESSION, 30)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def case_mark(run):
+    """telnetd: two lines of the shell's output copied; a pasted command runs."""
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    run.wait_grid(r"TERM=vt220", seconds=60)
+    run.probe("type", *SESSION, "one\\r")
+    run.wait_grid(r"got:one")
+    grid = run.grid()
+    lines = re.findall(r"^\|(.*)$", grid, re.M)
+    row = next(i for i, line in enumerate(lines) if line.startswith("got:one"))
+    post_drag(run, (0, row - 1), (6, row), cell_size(run))
+    wait_mark(run, 1)
+    text = copied(run)
+    expect(text == (lines[row - 1].ljust(7)[:7] + "\r\n" + lines[row].ljust(7)[:7] + "\r\n").encode(),
+           f"two lines copied: {text!r} of {lines[row - 1:row + 1]}")
+    run.probe("command", *SESSION, 116, "setclip", "echo pasted", "command", *SESSION, 114, "sleep", 300)
+    run.probe("type", *SESSION, "\\r")
+    run.wait_grid(r"got:echo pasted")
+    run.probe("type", *SESSION, "exit\\r", "gone", *SESSION, 20)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -651,7 +886,8 @@ def main():
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
          "burst": case_burst, "tn3270": case_tn3270, "legacy": case_legacy, "newuser": case_newuser,
-         "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs}[args.case](run)
+         "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
+         "marking": case_marking, "mark": case_mark}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

@@ -1,14 +1,17 @@
 // The telnet program's windows over fake sockets and memory: command 390, a session
-// window's teardown, its socket events, its scroll bars, its font command, the host combo
-// box and a start without memory.
+// window's teardown, its socket events, its scroll bars, marking and clipboard, its font
+// command, the host combo box and a start without memory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "telnet/engine/RecvPool.h"
+#include "telnet/engine/EmulatorTable.h"
+#include "telnet/engine/ScreenGrid.h"
 #include "telnet/engine/SessionConnection.h"
 #include "telnet/shell/HostList.h"
 #include "telnet/shell/SessionArrays.h"
@@ -159,22 +162,270 @@ TEST(TermelaWindows, MessageLoopDrainsAfterAPanelMessage) {
     EXPECT_EQ(RecvReadyQueue.Head, nullptr);
 }
 
-// The engine's call for the scroll bars reaches the session window's own: a grid that
-// fits the window is shown whole, without bars.
-TEST(TermelaWindows, ScrollBarsFromTheEngine) {
+// Session 0 open in a window of width x height; null when it did not open.
+HWND OpenSized(int width, int height) {
     App();
     Open("127.0.0.1", "23");
-    ASSERT_EQ(LiveSessions[0].Open, 1);
+    HWND w = LiveSessions[0].Open ? ToHwnd(LiveSessions[0].Window) : nullptr;
+    if (w)
+        SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    return w;
+}
+
+// The engine's call for the scroll bars reaches the session window's own: a grid that
+// fits the window is shown whole, without bars; a small window gets both, and the cell
+// size that fits the grid is the same with the bars shown.
+TEST(TermelaWindows, ScrollBarsFromTheEngine) {
+    HWND w = OpenSized(1200, 900);
+    ASSERT_NE(w, nullptr);
     SessionRecord& r = LiveSessions[0];
-    SetWindowPos(ToHwnd(r.Window), nullptr, 0, 0, 1200, 900, SWP_NOMOVE | SWP_NOZORDER);
     r.ViewColumn = 3, r.ViewRow = 2, r.ViewEndColumn = r.ViewEndRow = 0, r.HScrollPos = r.VScrollPos = 5;
     EngineTerminal().updateScrollBars(r.Window, 0);
     EXPECT_EQ(r.ViewColumn, 0);
     EXPECT_EQ(r.ViewRow, 0);
-    EXPECT_EQ(r.ViewEndColumn, r.Columns - 1);
-    EXPECT_EQ(r.ViewEndRow, r.Rows - 1);
+    EXPECT_GE(r.ViewEndColumn, r.Columns - 1);
+    EXPECT_GE(r.ViewEndRow, r.Rows - 1);
     EXPECT_EQ(r.HScrollPos, -1);
     EXPECT_EQ(r.VScrollPos, -1);
+    EXPECT_EQ(GetPropA(w, "VSCROLL"), nullptr);
+    int wide = 0, high = 0;
+    GridSizeFromClient(0, &wide, &high);
+    SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_NE(GetPropA(w, "VSCROLL"), nullptr);
+    EXPECT_NE(GetPropA(w, "HSCROLL"), nullptr);
+    EXPECT_EQ(r.VScrollPos, 0);
+    EXPECT_EQ(r.HScrollPos, 0);
+    EXPECT_EQ(GetVScrollMax(w), r.Rows - (r.ViewEndRow - r.ViewRow + 1));
+    EXPECT_EQ(GetHScrollMax(w), r.Columns - (r.ViewEndColumn - r.ViewColumn + 1));
+    RECT client;
+    GetClientRect(w, &client);
+    int withBars[2] = {}, bare[2] = {};
+    GridSizeFromClient(0, &withBars[0], &withBars[1]);
+    // The same window without its bars: the client area grows by their sizes.
+    RemoveScrollProps(w);
+    SetScrollRange(w, SB_VERT, 0, 0, TRUE);
+    SetScrollRange(w, SB_HORZ, 0, 0, TRUE);
+    GridSizeFromClient(0, &bare[0], &bare[1]);
+    EXPECT_EQ(withBars[0], bare[0]);
+    EXPECT_EQ(withBars[1], bare[1]);
+    EXPECT_LT(bare[0], wide);
+    Close();
+}
+
+struct Dragging {
+    HWND window;
+    void mouse(UINT message, int x, int y) {
+        SendMessageA(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    }
+    // Cells (0, 0) to (2, 1).
+    void mark() {
+        const SessionRecord& r = LiveSessions[0];
+        mouse(WM_LBUTTONDOWN, 1, 1);
+        mouse(WM_MOUSEMOVE, 2 * r.CellWidth + 1, r.CellHeight + 1);
+        mouse(WM_LBUTTONUP, 2 * r.CellWidth + 1, r.CellHeight + 1);
+    }
+};
+
+bool Enabled(HWND w, UINT id) {
+    SendMessageA(w, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(w)), 0);
+    return !(GetMenuState(GetMenu(w), id, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+bool FullScreenClip() {
+    RECT clip;
+    GetClipCursor(&clip);
+    return clip.left == 0 && clip.top == 0 && clip.right >= GetSystemMetrics(SM_CXSCREEN) &&
+           clip.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+
+// A drag holds the mouse until the button goes up, a key clears the mark or another
+// window takes the capture; Copy and Unmark only while a mark shows.
+TEST(TermelaWindows, MarkingDrag) {
+    HWND w = OpenSized(900, 700);
+    ASSERT_NE(w, nullptr);
+    SessionRecord& r = LiveSessions[0];
+    Dragging drag = {w};
+    EXPECT_FALSE(Enabled(w, 112));
+    EXPECT_FALSE(Enabled(w, 116));
+    drag.mark();
+    EXPECT_EQ(r.MarkShown, 1);
+    EXPECT_EQ(r.Marking, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(FullScreenClip());
+    EXPECT_TRUE(Enabled(w, 112));
+    EXPECT_TRUE(Enabled(w, 116));
+    SendMessageA(w, WM_COMMAND, 116, 0);
+    EXPECT_EQ(r.MarkShown, 0);
+    EXPECT_FALSE(Enabled(w, 112));
+    // The engine's mark removal of a key during a drag.
+    drag.mouse(WM_LBUTTONDOWN, 1, 1);
+    EXPECT_EQ(GetCapture(), w);
+    drag.mouse(WM_MOUSEMOVE, 3 * r.CellWidth, 1);
+    EngineShell().clearMark(r.Window, 0);
+    EXPECT_EQ(r.Marking, 0);
+    EXPECT_EQ(r.MarkShown, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(FullScreenClip());
+    drag.mouse(WM_LBUTTONUP, 3 * r.CellWidth, 1);
+    // The capture taken away: the drag ends, the mark stays.
+    drag.mouse(WM_LBUTTONDOWN, 1, 1);
+    drag.mouse(WM_MOUSEMOVE, 3 * r.CellWidth, 2 * r.CellHeight);
+    ReleaseCapture();
+    EXPECT_EQ(r.Marking, 0);
+    EXPECT_EQ(r.MarkShown, 1);
+    EXPECT_TRUE(FullScreenClip());
+    // A resize with the mark shown: the font fit clears it.
+    SetWindowPos(w, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(r.MarkShown, 0);
+    // A mark on the last cells while the grid switches to 132 columns and back copies
+    // within the grid, whatever the window did.
+    for (int twice = 0; twice < 2; ++twice) {
+        drag.mouse(WM_LBUTTONDOWN, 30000, 30000);
+        drag.mouse(WM_MOUSEMOVE, 0, 0);
+        drag.mouse(WM_LBUTTONUP, 0, 0);
+        SendMessageA(w, WM_COMMAND, 123, 0);
+        ScriptedPresenter presenter;
+        SendMessageA(w, WM_COMMAND, 112, 0);
+        EXPECT_LE(presenter.boxes.size(), 1u);
+        SendMessageA(w, WM_COMMAND, 116, 0);
+    }
+    EXPECT_EQ(r.Columns, 80);
+    // Coordinates far outside and a window of no size.
+    drag.mouse(WM_LBUTTONDOWN, -30000, 30000);
+    drag.mouse(WM_MOUSEMOVE, 30000, -30000);
+    drag.mouse(WM_LBUTTONUP, 0, 0);
+    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+    drag.mark();
+    ShowWindow(w, SW_MINIMIZE);
+    drag.mark();
+    ShowWindow(w, SW_RESTORE);
+    SendMessageA(w, WM_COMMAND, 116, 0);
+    Close();
+}
+
+int failingAllocations = 0;
+HGLOBAL WINAPI FailingAlloc(UINT flags, SIZE_T bytes) {
+    return failingAllocations ? nullptr : GlobalAlloc(flags, bytes);
+}
+
+void SetClipboard(UINT format, const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (format == CF_BITMAP) {
+        HDC screen = GetDC(nullptr);
+        SetClipboardData(CF_BITMAP, CreateCompatibleBitmap(screen, 4, 4));
+        ReleaseDC(nullptr, screen);
+    } else if (format != 0) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(format, block);
+    }
+    CloseClipboard();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(busy)";
+    if (HANDLE data = GetClipboardData(CF_OEMTEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Holds the clipboard open from another thread's window while it lives.
+struct HeldClipboard {
+    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr), done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    static DWORD WINAPI Hold(void* p) {
+        HeldClipboard* self = static_cast<HeldClipboard*>(p);
+        HWND owner = CreateWindowA("STATIC", "holder", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        OpenClipboard(owner);
+        SetEvent(self->opened);
+        WaitForSingleObject(self->done, 10000);
+        CloseClipboard();
+        DestroyWindow(owner);
+        return 0;
+    }
+    HeldClipboard() {
+        thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        WaitForSingleObject(opened, 10000);
+    }
+    ~HeldClipboard() {
+        SetEvent(done);
+        WaitForSingleObject(thread, 10000);
+        CloseHandle(thread);
+        CloseHandle(opened);
+        CloseHandle(done);
+    }
+};
+
+// Copy and Paste with their failures: no mark, no memory, the clipboard held by another
+// window, nothing to paste, a bitmap, 1 MB of text.
+TEST(TermelaWindows, ClipboardCommands) {
+    const struct {
+        const char* name;
+        UINT command;
+        bool mark, failAlloc, held;
+        UINT format;          // what the clipboard holds before (0: nothing)
+        std::string text;
+        const char* box;      // the caption's number (the message less 300), or null
+        const char* copied;   // the clipboard's CF_OEMTEXT afterwards, or null
+    } cases[] = {
+        {"copy", 112, true, false, false, 0, "", nullptr, "abc\r\ndef\r\n"},
+        {"copy without a mark", 112, false, false, false, 0, "", "027", nullptr},
+        {"copy without memory", 112, true, true, false, 0, "", "028", nullptr},
+        {"copy, clipboard held", 112, true, false, true, 0, "", "029", nullptr},
+        {"paste", 114, false, false, false, CF_TEXT, "ab\r\ncd\r\n", nullptr, nullptr},
+        {"paste without memory", 114, false, true, false, CF_TEXT, "ab", "033", nullptr},
+        {"paste, clipboard held", 114, false, false, true, CF_TEXT, "ab", "029", nullptr},
+        {"paste of nothing", 114, false, false, false, 0, "", nullptr, nullptr},
+        {"paste of a bitmap", 114, false, false, false, CF_BITMAP, "", nullptr, nullptr},
+        {"paste of 1 MB", 114, false, false, false, CF_TEXT, std::string(1 << 20, 'x'), nullptr, nullptr},
+    };
+    HWND w = OpenSized(900, 700);
+    ASSERT_NE(w, nullptr);
+    SessionRecord& r = LiveSessions[0];
+    Dragging drag = {w};
+    // The screen's first two rows.
+    Cell* cells = static_cast<Cell*>(EngineMemory().globalLock(r.CellsHandle));
+    for (int i = 0; i < 3; ++i) {
+        cells[i].Character = static_cast<uint8_t>('a' + i);
+        cells[r.Columns + i].Character = static_cast<uint8_t>('d' + i);
+    }
+    EngineMemory().globalUnlock(r.CellsHandle);
+    ClipboardAlloc = FailingAlloc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetClipboard(c.format, c.text);
+        if (c.mark)
+            drag.mark();
+        ScriptedPresenter presenter;
+        failingAllocations = c.failAlloc;
+        {
+            std::unique_ptr<HeldClipboard> held(c.held ? new HeldClipboard : nullptr);
+            SendMessageA(w, WM_COMMAND, c.command, 0);
+        }
+        failingAllocations = 0;
+        ASSERT_EQ(presenter.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_NE(presenter.boxes[0].caption.find(std::string("TCPT") + c.box), std::string::npos)
+                << presenter.boxes[0].caption;
+        }
+        if (c.copied)
+            EXPECT_EQ(ClipboardText(), c.copied);
+        SendMessageA(w, WM_COMMAND, 116, 0);
+    }
+    ClipboardAlloc = GlobalAlloc;
+    // A session whose emulator failed to open takes no paste.
+    SetClipboard(CF_TEXT, "ab");
+    const EmulatorEntry* emulator = r.Emulator;
+    r.Emulator = nullptr;
+    SendMessageA(w, WM_COMMAND, 114, 0);
+    r.Emulator = emulator;
     Close();
 }
 

@@ -26,6 +26,18 @@
 //     state TITLE ID            "state: checked=N enabled=N"
 //     notify TITLE ID CODE      posts WM_COMMAND ID with notification CODE
 //     click ID                  a click on the main window's shown control ID (side bar)
+//   Marking, scroll bars and the clipboard (X Y in client pixels of the window):
+//     mouse CLASS TITLE MSG X Y     posts mouse message MSG (512 move, 513 down, 514 up)
+//     drag CLASS TITLE X1 Y1 X2 Y2  a real left-button drag by SendInput
+//     resize CLASS TITLE W H    sets the window's size     maximize / restore CLASS TITLE
+//     scroll CLASS TITLE v|h CODE POS   posts WM_VSCROLL / WM_HSCROLL CODE at thumb POS
+//     bars CLASS TITLE          "bars: V H", 1 for each of "VSCROLL", "HSCROLL" present
+//     capture CLASS TITLE       "capture: N clip: L T R B" (N 1 while the window holds the
+//                               mouse; the cursor clip on the screen)
+//     clipboard                 "clipboard: HEX" of CF_OEMTEXT, or "clipboard: none"
+//     setclip TEXT              CF_TEXT TEXT (\r, \n escapes); "-" empties the clipboard
+//     holdclip CLASS TITLE ID BOX SECS  holds the clipboard open, posts WM_COMMAND ID and
+//                               waits for the box BOX; prints it, then lets go
 #include <windows.h>
 
 #include <stdio.h>
@@ -158,6 +170,170 @@ int Fail(const std::string& why) {
     printf("FAIL %s\n", why.c_str());
     fflush(stdout);
     return 1;
+}
+
+int Failed(const std::string& why) {
+    Fail(why);
+    return -1;
+}
+
+LPARAM At(const char* x, const char* y) {
+    return MAKELPARAM(static_cast<WORD>(atoi(x)), static_cast<WORD>(atoi(y)));
+}
+
+void MouseInput(DWORD flags) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof in);
+}
+
+std::string Unescape(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\\' && (p[1] == 'r' || p[1] == 'n')) {
+            out += p[1] == 'r' ? '\r' : '\n';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+bool SetClip(const char* text) {
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    if (strcmp(text, "-") != 0) {
+        const std::string bytes = Unescape(text);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size() + 1);
+        memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+    }
+    CloseClipboard();
+    return true;
+}
+
+std::string ClipHex() {
+    if (!OpenClipboard(nullptr))
+        return "busy";
+    std::string hex = "none";
+    if (HANDLE data = GetClipboardData(CF_OEMTEXT)) {
+        const char* text = static_cast<const char*>(GlobalLock(data));
+        hex.clear();
+        for (size_t k = 0; text && k < GlobalSize(data) && text[k]; ++k) {
+            char two[4];
+            snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(text[k]));
+            hex += two;
+        }
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return hex;
+}
+
+// The steps of marking, scroll bars and the clipboard: the arguments used, 0 for a step
+// that is not one of these, -1 when it failed.
+int MarkingStep(int argc, char** argv, int i) {
+    const std::string step = argv[i];
+    auto need = [&](int n) { return i + n < argc; };
+    auto window = [&]() { return need(2) ? Find(argv[i + 1], argv[i + 2]) : nullptr; };
+    if (step == "mouse") {
+        HWND w = window();
+        if (!need(5) || !w) return Failed("mouse: usage or no window");
+        const UINT message = static_cast<UINT>(atoi(argv[i + 3]));
+        PostMessageA(w, message, message == 513 || message == 512 ? MK_LBUTTON : 0, At(argv[i + 4], argv[i + 5]));
+        return 6;
+    }
+    if (step == "drag") {
+        HWND w = window();
+        if (!need(6) || !w) return Failed("drag: usage or no window");
+        POINT from = {atoi(argv[i + 3]), atoi(argv[i + 4])}, to = {atoi(argv[i + 5]), atoi(argv[i + 6])};
+        ClientToScreen(w, &from);
+        ClientToScreen(w, &to);
+        SetForegroundWindow(w);
+        Sleep(300);
+        SetCursorPos(from.x, from.y);
+        Sleep(100);
+        MouseInput(MOUSEEVENTF_LEFTDOWN);
+        Sleep(100);
+        for (int k = 1; k <= 8; ++k) {
+            SetCursorPos(from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
+            MouseInput(MOUSEEVENTF_MOVE);
+            Sleep(50);
+        }
+        MouseInput(MOUSEEVENTF_LEFTUP);
+        Sleep(300);
+        return 7;
+    }
+    if (step == "resize") {
+        HWND w = window();
+        if (!need(4) || !w) return Failed("resize: usage or no window");
+        SetWindowPos(w, nullptr, 0, 0, atoi(argv[i + 3]), atoi(argv[i + 4]), SWP_NOMOVE | SWP_NOZORDER);
+        return 5;
+    }
+    if (step == "maximize" || step == "restore") {
+        HWND w = window();
+        if (!w) return Failed(step + ": no window");
+        ShowWindow(w, step == "maximize" ? SW_MAXIMIZE : SW_RESTORE);
+        Sleep(300);
+        return 3;
+    }
+    if (step == "scroll") {
+        HWND w = window();
+        if (!need(5) || !w) return Failed("scroll: usage or no window");
+        PostMessageA(w, argv[i + 3][0] == 'v' ? WM_VSCROLL : WM_HSCROLL,
+                     MAKEWPARAM(atoi(argv[i + 4]), static_cast<WORD>(atoi(argv[i + 5]))), 0);
+        return 6;
+    }
+    if (step == "bars") {
+        HWND w = window();
+        if (!w) return Failed("bars: no window");
+        // Ranges and positions stay with the window's process; the dump gives them.
+        printf("bars: %d %d\n", GetPropA(w, "VSCROLL") ? 1 : 0, GetPropA(w, "HSCROLL") ? 1 : 0);
+        return 3;
+    }
+    if (step == "capture") {
+        HWND w = window();
+        if (!w) return Failed("capture: no window");
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info);
+        RECT clip = {};
+        GetClipCursor(&clip);
+        printf("capture: %d clip: %ld %ld %ld %ld\n", info.hwndCapture == w ? 1 : 0, clip.left, clip.top, clip.right,
+               clip.bottom);
+        return 3;
+    }
+    if (step == "clipboard") {
+        printf("clipboard: %s\n", ClipHex().c_str());
+        return 1;
+    }
+    if (step == "setclip") {
+        if (!need(1)) return Failed("usage");
+        if (!SetClip(argv[i + 1])) return Failed("the clipboard is busy");
+        return 2;
+    }
+    if (step == "holdclip") {
+        HWND w = window();
+        if (!need(5) || !w) return Failed("holdclip: usage or no window");
+        if (!OpenClipboard(nullptr)) return Failed("the clipboard is busy");
+        PostMessageA(w, WM_COMMAND, MAKEWPARAM(atoi(argv[i + 3]), 0), 0);
+        HWND box = WaitFor("#32770", argv[i + 4], atof(argv[i + 5]), true);
+        std::string all;
+        for (int tries = 0; box && all.empty() && tries < 20; ++tries) {
+            if (tries)
+                Sleep(100);
+            EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+        }
+        CloseClipboard();
+        if (!box) return Failed(std::string("no box ") + argv[i + 4]);
+        printf("box: %s\n", all.c_str());
+        return 6;
+    }
+    return 0;
 }
 }  // namespace
 
@@ -379,6 +555,10 @@ int main(int argc, char** argv) {
             if (!need(1)) return Fail("usage");
             Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
             i += 2;
+        } else if (const int used = MarkingStep(argc, argv, i)) {
+            if (used < 0)
+                return 1;
+            i += used;
         } else {
             return Fail("unknown step " + step);
         }
