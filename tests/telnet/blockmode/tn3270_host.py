@@ -403,13 +403,14 @@ class Host:
         self.lines.append(f"delay {ms}")
         return self
 
-    def negotiate(self, refuse=None, binary=True, accept=None):
+    def negotiate(self, refuse=None, binary=True, accept=None, wanted=MODEL_NAMES):
         """Refuse: an option offered first that the client must refuse. accept: the name
-        the host takes (default: the first 3270 model among the client's choices)."""
+        the host takes (default: the first of `wanted`, the 3270 models, among the
+        client's choices)."""
         if refuse is not None:
             self.send(bytes([IAC, DO, refuse])).expect(bytes([IAC, WONT, refuse]))
         self.send(bytes([IAC, DO, TTYPE])).expect(bytes([IAC, WILL, TTYPE]))
-        wanted = [n.upper() for n in ([accept] if accept else MODEL_NAMES)]
+        wanted = [n.upper() for n in ([accept] if accept else wanted)]
         for name in self.names:
             self.send(bytes([IAC, SB, TTYPE, 1, IAC, SE]))
             self.expect(bytes([IAC, SB, TTYPE, 0]) + name.encode() + bytes([IAC, SE]))
@@ -570,10 +571,15 @@ def logon_dialog(model):
 
 
 def run_peer(model, argv):
+    return play_peer(logon_dialog(model), model, argv)
+
+
+def play_peer(h, name, argv):
+    """Host h's script, as NAME.script in the working directory, played by
+    four_digit_peer.py with peer options before "--" and the command after it."""
     cut = argv.index("--")
     options, command = argv[:cut], argv[cut + 1:]
-    h = logon_dialog(model)
-    script = os.path.abspath(f"{model}.script")
+    script = os.path.abspath(f"{name}.script")
     with open(script, "w") as f:
         f.write(h.script())
     peer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell", "four_digit_peer.py")
