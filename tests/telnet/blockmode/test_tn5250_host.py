@@ -36,16 +36,23 @@ class Coding(unittest.TestCase):
         self.assertEqual(host.ea(1, 2) + host.td(b"ab") + host.soh(0, 0, 0),
                          b"\x03\x01\x02\x01\x10\x00\x02ab\x01\x03\x00\x00\x00")
         self.assertEqual(host.roll(5, 2, 10, down=True), b"\x04\x23\x85\x02\x0a")
-        self.assertEqual(sample().write()[:12], b"\x04\x40\x04\x11\x00\x00\x11\x02\x01\x1d\x48\x00")
+        self.assertEqual(sample().write()[:12], b"\x04\x40\x04\x11\x00\x08\x11\x02\x01\x1d\x48\x00")
 
     def test_read_answers(self):
-        # The emulator's answers to this screen (test_Tn5250Records' ReadAnswers).
-        self.assertEqual(sample().read_immediate(), bytes.fromhex("015000c1c2404040f1d2404040"))
-        self.assertEqual(sample().read_immediate_alternate(), bytes.fromhex("015000 110202 c1c2000000 110215 f1d260"))
+        # The emulator's answers to this screen (test_Tn5250Records' ReadAnswers), once
+        # written with the keyboard unlocked: the cursor goes home.
+        def written(s, cc2=0x08):
+            s.write(cc2=cc2)
+            return s
+        self.assertEqual(written(sample()).read_immediate(), bytes.fromhex("015000c1c2404040f1d2404040"))
+        self.assertEqual(written(sample()).read_immediate_alternate(),
+                         bytes.fromhex("015000 110202 c1c2000000 110215 f1d260"))
+        self.assertEqual(written(sample(), cc2=0x48).read_immediate()[:3], b"\x01\x01\x00", "the cursor stays")
         self.assertEqual(len(sample().read_screen()), 1920)
-        self.assertEqual(sample().read_screen()[80:83], b"\x20\xc1\xc2")
-        plain = host.Screen().field(2, 1, 4).insert_cursor(2, 2)
-        self.assertEqual(plain.read_immediate(), b"\x02\x02\x00", "no field data without a modified field")
+        self.assertEqual(sample().read_screen()[80:87], b"\x20\xc1\xc2\x00\x00\x00\x20", "a trailing attribute")
+        plain = written(host.Screen().field(2, 1, 4))
+        self.assertEqual(plain.read_immediate(), b"\x02\x02\x00", "no data without a modified field; the "
+                                                                   "cursor in the first input field")
 
     def test_host_records_and_echoes(self):
         h = host.Host(["VT220", "orv-3180-2"]).negotiate(binary=False)

@@ -133,6 +133,7 @@ class Screen:
         self.fields = []   # (start: the first data position, length, ffw bytes or None, attribute)
         self.orders = b""
         self.cursor = 0
+        self.home = None   # the IC order's address
 
     def address(self, row, column):
         return (row - 1) * self.columns + column - 1
@@ -145,21 +146,30 @@ class Screen:
         return self
 
     def field(self, row, column, length, ffw=FFW_INPUT, text="", attribute=0x20):
-        """A field whose attribute is at (row, column): its data starts one after it."""
+        """A field whose attribute is at (row, column): its data starts one after it, and
+        a normal attribute follows it unless it ends the screen."""
         at = self.address(row, column)
         self.orders += sba(row, column) + sf(length, attribute, ffw) + ebcdic(text)
         self.plane[at] = attribute
+        if at + 1 + length < len(self.plane):
+            self.plane[at + 1 + length] = 0x20
         data = ebcdic(text)
         self.plane[at + 1:at + 1 + len(data)] = list(data)
         self.fields.append((at + 1, length, ffw, attribute))
         return self
 
     def insert_cursor(self, row, column):
-        self.cursor = self.address(row, column)
+        self.home = self.address(row, column)
         self.orders += ic(row, column)
         return self
 
-    def write(self, cc1=0x00, cc2=0x00, clear=CLEAR_UNIT):
+    def write(self, cc1=0x00, cc2=0x08, clear=CLEAR_UNIT):
+        """Clear Unit (or `clear`), then the WTD; CC2 0x08 unlocks the keyboard, which puts
+        the cursor home (the IC's address, else the first input field's start) unless
+        0x40 keeps it."""
+        if cc2 & 0x08 and not cc2 & 0x40:
+            inputs = [start for start, _, ffw, _ in self.fields if ffw is not None]
+            self.cursor = self.home if self.home is not None else inputs[0] if inputs else 0
         return bytes(clear) + wtd(self.orders, cc1, cc2)
 
     def _cursor(self):
