@@ -189,6 +189,35 @@ TEST(Tn5250Records, ReadAnswers) {
     }
 }
 
+// The answers a pending read gives an AID key: a modified field of nulls sends its SBA
+// alone; Read MDT Alternate sends a field's inner and trailing nulls as they are.
+TEST(Tn5250Records, PendingReadAnswers) {
+    const std::string screen = H({0x04, 0x11, 0x00, 0x08, 0x11, 0x02, 0x01, 0x1D, 0x48, 0x00, 0x20, 0x00, 0x03}) +
+                               H({0x11, 0x02, 0x0A, 0x1D, 0x48, 0x00, 0x20, 0x00, 0x03, 0xC1}) + H({0x13, 0x01, 0x50});
+    const struct {
+        const char* name;
+        int nullsToBlanks, trimNulls;
+        std::string data;
+    } cases[] = {
+        {"Read MDT Fields", 1, 1, H({0x01, 0x50, 0xF1, 0x11, 0x02, 0x02, 0x11, 0x02, 0x0B, 0xC1})},
+        {"Read MDT Alternate", 0, 1, H({0x01, 0x50, 0xF1, 0x11, 0x02, 0x02, 0x11, 0x02, 0x0B, 0xC1, 0x00, 0x00})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tn5250Session s;
+        s.feed(Tn5250Record(3, screen));
+        ASSERT_TRUE(s.f.shell.boxes.empty()) << s.f.shell.boxes.back().text;
+        s.sent();
+        {
+            Tn5250Entry entry(FakeWindow(0), 0);
+            entry.Block()->Aid = 0xF1;
+            Tn5250AnswerRead(0, c.nullsToBlanks, c.trimNulls, 1);
+        }
+        EXPECT_EQ(DataOf(s.sent()), c.data);
+        s.expectUnlocked(c.name);
+    }
+}
+
 // A Save Screen reply sent back restores the planes and the table, also at 27 x 132 with
 // 500 fields, whose reply is bigger than 8 KiB.
 TEST(Tn5250Records, SaveScreenRepliesRestore) {
