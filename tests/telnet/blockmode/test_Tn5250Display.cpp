@@ -11,12 +11,7 @@
 #include "tests/telnet/support/Tn5250Session.h"
 
 namespace {
-std::string H(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
+constexpr auto H = Tn5250Bytes;
 std::string Wtd(const std::string& orders, int cc1 = 0, int cc2 = 0) { return H({0x04, 0x11, cc1, cc2}) + orders; }
 std::string Sba(int row, int column) { return H({0x11, row, column}); }
 // An input field (FFW first byte, second 0) of length at the position.

@@ -11,12 +11,7 @@
 #include "tests/telnet/support/Tn5250Session.h"
 
 namespace {
-std::string H(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
+constexpr auto H = Tn5250Bytes;
 const std::string kEor = H({0xFF, 0xEF});
 // The header this side sends back: the last host header with the length and flags set.
 std::string Reply(uint8_t opcode, const std::string& data, uint8_t flags = 0) {

@@ -4,19 +4,13 @@ emulator's own examples, its faulty records, the raw-file decoder, and a dialog 
 names, a record cut in pieces, a read answered byte for byte, a negative response) played
 by peer.py against the tn3270 host's small client."""
 import os
-import shutil
-import socket
-import subprocess
 import sys
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import tn5250_host as host  # noqa: E402
-from test_tn3270_host import Client  # noqa: E402
-
-PEER = os.path.join(HERE, "..", "..", "harness", "peer.py")
+from test_tn3270_host import play_dialog  # noqa: E402
 
 
 def sample():
@@ -102,43 +96,24 @@ class Coding(unittest.TestCase):
 class Dialog(unittest.TestCase):
     def test_against_a_small_client(self):
         screen = sample()
+        written = screen.write()
         expected = screen.read_immediate()
         h = host.Host(["VT220", "ORV-3179-2"]).negotiate()
-        h.host_record(3, screen.write(), cuts=[3, 11, 20], delay=30)
+        h.host_record(3, written, cuts=[3, 11, 20], delay=30)
         h.host_record(3, host.READ_IMMEDIATE)
         h.expect_record(expected)
         h.host_record(3, b"\x04\x99")
         h.expect_sense(0x10050121)
-        work = os.path.abspath("tn5250_host_dialog")   # in the test's binary directory
-        shutil.rmtree(work, ignore_errors=True)
-        os.makedirs(work)
-        script = os.path.join(work, "host.script")
-        with open(script, "w") as f:
-            f.write(h.script())
-        port_file, log = os.path.join(work, "port"), os.path.join(work, "host.log")
-        peer = subprocess.Popen([sys.executable, PEER, "--script", script, "--port-file", port_file,
-                                 "--log", log, "--timeout", "20"])
-        try:
-            until = time.time() + 10
-            while not os.path.exists(port_file) and time.time() < until:
-                time.sleep(0.05)
-            with open(port_file) as f:
-                client = Client(int(f.read()), ["VT220", "ORV-3179-2"])
+
+        def steps(client):
             client.pump(2)
-            self.assertEqual(client.records[0], host.gds(3, screen.write()))
+            self.assertEqual(client.records[0], host.gds(3, written))
             header = client.records[1][:10]
             client.sock.sendall(host.record(bytes([0, 10 + len(expected)]) + header[2:] + expected))
             client.pump(3)
             client.sock.sendall(host.record(bytes([0, 14]) + client.records[2][2:7] + b"\x80\x00\x03" +
                                             host.sense_bytes(0x10050121)))
-            client.sock.shutdown(socket.SHUT_WR)
-            code = peer.wait(timeout=20)
-            client.sock.close()
-            with open(log) as f:
-                self.assertEqual(code, 0, f.read())
-        finally:
-            if peer.poll() is None:
-                peer.kill()
+        play_dialog(self, h, "tn5250_host_dialog", ["VT220", "ORV-3179-2"], steps)
 
 
 if __name__ == "__main__":

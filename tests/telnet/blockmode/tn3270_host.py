@@ -505,6 +505,23 @@ def split_records(raw):
     return items
 
 
+def describe_fields(data, i, address):
+    """From data[i] on: "SBA A" for each SBA (its two bytes through address), the text
+    between them in quotes."""
+    out = []
+    while i < len(data):
+        if data[i] == 0x11 and i + 2 < len(data):
+            out.append(f"SBA {address(data[i + 1], data[i + 2])}")
+            i += 3
+            continue
+        j = i
+        while j < len(data) and data[j] != 0x11:
+            j += 1
+        out.append(repr(from_ebcdic(data[i:j])))
+        i = j
+    return out
+
+
 def describe(data):
     """An inbound record in words: AID, cursor, then SBA fields with their text."""
     if not data:
@@ -514,20 +531,11 @@ def describe(data):
     if len(data) >= 3:
         out.append(f"cursor {decode_address(data[1], data[2])}")
         i = 3
-    while i < len(data):
-        if data[i] == 0x11 and i + 2 < len(data):
-            out.append(f"SBA {decode_address(data[i + 1], data[i + 2])}")
-            i += 3
-            continue
-        j = i
-        while j < len(data) and data[j] != 0x11:
-            j += 1
-        out.append(repr(from_ebcdic(data[i:j])))
-        i = j
-    return " ".join(out)
+    return " ".join(out + describe_fields(data, i, decode_address))
 
 
-def decode_raw(raw):
+def decode_raw(raw, describe=describe):
+    """The client's bytes, one line each: records through describe, commands in hex."""
     lines = []
     for kind, data in split_records(raw):
         if kind == "record":
@@ -570,10 +578,6 @@ def logon_dialog(model):
     return h.record(b"\xf1\xc2" + sba(columns + 1, size) + ebcdic("Bye"))
 
 
-def run_peer(model, argv):
-    return play_peer(logon_dialog(model), model, argv)
-
-
 def play_peer(h, name, argv):
     """Host h's script, as NAME.script in the working directory, played by
     four_digit_peer.py with peer options before "--" and the command after it."""
@@ -587,14 +591,16 @@ def play_peer(h, name, argv):
                           command).returncode
 
 
-def main(argv):
+def main(argv, decode=decode_raw, dialog=logon_dialog, usage=__doc__):
+    """decode RAW, or peer NAME ... -- COMMAND playing dialog(NAME); a host's own
+    decoder and dialog make it that host's program."""
     if len(argv) == 3 and argv[1] == "decode":
         with open(argv[2], "rb") as f:
-            print("\n".join(decode_raw(f.read())))
+            print("\n".join(decode(f.read())))
         return 0
     if len(argv) > 3 and argv[1] == "peer" and "--" in argv:
-        return run_peer(argv[2], argv[3:])
-    print(__doc__, file=sys.stderr)
+        return play_peer(dialog(argv[2]), argv[2], argv[3:])
+    print(usage, file=sys.stderr)
     return 2
 
 

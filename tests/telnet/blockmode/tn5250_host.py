@@ -290,25 +290,11 @@ def describe(data):
     if len(body) < 3:
         return " ".join(out + [f"data {escape(body)}"])
     out.append(f"cursor {body[0]},{body[1]} AID {body[2]:02x}")
-    i = 3
-    while i < len(body):
-        if body[i] == 0x11 and i + 2 < len(body):
-            out.append(f"SBA {body[i + 1]},{body[i + 2]}")
-            i += 3
-            continue
-        j = i
-        while j < len(body) and body[j] != 0x11:
-            j += 1
-        out.append(repr(from_ebcdic(body[i:j])))
-        i = j
-    return " ".join(out)
+    return " ".join(out + t3.describe_fields(body, 3, lambda row, column: f"{row},{column}"))
 
 
 def decode_raw(raw):
-    lines = []
-    for kind, data in split_records(raw):
-        lines.append("record: " + describe(data) if kind == "record" else f"{kind}: {escape(data)}")
-    return lines
+    return t3.decode_raw(raw, describe)
 
 
 def save_commands(raw):
@@ -342,16 +328,5 @@ def sign_on_dialog(name):
     return h.host_record(PUT_GET, b"\x04\x99").expect_sense(0x10050121)
 
 
-def main(argv):
-    if len(argv) == 3 and argv[1] == "decode":
-        with open(argv[2], "rb") as f:
-            print("\n".join(decode_raw(f.read())))
-        return 0
-    if len(argv) > 3 and argv[1] == "peer" and "--" in argv:
-        return t3.play_peer(sign_on_dialog(argv[2]), argv[2], argv[3:])
-    print(__doc__, file=sys.stderr)
-    return 2
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(t3.main(sys.argv, decode_raw, sign_on_dialog, __doc__))
