@@ -363,8 +363,9 @@ void Tn5250ControlCharacter1(uint8_t cc1) {
         Tn5250NullInputFields();
         break;
     case 6:
-        Tn5250ResetAllMdt();
+        // Nulled before the reset: after it no field would still be modified.
         Tn5250NullModifiedFields();
+        Tn5250ResetAllMdt();
         break;
     default: break;
     }

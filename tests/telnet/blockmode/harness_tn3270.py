@@ -185,15 +185,15 @@ CASES = {
 
 
 def read_grid(path):
-    """The grid line's size, all row text, and the 3270 facts when dumped."""
+    """The grid line's size, all row text, and the 3270 or 5250 facts when dumped."""
     facts, rows, in3270 = {}, [], False
     with open(path, errors="replace") as f:
         for line in f.read().split("\n"):
             if line.startswith("grid "):
                 facts["grid"] = line.split()[1]
-            elif line == "3270:":
+            elif line in ("3270:", "5250:"):
                 in3270 = True
-                facts["3270"] = "yes"
+                facts[line[:-1]] = "yes"
             elif in3270 and ": " in line:
                 name, value = line.split(": ", 1)
                 facts[name] = value
@@ -203,8 +203,8 @@ def read_grid(path):
     return facts
 
 
-def run_case(name, args, work):
-    make, choices, steps, expected = CASES[name][:4]
+def run_case(name, args, work, cases=CASES):
+    make, choices, steps, expected = cases[name][:4]
     os.makedirs(work, exist_ok=True)
     script = os.path.join(work, "host.script")
     with open(script, "w") as f:
@@ -213,6 +213,8 @@ def run_case(name, args, work):
                "--raw", os.path.join(work, "host.raw"), "--timeout", "60", "--"] + args.harness + [
         "--port", "{port}", "--dump", os.path.join(work, "harness.dump"), "--emulator", "--at", "640,660",
         "--timeout", "50"] + choices + CHOICES + steps
+    if len(cases[name]) > 5:
+        command += cases[name][5]
     run = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
     problems = []
     if run.returncode != 0:
@@ -229,19 +231,37 @@ def run_case(name, args, work):
                     problems.append(f"{grid}: the grid does not show {value!r}:\n{found['text']}")
             elif found.get(fact) != value:
                 problems.append(f"{grid}: {fact} is {found.get(fact)!r}, not {value!r}")
-    if not problems and len(CASES[name]) > 4:
-        problems += CASES[name][4](work)
+    if not problems and len(cases[name]) > 4 and cases[name][4]:
+        problems += cases[name][4](work)
     return problems, os.path.join(work, "host.raw")
 
 
-def main():
+def parse_arguments(cases):
+    """The case, --peer, and the harness command after "--"."""
     argv = sys.argv[1:]
     cut = argv.index("--")
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted(cases))
     parser.add_argument("--peer", required=True)
     args = parser.parse_args(argv[:cut])
     args.harness = argv[cut + 1:]
+    return args
+
+
+def report(problems, raw, decode):
+    """0 when there are no problems; else 1, with them and the client's bytes decoded."""
+    if problems:
+        print("FAIL:", "\n".join(problems))
+        if os.path.exists(raw):
+            with open(raw, "rb") as f:
+                print("the client sent:\n" + "\n".join(decode(f.read())))
+        return 1
+    print("ok")
+    return 0
+
+
+def main():
+    args = parse_arguments(CASES)
     work = os.path.abspath(args.case)
     shutil.rmtree(work, ignore_errors=True)
     problems, raw = run_case(args.case, args, work)
@@ -253,14 +273,7 @@ def main():
         at_once = read_grid(os.path.join(work + "-whole", "screen.grid"))
         if pieces != at_once:
             problems.append(f"the split screen's dump differs:\n{pieces}\nwhole:\n{at_once}")
-    if problems:
-        print("FAIL:", "\n".join(problems))
-        if os.path.exists(raw):
-            with open(raw, "rb") as f:
-                print("the client sent:\n" + "\n".join(host.decode_raw(f.read())))
-        return 1
-    print("ok")
-    return 0
+    return report(problems, raw, host.decode_raw)
 
 
 if __name__ == "__main__":

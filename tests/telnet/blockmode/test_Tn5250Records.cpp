@@ -2,18 +2,16 @@
 // negative responses, the reads, the query and Save Screen replies sent back.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/telnet/support/Tn3270Session.h"
+#include "tests/telnet/support/Tn5250Dump.h"
 #include "tests/telnet/support/Tn5250Session.h"
 
 namespace {
-std::string H(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
+constexpr auto H = Tn5250Bytes;
 const std::string kEor = H({0xFF, 0xEF});
 // The header this side sends back: the last host header with the length and flags set.
 std::string Reply(uint8_t opcode, const std::string& data, uint8_t flags = 0) {
@@ -186,6 +184,35 @@ TEST(Tn5250Records, ReadAnswers) {
     }
 }
 
+// The answers a pending read gives an AID key: a modified field of nulls sends its SBA
+// alone; Read MDT Alternate sends a field's inner and trailing nulls as they are.
+TEST(Tn5250Records, PendingReadAnswers) {
+    const std::string screen = H({0x04, 0x11, 0x00, 0x08, 0x11, 0x02, 0x01, 0x1D, 0x48, 0x00, 0x20, 0x00, 0x03}) +
+                               H({0x11, 0x02, 0x0A, 0x1D, 0x48, 0x00, 0x20, 0x00, 0x03, 0xC1}) + H({0x13, 0x01, 0x50});
+    const struct {
+        const char* name;
+        int nullsToBlanks, trimNulls;
+        std::string data;
+    } cases[] = {
+        {"Read MDT Fields", 1, 1, H({0x01, 0x50, 0xF1, 0x11, 0x02, 0x02, 0x11, 0x02, 0x0B, 0xC1})},
+        {"Read MDT Alternate", 0, 1, H({0x01, 0x50, 0xF1, 0x11, 0x02, 0x02, 0x11, 0x02, 0x0B, 0xC1, 0x00, 0x00})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tn5250Session s;
+        s.feed(Tn5250Record(3, screen));
+        ASSERT_TRUE(s.f.shell.boxes.empty()) << s.f.shell.boxes.back().text;
+        s.sent();
+        {
+            Tn5250Entry entry(FakeWindow(0), 0);
+            entry.Block()->Aid = 0xF1;
+            Tn5250AnswerRead(0, c.nullsToBlanks, c.trimNulls, 1);
+        }
+        EXPECT_EQ(DataOf(s.sent()), c.data);
+        s.expectUnlocked(c.name);
+    }
+}
+
 // A Save Screen reply sent back restores the planes and the table, also at 27 x 132 with
 // 500 fields, whose reply is bigger than 8 KiB.
 TEST(Tn5250Records, SaveScreenRepliesRestore) {
@@ -254,5 +281,64 @@ TEST(Tn5250Records, TwoSessionsKeepTheirHeaders) {
     EXPECT_EQ(s.sent(), Reply(8, std::string(1920, '\0')));
     EXPECT_TRUE(s.f.shell.boxes.empty());
     Tn5250Close(FakeWindow(1), 1);
+}
+
+// A 5250 session reached as the program reaches it: negotiated through TelnetParse, every
+// host byte after that through it too, so records end at IAC EOR.
+struct Tn5250Parsed : Tn3270Session {
+    Tn5250Parsed() : Tn3270Session("ORV-5250") {}
+    std::string dump() {
+        std::string out = "grid: " + std::to_string(record().Columns) + "x" + std::to_string(record().Rows) +
+                          "\nsent: " + Tn3270HexBytes(f.sockets.sent) + "\nboxes:";
+        for (const auto& box : f.shell.boxes)
+            out += " [" + box.text + "]";
+        Tn5250Entry entry(FakeWindow(0), 0);
+        if (entry.Block() == nullptr)
+            return out + "\nno block\n";
+        return out + "\nproblem: " + Tn5250BlockProblem(*entry.Block()) + "\n" + Tn5250Dump(*entry.Block());
+    }
+};
+
+// Telnet records as the host sends them: IAC doubled, IAC EOR after each.
+std::string Telnet(const std::string& records) {
+    std::string out;
+    for (char c : records)
+        out += c == '\xFF' ? std::string("\xFF\xFF") : std::string(1, c);
+    return out + kEor;
+}
+
+// Whole, cut at every byte and in random pieces, the stream leaves one state: a screen
+// with 0xFF in it, Clear Unit Alternate and a screen at 27 x 132, two records in one
+// telnet record, a faulty record and its negative response, a read and its answer.
+TEST(Tn5250Records, SplitRecordsThroughTheTelnetParserGiveTheSameState) {
+    {
+        Tn5250Parsed s;
+        ASSERT_EQ(s.record().EmulatorIndex, EM_5250) << "the 5250 row runs after the negotiation";
+    }
+    const std::string alternate =
+        H({0x04, 0x20, 0x00, 0x04, 0x11, 0x00, 0x08, 0x11, 0x1B, 0x80, 0xC1, 0x11, 0x02, 0x02, 0x1D, 0x48, 0x00,
+           0x20, 0x00, 0x04, 0xC2, 0xFF, 0x13, 0x02, 0x03});
+    const std::string stream = Telnet(Tn5250Record(3, kScreen + H({0xC3, 0xFF}))) +
+                               Telnet(Tn5250Record(3, H({0x04, 0x52, 0x00, 0x00})) + Tn5250Record(6, "")) +
+                               Telnet(Tn5250Record(3, H({0x04, 0x99}))) + Telnet(Tn5250Record(3, alternate)) +
+                               Telnet(Tn5250Record(3, H({0x04, 0x72})));
+    {
+        // One fixture at a time: the split runs make their own.
+        Tn5250Parsed whole;
+        whole.feed(stream);
+        EXPECT_EQ(whole.f.memory.globalLockCount(EmulatorSlots[0].StateHandle), 0u) << "the record ends unlock";
+        EXPECT_EQ(Current5250Block, nullptr);
+        const std::string dump = whole.dump();
+        EXPECT_NE(dump.find("grid: 132x28"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("problem: \n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("count: 1\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("[Data stream processing error, sense code 10050121"), std::string::npos) << dump;
+    }
+    const std::string failure = SplitRunsAgree(
+        stream, [] { return std::make_unique<Tn5250Parsed>(); }, [](Tn5250Parsed& s) { return s.dump(); },
+        [](const std::string& run, const std::string& all) {
+            return run == all ? std::string() : "the dump\n" + run + "(whole:\n" + all + ")";
+        });
+    EXPECT_EQ(failure, "");
 }
 }  // namespace

@@ -174,6 +174,36 @@ class Client:
                 self.sock.sendall(out)
 
 
+def play_dialog(test, h, name, names, steps):
+    """Host h's script played by peer.py in NAME/ of the test's binary directory against
+    a Client with names; steps(client) plays the client's side, then the client closes
+    and the peer must have run its script to the end."""
+    work = os.path.abspath(name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    script = os.path.join(work, "host.script")
+    with open(script, "w") as f:
+        f.write(h.script())
+    port_file, log = os.path.join(work, "port"), os.path.join(work, "host.log")
+    peer = subprocess.Popen([sys.executable, PEER, "--script", script, "--port-file", port_file,
+                             "--log", log, "--timeout", "20"])
+    try:
+        until = time.time() + 10
+        while not os.path.exists(port_file) and time.time() < until:
+            time.sleep(0.05)
+        with open(port_file) as f:
+            client = Client(int(f.read()), names)
+        steps(client)
+        client.sock.shutdown(socket.SHUT_WR)
+        code = peer.wait(timeout=20)
+        client.sock.close()
+        with open(log) as f:
+            test.assertEqual(code, 0, f.read())
+    finally:
+        if peer.poll() is None:
+            peer.kill()
+
+
 class Dialog(unittest.TestCase):
     def test_against_a_small_client(self):
         screen = b"\xf5\xc3" + host.sf(0x60) + host.ebcdic("Name:") + host.sf(0xC1) + b"\xff"
@@ -181,36 +211,15 @@ class Dialog(unittest.TestCase):
         h.record(screen, cuts=[3, 9], delay=30)
         h.expect_inbound(0x7D, 81, [(7, "me")])
         h.expect_nothing(cursor=81)
-        work = os.path.abspath("tn3270_host_dialog")   # in the test's binary directory
-        shutil.rmtree(work, ignore_errors=True)
-        os.makedirs(work)
-        script = os.path.join(work, "host.script")
-        with open(script, "w") as f:
-            f.write(h.script())
-        port_file = os.path.join(work, "port")
-        log = os.path.join(work, "host.log")
-        peer = subprocess.Popen([sys.executable, PEER, "--script", script, "--port-file", port_file,
-                                 "--log", log, "--timeout", "20"])
-        try:
-            until = time.time() + 10
-            while not os.path.exists(port_file) and time.time() < until:
-                time.sleep(0.05)
-            with open(port_file) as f:
-                client = Client(int(f.read()), ["VT220", "ORV-3278-2-E"])
+
+        def steps(client):
             client.pump(1)
             self.assertEqual(client.records[0], screen)
             client.sock.sendall(host.inbound(0x7D, 81, [(7, "me")]))
             client.pump(2)
             self.assertEqual(client.records[1], b"\xf2")
             client.sock.sendall(b"\x60" + host.address(81) + b"\x00" * 20 + b"\xff\xef")
-            client.sock.shutdown(socket.SHUT_WR)
-            code = peer.wait(timeout=20)
-            client.sock.close()
-            with open(log) as f:
-                self.assertEqual(code, 0, f.read())
-        finally:
-            if peer.poll() is None:
-                peer.kill()
+        play_dialog(self, h, "tn3270_host_dialog", ["VT220", "ORV-3278-2-E"], steps)
 
 
 if __name__ == "__main__":

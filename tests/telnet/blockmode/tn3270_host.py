@@ -403,13 +403,14 @@ class Host:
         self.lines.append(f"delay {ms}")
         return self
 
-    def negotiate(self, refuse=None, binary=True, accept=None):
+    def negotiate(self, refuse=None, binary=True, accept=None, wanted=MODEL_NAMES):
         """Refuse: an option offered first that the client must refuse. accept: the name
-        the host takes (default: the first 3270 model among the client's choices)."""
+        the host takes (default: the first of `wanted`, the 3270 models, among the
+        client's choices)."""
         if refuse is not None:
             self.send(bytes([IAC, DO, refuse])).expect(bytes([IAC, WONT, refuse]))
         self.send(bytes([IAC, DO, TTYPE])).expect(bytes([IAC, WILL, TTYPE]))
-        wanted = [n.upper() for n in ([accept] if accept else MODEL_NAMES)]
+        wanted = [n.upper() for n in ([accept] if accept else wanted)]
         for name in self.names:
             self.send(bytes([IAC, SB, TTYPE, 1, IAC, SE]))
             self.expect(bytes([IAC, SB, TTYPE, 0]) + name.encode() + bytes([IAC, SE]))
@@ -504,6 +505,23 @@ def split_records(raw):
     return items
 
 
+def describe_fields(data, i, address):
+    """From data[i] on: "SBA A" for each SBA (its two bytes through address), the text
+    between them in quotes."""
+    out = []
+    while i < len(data):
+        if data[i] == 0x11 and i + 2 < len(data):
+            out.append(f"SBA {address(data[i + 1], data[i + 2])}")
+            i += 3
+            continue
+        j = i
+        while j < len(data) and data[j] != 0x11:
+            j += 1
+        out.append(repr(from_ebcdic(data[i:j])))
+        i = j
+    return out
+
+
 def describe(data):
     """An inbound record in words: AID, cursor, then SBA fields with their text."""
     if not data:
@@ -513,20 +531,11 @@ def describe(data):
     if len(data) >= 3:
         out.append(f"cursor {decode_address(data[1], data[2])}")
         i = 3
-    while i < len(data):
-        if data[i] == 0x11 and i + 2 < len(data):
-            out.append(f"SBA {decode_address(data[i + 1], data[i + 2])}")
-            i += 3
-            continue
-        j = i
-        while j < len(data) and data[j] != 0x11:
-            j += 1
-        out.append(repr(from_ebcdic(data[i:j])))
-        i = j
-    return " ".join(out)
+    return " ".join(out + describe_fields(data, i, decode_address))
 
 
-def decode_raw(raw):
+def decode_raw(raw, describe=describe):
+    """The client's bytes, one line each: records through describe, commands in hex."""
     lines = []
     for kind, data in split_records(raw):
         if kind == "record":
@@ -569,11 +578,12 @@ def logon_dialog(model):
     return h.record(b"\xf1\xc2" + sba(columns + 1, size) + ebcdic("Bye"))
 
 
-def run_peer(model, argv):
+def play_peer(h, name, argv):
+    """Host h's script, as NAME.script in the working directory, played by
+    four_digit_peer.py with peer options before "--" and the command after it."""
     cut = argv.index("--")
     options, command = argv[:cut], argv[cut + 1:]
-    h = logon_dialog(model)
-    script = os.path.abspath(f"{model}.script")
+    script = os.path.abspath(f"{name}.script")
     with open(script, "w") as f:
         f.write(h.script())
     peer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell", "four_digit_peer.py")
@@ -581,14 +591,16 @@ def run_peer(model, argv):
                           command).returncode
 
 
-def main(argv):
+def main(argv, decode=decode_raw, dialog=logon_dialog, usage=__doc__):
+    """decode RAW, or peer NAME ... -- COMMAND playing dialog(NAME); a host's own
+    decoder and dialog make it that host's program."""
     if len(argv) == 3 and argv[1] == "decode":
         with open(argv[2], "rb") as f:
-            print("\n".join(decode_raw(f.read())))
+            print("\n".join(decode(f.read())))
         return 0
     if len(argv) > 3 and argv[1] == "peer" and "--" in argv:
-        return run_peer(argv[2], argv[3:])
-    print(__doc__, file=sys.stderr)
+        return play_peer(dialog(argv[2]), argv[2], argv[3:])
+    print(usage, file=sys.stderr)
     return 2
 
 

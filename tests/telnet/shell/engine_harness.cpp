@@ -9,13 +9,16 @@
 //   steps: --wait TEXT, --send TEXT, --command 101..104, --index N, --phase N,
 //          --eor N, --sleep MS, --closed.  TEXT takes \r \n \\ \xHH.
 // The 3270 row is always the real emulator (its record end is); --eor N waits until the
-// host's Nth IAC EOR has been read and parsed. With --emulator the vt100, vt220, ansi, hft
-// and tty rows are the real emulators too (the 5250 row still records), placed with
-// --at X,Y; then also:
+// host's Nth IAC EOR has been read and parsed. With --emulator the vt100, vt220, ansi, hft,
+// tty and 5250 rows are the real emulators too (without it the 5250 row records, over a
+// real block), placed with --at X,Y; --col132 sets TN5250Col132Em1; --boxes keeps message
+// boxes (dumped with --grid) instead of showing them; then also:
 //          --screen TEXT  wait until data came after the last key, the session is idle
 //                         and the grid shows TEXT;
 //          --grid FILE    dump the grid (characters, attributes, erase words, cursor), and
-//                         while the 3270 emulator runs its state (Tn3270Dump) and cell size;
+//                         while the 3270 emulator runs its state (Tn3270Dump) and cell size,
+//                         while the 5250 one runs its block (Tn5250Dump), the window fits
+//                         and the boxes kept;
 //          --type TEXT    each character as a typed character through EmulatorKey;
 //          --key VK[,MODIFIERS[,KEYNUMBER]]  one key message through EmulatorKey;
 //          --shot NAME    print "SHOT NAME" and wait (10 s at most) for the file NAME.done;
@@ -49,6 +52,7 @@
 #include "telnet/shell/SessionShell.h"
 #include "telnet/shell/win32/TerminalStart.h"
 #include "tests/telnet/support/Tn3270Dump.h"
+#include "tests/telnet/support/Tn5250Dump.h"
 
 namespace {
 HWND gMain, gSession;
@@ -64,11 +68,29 @@ std::string gGridDir = ".";
 
 struct HarnessShell : Win32Shell {
     std::string etc;
+    int fits = 0;   // fitWindowToScreen calls
     TnWindow mainWindow() override { return ToTnWindow(gMain); }
     const char* configDirectory() override { return etc.c_str(); }
     void setStatusText(const char* text) override { gStatus = text; }
+    void fitWindowToScreen(TnWindow window, int session) override {
+        ++fits;
+        Win32Shell::fitWindowToScreen(window, session);
+    }
 };
 HarnessShell gShell;
+
+// Message boxes: shown, or with --boxes kept as "caption: text" and answered OK.
+struct HarnessSystem : Win32System {
+    bool keep = false;
+    std::vector<std::string> boxes;
+    int messageBox(TnWindow owner, const char* text, const char* caption, unsigned type) override {
+        if (!keep)
+            return Win32System::messageBox(owner, text, caption, type);
+        boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+        return TN_IDOK;
+    }
+};
+HarnessSystem gSystem;
 Win32TerminalWindow gTerminal;
 
 // The sockets as installed, counting the host's record ends (IAC EOR) as they are read.
@@ -144,6 +166,7 @@ int RealRowReceive(TnWindow window, int session) {
 bool CharacterRow(int row) {
     return row == EM_VT100 || row == EM_VT220 || row == EM_ANSI || row == EM_HFT || row == EM_TTY;
 }
+bool RealRow(int row) { return row == EM_3278 || (gEmulator && (CharacterRow(row) || row == EM_5250)); }
 
 const Cell* LockedCells() {
     const SessionRecord& r = LiveSessions[0];
@@ -271,6 +294,16 @@ void DumpGrid(const std::string& path) {
         if (entry.State() != nullptr)
             fprintf(f, "3270:\n%scell: %dx%d\n", Tn3270Dump(*entry.State(), r.Translation).c_str(), r.CellWidth,
                     r.CellHeight);
+    }
+    if (r.Emulator == &EmulatorTable[EM_5250] && EmulatorSlots[0].StateHandle != 0) {
+        Tn5250Entry entry(ToTnWindow(gSession), 0);
+        if (entry.Block() != nullptr) {
+            std::string boxes;
+            for (const std::string& box : gSystem.boxes)
+                boxes += (boxes.empty() ? "" : "|") + box;
+            fprintf(f, "5250:\n%sfits: %d\nboxes: %s\nproblem: %s\n", Tn5250Dump(*entry.Block()).c_str(), gShell.fits,
+                    boxes.c_str(), Tn5250BlockProblem(*entry.Block()).c_str());
+        }
     }
     fclose(f);
 }
@@ -533,6 +566,7 @@ int main(int argc, char** argv) {
     std::string choices[3] = {"vt220", "vt100", "tty"};
     std::string config;
     int recvBuff = 50, timeout = 30, atX = 0, atY = 0;
+    bool col132 = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
@@ -542,6 +576,14 @@ int main(int argc, char** argv) {
         }
         if (a == "--emulator") {
             gEmulator = true;
+            continue;
+        }
+        if (a == "--col132") {
+            col132 = true;
+            continue;
+        }
+        if (a == "--boxes") {
+            gSystem.keep = true;
             continue;
         }
         ++i;
@@ -580,14 +622,14 @@ int main(int argc, char** argv) {
         return 2;
     Engine_InstallWin32(&gTerminal, &gShell);
     gSockets.inner = &EngineSockets();
-    Engine_Install({&gSockets, &EngineMemory(), &EngineTerminal(), &EngineShell(), &EngineSystem()});
+    Engine_Install({&gSockets, &EngineMemory(), &EngineTerminal(), &EngineShell(), &gSystem});
     if (!LiveSessionsAllocate() || !RecvPoolAllocate(recvBuff)) {
         fprintf(stderr, "engine_harness: out of memory\n");
         return 2;
     }
     for (int i = 0; i < EMULATOR_COUNT; ++i) {
         EmulatorEntry& row = EmulatorTable[i];
-        if ((gEmulator && CharacterRow(i)) || i == EM_3278) {
+        if (RealRow(i)) {
             gRealReceive[i] = row.Receive;
             row.Receive = RealRowReceive;
             continue;
@@ -631,6 +673,7 @@ int main(int argc, char** argv) {
     SetRecordText(r.ConfigurationFile, config.c_str());
     SetRecordText(r.Nickname, "harness");
     r.OemConvertEm1 = r.OemConvertEm2 = r.OemConvertEm3 = 1;
+    r.TN5250Col132Em1 = col132 ? 1 : 0;
     r.FontWidth = 8, r.FontHeight = 12;
     if (!trace.empty()) {
         remove(trace.c_str());
@@ -647,6 +690,7 @@ int main(int argc, char** argv) {
         shown.ViewEndRow = 23;
         shown.HScrollPos = shown.VScrollPos = -1;
         gShell.fitWindowToScreen(ToTnWindow(gSession), 0);
+        gShell.fits = 0;   // the dump counts the session's own
     }
     if (gSession == nullptr || r.Socket == -1) {
         fprintf(stderr, "engine_harness: the session did not connect\n");

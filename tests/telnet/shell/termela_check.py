@@ -10,7 +10,9 @@ Cases: session (telnetd: open, type, screenshot, Exit cancelled, close, save), s
 sends --burst MB, then resets; --recvbuff sets [TRMAIN] RecvBuff), tn3270 (inside the
 scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and shot, then
 the host's logon dialog typed through tnprobe and --keys tnkeys, shot with "X" and "I"),
-legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
+tn5250 (inside the scripted tn5250 host with --choice1 ORV-5250, --col132 for
+TN5250Col132Em1 = 1: its sign-on screen dumped and shot, Read Immediate answered, the
+sense-code box of a faulty record read and pressed), legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
 side bar and opened), newuser (telnetd: the four keys a new user writes, no TELNET.CFG:
 message 319, then the host's screen), parallel (telnetd: four sessions start at once while
 other Wine programs run; each shows its first screen), flood (telnetd: 1 MiB of numbered
@@ -47,7 +49,7 @@ class Run:
         self.args = args
         choice1 = getattr(args, "choice1", None)   # other drivers build their own arguments
         name = f"termela_{args.case}" + (f"_{args.recvbuff}" if args.case == "burst" else "") + (
-            f"_{choice1}" if choice1 else "")
+            f"_{choice1}" if choice1 else "") + ("_col132" if getattr(args, "col132", False) else "")
         self.work = os.path.abspath(name)
         shutil.rmtree(self.work, ignore_errors=True)
         self.etc = os.path.join(self.work, "etc")
@@ -58,8 +60,10 @@ class Run:
             shutil.copy(args.ini, ini)
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
         if choice1:
-            text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT")
-        if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "legacy", "newuser", "parallel", "flood"):
+            text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT" +
+                                ("\nTN5250Col132Em1=1" if getattr(args, "col132", False) else ""))
+        if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "tn5250", "legacy",
+                             "newuser", "parallel", "flood"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         if args.case == "legacy":
             text = text.replace("[Termela0]", "[Termela]")
@@ -300,6 +304,46 @@ def case_tn3270(run):
     _, found = screen.grab_until(os.path.abspath(f"tn3270-{run.args.choice1}.png"), problems)
     expect(not found, f"screenshot: {found}")
     tn3270_logon(run, columns, rows, colours_of(left, top, right, bottom))
+    run.probe("command", *SESSION, 105, "box", "Confirm Close of Telnet Session", 20)
+    run.probe("press", "Confirm Close of Telnet Session", 6, "gone", *SESSION, 20)
+    run.probe("command", *MAIN, 54)
+    expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def case_tn5250(run):
+    """The session opens on the 5250 row and the host's sign-on screen comes in (at 27 x
+    132 after Clear Unit Alternate with --col132): the dump shows it, the screenshot its
+    text on black; the host holds the Read Immediate answer to its bytes. After the AYT
+    sent here, the host's faulty record brings the sense-code box, which is pressed."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "blockmode"))
+    import tn5250_host
+    name = "ORV-3180-2" if run.args.col132 else "ORV-3179-2"
+    s, _ = tn5250_host.sign_on_screen(name)
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    text = run.wait_grid(r"Tarnwell 5250 sign on")
+    dump = text[text.index("grid "):]
+    rows = ["|" + " " * 29 + "Tarnwell 5250 sign on", "|" + " " * 16 + "User" + " " * 10 + "guest",
+            "|" + " " * 16 + "Password\n"]
+    expect(dump.startswith(f"grid {s.columns}x{s.rows + 1}\n") and all(r in dump for r in rows),
+           f"the dump is not the host's sign-on screen:\n{dump}")
+    left, top, right, bottom = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
+
+    def problems(shot):
+        band = screen.pixels(shot, left + 8, top + 48, min(right - left - 16, 400), 90)
+        colours = {p for row in band for p in row}
+        found = [] if (0, 0, 0) in colours else ["no black background"]
+        if not any(max(p) > 150 for p in colours):
+            found.append(f"no light text among {sorted(colours)[:8]}")
+        return found
+    shot_name = "tn5250-132.png" if run.args.col132 else "tn5250.png"
+    _, found = screen.grab_until(os.path.abspath(shot_name), problems)
+    expect(not found, f"screenshot: {found}")
+    run.probe("command", *SESSION, 101)
+    box = run.probe("box", "Telnet Error: 5250 emulator", 20)
+    want = tn5250_host.sense_box_text(0x10050121)
+    expect(want in box, f"the box is not the sense code's: {box.strip()}")
+    run.probe("press", "Telnet Error: 5250 emulator", 1, "sleep", 300)
     run.probe("command", *SESSION, 105, "box", "Confirm Close of Telnet Session", 20)
     run.probe("press", "Confirm Close of Telnet Session", 6, "gone", *SESSION, 20)
     run.probe("command", *MAIN, 54)
@@ -874,6 +918,7 @@ def main():
     parser.add_argument("--choice1")
     parser.add_argument("--grid")
     parser.add_argument("--keys")
+    parser.add_argument("--col132", action="store_true")
     args = parse_with_emulator(parser)
     if args.server_env:
         args.port = server_state(args.server_env)[0] or args.port
@@ -885,8 +930,8 @@ def main():
     run.listener = listener
     try:
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
-         "burst": case_burst, "tn3270": case_tn3270, "legacy": case_legacy, "newuser": case_newuser,
-         "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
+         "burst": case_burst, "tn3270": case_tn3270, "tn5250": case_tn5250, "legacy": case_legacy,
+         "newuser": case_newuser, "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
          "marking": case_marking, "mark": case_mark}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:

@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -96,6 +97,14 @@ struct Tn5250Session {
         return out;
     }
 };
+
+// Bytes from their values.
+inline std::string Tn5250Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
 
 // A tn5250 record: the header (length, type 12 A0, variable length 4, flags, opcode).
 inline std::string Tn5250Record(uint8_t opcode, const std::string& data, uint8_t flags = 0, uint8_t flags2 = 0) {

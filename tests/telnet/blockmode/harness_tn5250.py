@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Runs the engine harness (real emulators) against the scripted tn5250 host, one case
+of the table below, and holds what the harness dumped to the case's expectations; the
+running and the grid files are harness_tn3270.py's.
+
+    harness_tn5250.py CASE --peer four_digit_peer.py -- HARNESS-COMMAND...
+
+The host holds every byte either way: the name (ORV-3179-2, with TN5250Col132Em1
+ORV-3180-2), the screen in pieces, Clear Unit Alternate and Clear Unit (the window
+refitted each time the size changes), each read and the query answered, faulty records
+(box 332, a negative response and its box), and WONT BINARY leaving the 5250 row running.
+"""
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness_tn3270 as harness  # noqa: E402
+import tn5250_host as host  # noqa: E402
+
+CHOICE = ["--choice1", "ORV-5250"]
+EM_5250 = "4"
+
+
+def sample():
+    """A title, an input field with MDT holding "AB", a signed numeric one holding "12-",
+    an input field without MDT; the cursor in the last column of row 1."""
+    s = host.Screen().text(1, 2, "Tarnwell 5250 host").field(2, 1, 5, host.FFW_MDT, "AB")
+    return s.field(2, 20, 3, b"\x4f\x00", "12-").field(3, 1, 3).insert_cursor(1, 80)
+
+
+SCREEN_FACTS = {"grid": "80x25", "5250": "yes", "geometry": "80x24", "count": "3", "cursor": "79", "problem": "",
+                "boxes": "", "text": "Tarnwell 5250 host"}
+
+
+def screen_host():
+    h = host.Host(["ORV-3179-2"]).negotiate()
+    return h.host_record(host.PUT_GET, sample().write(), cuts=range(3, 60, 7), delay=30).expect_line("dumped")
+
+
+def col132_host():
+    h = host.Host(["ORV-3180-2"]).negotiate()
+    h.host_record(host.PUT_GET, host.clear_unit_alternate() + host.wtd(host.sba(27, 132) + host.ebcdic("A")))
+    h.expect_line("next")
+    h.host_record(host.PUT_GET, host.CLEAR_UNIT + host.wtd(host.sba(24, 80) + host.ebcdic("D")))
+    return h.expect_line("done")
+
+
+# The 59-byte query reply: the terminal's template with the 0x20 flag of a fresh session.
+QUERY_REPLY = (bytes.fromhex("0000880039d970800600010200") + bytes(16) + bytes.fromhex("01f3f1f7f9f0f0f2") +
+               bytes.fromhex("0101000070120001f40000000031c8") + bytes(7))
+
+
+def reads_host():
+    s, h = sample(), host.Host(["ORV-3179-2"]).negotiate()
+    h.host_record(host.PUT_GET, s.write())
+    h.host_record(host.PUT_GET, host.READ_IMMEDIATE).expect_record(s.read_immediate())
+    h.host_record(host.PUT_GET, host.READ_IMMEDIATE_ALTERNATE).expect_record(s.read_immediate_alternate())
+    h.host_record(host.PUT_GET, host.READ_SCREEN).expect_record(s.read_screen())
+    h.host_record(host.READ_IMMEDIATE_OP).expect_record(s.read_immediate())
+    h.host_record(host.READ_SCREEN_OP).expect_record(s.read_screen())
+    h.host_record(host.PUT_GET, host.QUERY).expect_record(QUERY_REPLY)
+    return h.expect_line("done")
+
+
+def fault_host():
+    h = host.Host(["ORV-3179-2"]).negotiate()
+    h.record(host.gds(host.PUT_GET, host.CLEAR_UNIT, length=5))   # box 332, no answer
+    h.host_record(host.PUT_GET, b"\x04\x99").expect_sense(0x10050121)
+    h.host_record(host.PUT_GET, host.CLEAR_UNIT + host.wtd(host.sba(1, 1) + host.ebcdic("after")))
+    return h.expect_line("done")
+
+
+def check_fault(work):
+    facts = harness.read_grid(os.path.join(work, "fault.grid"))
+    boxes = facts.get("boxes", "").split("|")
+    wanted = ["Receive data failure", host.sense_box_text(0x10050121)]
+    if len(boxes) != 2 or any(w not in b for w, b in zip(wanted, boxes)):
+        return [f"the boxes are {boxes}, not {wanted}"]
+    return []
+
+
+def check_fits(work):
+    """Clear Unit Alternate and the Clear Unit after it each refit the window once."""
+    fits = [int(harness.read_grid(os.path.join(work, g)).get("fits", -9)) for g in ("alternate.grid", "default.grid")]
+    return [] if fits[0] >= 1 and fits[1] == fits[0] + 1 else [f"window fits {fits}"]
+
+
+def wont_binary_host():
+    h = host.Host(["ORV-3179-2"]).negotiate().host_record(host.PUT_GET, sample().write()).expect_line("5250")
+    h.wont_binary()
+    h.host_record(host.PUT_GET, host.CLEAR_UNIT + host.wtd(host.sba(1, 1) + host.ebcdic("still 5250")))
+    return h.expect_line("done")
+
+
+CASES = {
+    "name3179": (screen_host, CHOICE, ["--eor", "1", "--index", EM_5250, "--grid", "screen.grid", "--send",
+                                       "dumped\\r\\n"], {"screen.grid": SCREEN_FACTS}),
+    "col132": (col132_host, CHOICE,
+               ["--eor", "1", "--index", EM_5250, "--grid", "alternate.grid", "--send", "next\\r\\n", "--eor", "2",
+                "--grid", "default.grid", "--send", "done\\r\\n"],
+               {"alternate.grid": {"grid": "132x28", "geometry": "132x27", "alternate": "1",
+                                   "row26": " " * 131 + "A", "problem": ""},
+                "default.grid": {"grid": "80x25", "geometry": "80x24", "alternate": "0",
+                                 "row23": " " * 79 + "D", "problem": ""}},
+               check_fits, ["--col132"]),
+    "reads": (reads_host, CHOICE, ["--eor", "7", "--grid", "reads.grid", "--send", "done\\r\\n"],
+              {"reads.grid": {"cursor": "79", "boxes": "", "problem": ""}}),
+    "fault": (fault_host, CHOICE, ["--eor", "3", "--grid", "fault.grid", "--send", "done\\r\\n"],
+              {"fault.grid": {"row0": "after", "problem": ""}}, check_fault, ["--boxes"]),
+    "wontbinary": (wont_binary_host, CHOICE,
+                   ["--eor", "1", "--index", EM_5250, "--send", "5250\\r\\n", "--eor", "2", "--index", EM_5250,
+                    "--grid", "after.grid", "--send", "done\\r\\n"],
+                   {"after.grid": {"5250": "yes", "row0": "still 5250", "grid": "80x25"}}),
+}
+
+
+def main():
+    args = harness.parse_arguments(CASES)
+    work = os.path.abspath(args.case)
+    shutil.rmtree(work, ignore_errors=True)
+    problems, raw = harness.run_case(args.case, args, work, CASES)
+    return harness.report(problems, raw, host.decode_raw)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Self-test of the scripted tn5250 host: its records, orders and read answers against the
+emulator's own examples, its faulty records, the raw-file decoder, and a dialog (both
+names, a record cut in pieces, a read answered byte for byte, a negative response) played
+by peer.py against the tn3270 host's small client."""
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import tn5250_host as host  # noqa: E402
+from test_tn3270_host import play_dialog  # noqa: E402
+
+
+def sample():
+    """Row 2: an input field with MDT holding "AB", a signed numeric one with MDT holding
+    "12-"; row 3: an input field without MDT; the cursor in the last column of row 1."""
+    s = host.Screen().field(2, 1, 5, host.FFW_MDT, "AB").field(2, 20, 3, b"\x4f\x00", "12-")
+    return s.field(3, 1, 3).insert_cursor(1, 80)
+
+
+class Coding(unittest.TestCase):
+    def test_records_and_orders(self):
+        self.assertEqual(host.gds(3, b"\x04\x40"), b"\x00\x0c\x12\xa0\x00\x00\x04\x00\x00\x03\x04\x40")
+        self.assertEqual(host.gds(6, length=5, kind=b"\x12\xa1")[:4], b"\x00\x05\x12\xa1")
+        self.assertEqual(host.sf(5, 0x20, host.FFW_MDT), b"\x1d\x48\x00\x20\x00\x05")
+        self.assertEqual(host.sf(3, fcws=[b"\x80\x00"]), b"\x1d\x20\x00\x03", "no FCWs without an FFW")
+        self.assertEqual(host.sf(3, 0x22, host.FFW_INPUT, [b"\x88\x00"]), b"\x1d\x40\x00\x88\x00\x22\x00\x03")
+        self.assertEqual(host.ea(1, 2) + host.td(b"ab") + host.soh(0, 0, 0),
+                         b"\x03\x01\x02\x01\x10\x00\x02ab\x01\x03\x00\x00\x00")
+        self.assertEqual(host.roll(5, 2, 10, down=True), b"\x04\x23\x85\x02\x0a")
+        self.assertEqual(sample().write()[:12], b"\x04\x40\x04\x11\x00\x08\x11\x02\x01\x1d\x48\x00")
+
+    def test_read_answers(self):
+        # The emulator's answers to this screen (test_Tn5250Records' ReadAnswers), once
+        # written with the keyboard unlocked: the cursor goes home.
+        def written(s, cc2=0x08):
+            s.write(cc2=cc2)
+            return s
+        self.assertEqual(written(sample()).read_immediate(), bytes.fromhex("015000c1c2404040f1d2404040"))
+        self.assertEqual(written(sample()).read_immediate_alternate(),
+                         bytes.fromhex("015000 110202 c1c2000000 110215 f1d260"))
+        self.assertEqual(written(sample(), cc2=0x48).read_immediate()[:3], b"\x01\x01\x00", "the cursor stays")
+        self.assertEqual(len(sample().read_screen()), 1920)
+        self.assertEqual(sample().read_screen()[80:87], b"\x20\xc1\xc2\x00\x00\x00\x20", "a trailing attribute")
+        plain = written(host.Screen().field(2, 1, 4))
+        self.assertEqual(plain.read_immediate(), b"\x02\x02\x00", "no data without a modified field; the "
+                                                                   "cursor in the first input field")
+
+    def test_host_records_and_echoes(self):
+        h = host.Host(["VT220", "orv-3180-2"]).negotiate(binary=False)
+        self.assertIn("expect \\xff\\xfa\\x18\\x00" + host.escape(b"orv-3180-2") + "\\xff\\xf0", h.lines)
+        with self.assertRaises(ValueError):
+            host.Host(["ORV-3278-2"]).negotiate()
+        h = host.Host()
+        h.expect_record(b"\x01\x01\x00")   # before any host record: Open's header, opcode 0
+        h.host_record(6, cuts=[4])
+        h.expect_sense(0x10050121)
+        self.assertEqual(h.script(end=None).split("\n"), [
+            "expect " + host.escape(bytes.fromhex("000d12a0000004000000010100ffef")),
+            "send " + host.escape(bytes.fromhex("000a12a0")),
+            "send " + host.escape(bytes.fromhex("000004000006ffef")),
+            "expect " + host.escape(bytes.fromhex("000e12a0000004800006") + b"\x10\x05\x01\x21\xff\xef"), ""])
+        self.assertEqual(host.sense_box_text(0x10050121),
+                         "Data stream processing error, sense code 10050121 sent to Kestrion")
+
+    def test_faults(self):
+        found = {name: (data, outcome) for name, data, outcome, _ in host.faults(b"")}
+        self.assertEqual(len(found), 17)
+        self.assertEqual(found["length 3"][0][:2], b"\x00\x03")
+        self.assertTrue(all(data.endswith(b"\xff\xef") for data, _ in found.values()))
+        self.assertEqual(found["cut by the record end"][0], host.record(host.gds(3, host.wtd(host.sba(1, 1) +
+                                                                                         host.ebcdic("cut"))))[:14] +
+                         b"\xff\xef")
+
+    def test_decoder(self):
+        reply = host.gds(3, bytes.fromhex("015000") + host.sba(2, 2) + host.ebcdic("AB"))
+        save = host.gds(4, b"\x04\x12\x04\x40" + b"\x04\x11\x00\x48")
+        raw = (b"\xff\xfb\x18" + host.record(reply) + host.record(host.gds(3, b"\x10\x05\x01\x21", flags=0x80)) +
+               host.record(host.gds(3, b"\x00\x00\x88\x00\x39")) + host.record(save) + b"\x00\x05")
+        self.assertEqual(host.decode_raw(raw), [
+            "command: \\xff\\xfb\\x18",
+            "record: opcode 3 cursor 1,80 AID 00 SBA 2,2 'AB'",
+            "record: opcode 3 sense 10050121",
+            "record: opcode 3 query reply of 5 bytes",
+            "record: opcode 4 save screen reply of 8 bytes",
+            "unended: \\x00\\x05",
+        ])
+        self.assertEqual(host.save_commands(raw), host.gds(3, save[10:]))
+        self.assertTrue(host.describe(b"\x00\x0b\x12\xa0").startswith("bad:"))
+        with self.assertRaises(ValueError):
+            host.save_commands(host.record(reply))
+
+
+class Dialog(unittest.TestCase):
+    def test_against_a_small_client(self):
+        screen = sample()
+        written = screen.write()
+        expected = screen.read_immediate()
+        h = host.Host(["VT220", "ORV-3179-2"]).negotiate()
+        h.host_record(3, written, cuts=[3, 11, 20], delay=30)
+        h.host_record(3, host.READ_IMMEDIATE)
+        h.expect_record(expected)
+        h.host_record(3, b"\x04\x99")
+        h.expect_sense(0x10050121)
+
+        def steps(client):
+            client.pump(2)
+            self.assertEqual(client.records[0], host.gds(3, written))
+            header = client.records[1][:10]
+            client.sock.sendall(host.record(bytes([0, 10 + len(expected)]) + header[2:] + expected))
+            client.pump(3)
+            client.sock.sendall(host.record(bytes([0, 14]) + client.records[2][2:7] + b"\x80\x00\x03" +
+                                            host.sense_bytes(0x10050121)))
+        play_dialog(self, h, "tn5250_host_dialog", ["VT220", "ORV-3179-2"], steps)
+
+
+if __name__ == "__main__":
+    unittest.main()

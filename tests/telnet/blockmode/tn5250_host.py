@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""The scripted tn5250 host: writes tests/harness/peer.py scripts in which every byte
+either way is exact, through the tn3270 host's script writer and telnet layer, and
+explains what a client sent from peer.py's --raw file.
+
+As a module:
+  Host(names, accept=None).negotiate(...)   the tn3270 host's negotiation taking a 5250
+                               name ("ORV-3179-2", "ORV-3180-2", any case) or `accept`
+  .host_record(opcode, data, cuts=(), delay=0)   a 5250 record (header, data) as a
+                               telnet record, cut into sends
+  .expect_record(opcode, data, flags=0)   the client's record byte for byte: the last host
+                               header echoed with its length and flags
+  builders: gds (a record: header and data), commands (clear_unit, clear_unit_alternate,
+            wtd, read_*, QUERY, SAVE_SCREEN, roll, write_error_code), orders (sba, ic, mc,
+            ra, ea, soh, td, sf with its FCWs), ebcdic; Screen (fields and text: its WTD
+            and the exact answers to Read Immediate, Read Immediate Alternate and Read
+            Screen); faults (records with bad lengths, types, prefixes, cut anywhere)
+  decoders: decode_record (header, flags, opcode, data), describe (cursor, AID, SBA fields,
+            sense codes, the query reply, a Save Screen reply), save_commands (a Save
+            Screen reply as the record to send back)
+
+As a program:
+  tn5250_host.py decode RAW    the records a client sent, one a line, decoded
+  tn5250_host.py peer NAME [--log F] [--raw F] -- COMMAND...
+                               four_digit_peer.py around COMMAND ({port} in it), playing a
+                               host for a client whose terminal type is NAME: the sign-on
+                               dialog (sign_on_dialog) and the client's close
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tn3270_host as t3  # noqa: E402
+
+IAC, EOR = t3.IAC, t3.EOR
+NAMES = ["ORV-3179-2", "ORV-3180-2"]
+ebcdic, from_ebcdic, escape, record, split_records = t3.ebcdic, t3.from_ebcdic, t3.escape, t3.record, t3.split_records
+HEADER_SIZE = 10
+RECORD_TYPE = b"\x12\xa0"
+ERR = 0x80   # first flag byte: a negative response
+
+
+def gds(opcode, data=b"", flags=0, flags2=0, length=None, kind=RECORD_TYPE):
+    """A 5250 record: length (data + 10 unless given), type, variable length 4, the two
+    flag bytes and the opcode, then the data."""
+    n = len(data) + HEADER_SIZE if length is None else length
+    return bytes([(n >> 8) & 255, n & 255]) + kind + bytes([0, 0, 4, flags, flags2, opcode]) + bytes(data)
+
+
+# Commands (each after its escape 0x04).
+CLEAR_UNIT = b"\x04\x40"
+CLEAR_FORMAT_TABLE = b"\x04\x50"
+READ_IMMEDIATE = b"\x04\x72"
+READ_IMMEDIATE_ALTERNATE = b"\x04\x83"
+READ_SCREEN = b"\x04\x62"
+SAVE_SCREEN = b"\x04\x02"
+QUERY = b"\x04\xf3\x00\x05\xd9\x70\x00"
+# Opcodes of the record header.
+PUT_GET, SAVE_SCREEN_OP, READ_IMMEDIATE_OP, READ_SCREEN_OP = 3, 4, 6, 8
+
+
+def clear_unit_alternate(parameter=0x00):
+    return bytes([0x04, 0x20, parameter])
+
+
+def wtd(orders=b"", cc1=0x00, cc2=0x00):
+    return bytes([0x04, 0x11, cc1, cc2]) + bytes(orders)
+
+
+def read_command(command, cc1=0x00, cc2=0x00):
+    """Read Input Fields (0x42), Read MDT Fields (0x52) or Read MDT Alternate (0x82)."""
+    return bytes([0x04, command, cc1, cc2])
+
+
+def roll(lines, top, bottom, down=False):
+    return bytes([0x04, 0x23, (0x80 if down else 0) | (lines & 0x1F), top, bottom])
+
+
+def write_error_code(text):
+    return b"\x04\x21" + (ebcdic(text) if isinstance(text, str) else bytes(text))
+
+
+# Orders inside Write To Display; rows and columns count from 1.
+def sba(row, column):
+    return bytes([0x11, row, column])
+
+
+def ic(row, column):
+    return bytes([0x13, row, column])
+
+
+def mc(row, column):
+    return bytes([0x14, row, column])
+
+
+def ra(row, column, char):
+    return bytes([0x02, row, column, char])
+
+
+def ea(row, column, *types):
+    return bytes([0x03, row, column, len(types) + 1]) + bytes(types)
+
+
+def soh(*header):
+    return bytes([0x01, len(header)]) + bytes(header)
+
+
+def td(data):
+    return bytes([0x10, len(data) >> 8, len(data) & 255]) + bytes(data)
+
+
+def sf(length, attribute=0x20, ffw=None, fcws=()):
+    """Start Field: the FFW's two bytes (none for an output-only field), its FCWs (two
+    bytes each), the attribute and the length."""
+    out = b"\x1d"
+    if ffw is not None:
+        out += bytes(ffw) + b"".join(bytes(f) for f in fcws)
+    return out + bytes([attribute, length >> 8, length & 255])
+
+
+# FFW first bytes: an input field, with the modified data tag, signed numeric; second: 0.
+FFW_INPUT, FFW_MDT, FFW_SIGNED = b"\x40\x00", b"\x48\x00", b"\x47\x00"
+
+
+class Screen:
+    """A host's model of a 5250 screen it wrote: fields (their attribute position, length,
+    FFW, text) and text outside them. It gives the WTD that writes it and the exact
+    answers to the immediate reads and Read Screen."""
+
+    def __init__(self, columns=80, rows=24):
+        self.columns, self.rows = columns, rows
+        self.plane = [0] * (columns * rows)
+        self.fields = []   # (start: the first data position, length, ffw bytes or None, attribute)
+        self.orders = b""
+        self.cursor = 0
+        self.home = None   # the IC order's address
+
+    def address(self, row, column):
+        return (row - 1) * self.columns + column - 1
+
+    def text(self, row, column, text):
+        data = ebcdic(text)
+        self.orders += sba(row, column) + data
+        at = self.address(row, column)
+        self.plane[at:at + len(data)] = list(data)
+        return self
+
+    def field(self, row, column, length, ffw=FFW_INPUT, text="", attribute=0x20):
+        """A field whose attribute is at (row, column): its data starts one after it, and
+        a normal attribute follows it unless it ends the screen."""
+        at = self.address(row, column)
+        self.orders += sba(row, column) + sf(length, attribute, ffw) + ebcdic(text)
+        self.plane[at] = attribute
+        if at + 1 + length < len(self.plane):
+            self.plane[at + 1 + length] = 0x20
+        data = ebcdic(text)
+        self.plane[at + 1:at + 1 + len(data)] = list(data)
+        self.fields.append((at + 1, length, ffw, attribute))
+        return self
+
+    def insert_cursor(self, row, column):
+        self.home = self.address(row, column)
+        self.orders += ic(row, column)
+        return self
+
+    def write(self, cc1=0x00, cc2=0x08, clear=CLEAR_UNIT):
+        """Clear Unit (or `clear`), then the WTD; CC2 0x08 unlocks the keyboard, which puts
+        the cursor home (the IC's address, else the first input field's start) unless
+        0x40 keeps it."""
+        if cc2 & 0x08 and not cc2 & 0x40:
+            inputs = [start for start, _, ffw, _ in self.fields if ffw is not None]
+            self.cursor = self.home if self.home is not None else inputs[0] if inputs else 0
+        return bytes(clear) + wtd(self.orders, cc1, cc2)
+
+    def _cursor(self):
+        return bytes([self.cursor // self.columns + 1, self.cursor % self.columns + 1])
+
+    def _modified(self):
+        return [f for f in self.fields if f[2] is not None and f[2][0] & 0x08]
+
+    def _fold_sign(self, start, length, ffw):
+        """A signed numeric field ending in a minus gives its last digit the D zone."""
+        last = start + length - 1
+        if ffw is not None and ffw[0] & 0x07 == 0x07 and self.plane[last] == 0x60:
+            self.plane[last - 1] = (self.plane[last - 1] & 0x0F) | 0xD0
+            return length - 1
+        return length
+
+    def read_immediate(self):
+        """Read Immediate: cursor, AID 00, then every input field without SBA, nulls sent
+        as blanks (which stay blanks) - when some field is modified."""
+        out = self._cursor() + b"\x00"
+        if not self._modified():
+            return out
+        for start, length, ffw, _ in self.fields:
+            if ffw is None:
+                continue
+            n = self._fold_sign(start, length, ffw)
+            for p in range(start, start + n):
+                self.plane[p] = self.plane[p] or 0x40
+            out += bytes(self.plane[start:start + n])
+        return out
+
+    def read_immediate_alternate(self):
+        """Read Immediate Alternate: cursor, AID 00, each modified field by SBA and whole."""
+        out = self._cursor() + b"\x00"
+        for start, length, ffw, _ in self._modified():
+            self._fold_sign(start, length, ffw)
+            out += sba(start // self.columns + 1, start % self.columns + 1) + bytes(self.plane[start:start + length])
+        return out
+
+    def read_screen(self):
+        return bytes(self.plane)
+
+
+def faults(good):
+    """Faulty records, each with what the client must do, then `good` must work: (name,
+    bytes for one telnet record, "box" for box 332 or the sense code it sends back)."""
+    cut = record(gds(PUT_GET, wtd(sba(1, 1) + ebcdic("cut"))))
+    out = [(f"length {n}", record(gds(PUT_GET, CLEAR_UNIT, length=n)), "box") for n in range(10)]
+    out += [("wrong type", record(gds(PUT_GET, CLEAR_UNIT, kind=b"\x12\xa1")), "box"),
+            ("cut by the record end", cut[:14] + bytes([IAC, EOR]), "box"),
+            ("header cut", cut[:7] + bytes([IAC, EOR]), "box"),
+            ("prefix 0", record(gds(PUT_GET, b"\x00" + CLEAR_UNIT, flags2=0x80)), 0x10050121),
+            ("prefix past the data", record(gds(PUT_GET, b"\x09" + CLEAR_UNIT, flags2=0x80)), 0x10050121),
+            ("unknown command", record(gds(PUT_GET, b"\x04\x99")), 0x10050121),
+            ("not an escape", record(gds(PUT_GET, b"\x05")), 0x10050121)]
+    return [(name, data, outcome, good) for name, data, outcome in out]
+
+
+def sense_bytes(code):
+    return bytes([(code >> 24) & 255, (code >> 16) & 255, (code >> 8) & 255, code & 255])
+
+
+def sense_box_text(code):
+    return f"Data stream processing error, sense code {code:X} sent to Kestrion"
+
+
+class Host(t3.Host):
+    """One dialog with a 5250 client whose terminal-type choices are names."""
+
+    def __init__(self, names=("ORV-3179-2",), columns=80, rows=24):
+        super().__init__(names, size=columns * rows)
+        self.last = gds(0)   # the header the client echoes; before any record, Open's own
+
+    def negotiate(self, refuse=None, binary=True, accept=None):
+        return super().negotiate(refuse=refuse, binary=binary, accept=accept, wanted=NAMES)
+
+    def host_record(self, opcode, data=b"", cuts=(), delay=0, flags=0, flags2=0):
+        self.last = gds(opcode, data, flags, flags2)
+        return self.record(self.last, cuts=cuts, delay=delay)
+
+    def expect_record(self, data, flags=0):
+        """The client's record: the last host header with its own length, flags | ours,
+        the second flag byte's bit 0x80 cleared, then data."""
+        header = bytearray(self.last[:HEADER_SIZE])
+        n = len(data) + HEADER_SIZE
+        header[0], header[1] = n >> 8, n & 255
+        header[7] |= flags
+        header[8] &= 0x7F
+        return self.expect(record(bytes(header) + bytes(data)))
+
+    def expect_sense(self, code):
+        return self.expect_record(sense_bytes(code), flags=ERR)
+
+
+def decode_record(data):
+    """A 5250 record's header as a dict and its data; ValueError when it does not add up."""
+    if len(data) < HEADER_SIZE:
+        raise ValueError(f"a record of {len(data)} bytes")
+    n = data[0] << 8 | data[1]
+    if n != len(data) or data[2:4] != RECORD_TYPE or data[6] != 4:
+        raise ValueError(f"header {escape(data[:HEADER_SIZE])} for {len(data)} bytes")
+    return {"flags": data[7], "flags2": data[8], "opcode": data[9]}, bytes(data[HEADER_SIZE:])
+
+
+def describe(data):
+    """An inbound record in words."""
+    try:
+        head, body = decode_record(data)
+    except ValueError as e:
+        return f"bad: {e}"
+    out = [f"opcode {head['opcode']}"]
+    if head["flags"] & ERR:
+        return " ".join(out + [f"sense {body.hex()}"])
+    if body[:3] == b"\x00\x00\x88":
+        return " ".join(out + [f"query reply of {len(body)} bytes"])
+    if body[:2] in (b"\x04\x12", b"\x04\x13"):
+        return " ".join(out + [f"save screen reply of {len(body)} bytes"])
+    if len(body) < 3:
+        return " ".join(out + [f"data {escape(body)}"])
+    out.append(f"cursor {body[0]},{body[1]} AID {body[2]:02x}")
+    return " ".join(out + t3.describe_fields(body, 3, lambda row, column: f"{row},{column}"))
+
+
+def decode_raw(raw):
+    return t3.decode_raw(raw, describe)
+
+
+def save_commands(raw):
+    """The last Save Screen reply in a client's bytes, as the record that restores it."""
+    replies = [d for kind, d in split_records(raw) if kind == "record" and d[HEADER_SIZE:HEADER_SIZE + 1] == b"\x04" and
+               d[HEADER_SIZE + 1:HEADER_SIZE + 2] in (b"\x12", b"\x13")]
+    if not replies:
+        raise ValueError("no Save Screen reply")
+    return gds(PUT_GET, replies[-1][HEADER_SIZE:])
+
+
+def sign_on_screen(name):
+    """The sign-on screen: a title, a modified user field holding "guest", a
+    non-display password field; at 27 x 132 for ORV-3180-2 (after Clear Unit Alternate)."""
+    wide = name.upper() == "ORV-3180-2"
+    s = Screen(132, 27) if wide else Screen()
+    s.text(1, 30, "Tarnwell 5250 sign on").text(6, 17, "User").field(6, 30, 10, FFW_MDT, "guest")
+    s.text(7, 17, "Password").field(7, 30, 10, FFW_INPUT, attribute=0x27).insert_cursor(6, 31)
+    return s, (clear_unit_alternate() if wide else CLEAR_UNIT)
+
+
+def sign_on_dialog(name):
+    """The telnet program's sign-on as the tn5250 test plays it: the screen, Read
+    Immediate answered with its fields; after the client's AYT (the screen was checked)
+    an unknown command, answered by its negative response; then the client's close."""
+    s, clear = sign_on_screen(name)
+    h = Host([name], columns=s.columns, rows=s.rows).negotiate()
+    h.host_record(PUT_GET, s.write(clear=clear))
+    h.host_record(PUT_GET, READ_IMMEDIATE).expect_record(s.read_immediate())
+    h.expect(bytes([IAC, 0xF6]))
+    return h.host_record(PUT_GET, b"\x04\x99").expect_sense(0x10050121)
+
+
+if __name__ == "__main__":
+    sys.exit(t3.main(sys.argv, decode_raw, sign_on_dialog, __doc__))
