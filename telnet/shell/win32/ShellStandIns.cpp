@@ -1,17 +1,11 @@
-// Stand-ins for the parts of the session shell that come later: the font dialog chooses
-// nothing, scroll bars show
-// the whole grid, marking and the clipboard do nothing, and the command-line server
-// refuses every conversation.
+// Stand-ins for the parts of the session shell that come later: scroll bars show the
+// whole grid, marking and the clipboard do nothing, and the command-line server refuses
+// every conversation.
 #include <windows.h>
 
 #include "SessionRecord.h"
 #include "telnet/engine/TelnetSeams.h"
 #include "TermelaWindows.h"
-
-SessionFontChooser* FontChooser = nullptr;
-int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow) {
-    return FontChooser ? FontChooser(window, width, height, autoFont, autoWindow) : 0;
-}
 
 void UpdateScrollBars(HWND window, int session) {
     SessionRecord& r = LiveSessions[session];

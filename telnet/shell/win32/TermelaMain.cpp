@@ -280,7 +280,8 @@ bool RegisterTermelaClasses(HINSTANCE instance) {
     session.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     session.lpszMenuName = "SESSION_MENU";
     session.lpszClassName = kSessionClass;
-    return RegisterClassA(&main) != 0 && RegisterClassA(&session) != 0;
+    return RegisterClassA(&main) != 0 && RegisterClassA(&session) != 0 && RegisterFontSelectorClass(instance) &&
+           RegisterCenterTextClass(instance);
 }
 
 void MainCommand(HWND window, int id, LPARAM) {
