@@ -432,6 +432,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (wParam)
             SendMessageA(window, WM_DESTROY, 0, 0);
         return 0;
+    case WM_PAINT:
+        PaintPanelFrame(window);
+        return 0;
+    case WM_MEASUREITEM: {
+        MEASUREITEMSTRUCT* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        item->itemWidth = 40;
+        item->itemHeight = 40;
+        return TRUE;
+    }
     case WM_SETCURSOR:
         if (HourglassSetCursor(window))
             return TRUE;

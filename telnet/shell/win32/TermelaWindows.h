@@ -62,6 +62,12 @@ void CreateViewMenu(HWND main);
 bool RoutePanelKeys(const MSG& msg);
 bool PanelDialogMessage(MSG* msg);
 void RefreshIconBars();
+// The 3-D look: button faces, an owner-drawn panel button (icon, caption or null) and a
+// panel's raised frame at its WM_PAINT.
+void Paint3DButtonDown(HDC dc, const RECT& r);
+void Paint3DButtonUp(HDC dc, const RECT& r);
+void DrawIconButton(const DRAWITEMSTRUCT* item, HICON icon, const char* caption);
+void PaintPanelFrame(HWND window);
 // The host history, oldest first, into a combo box of a session dialog.
 void FillHostCombo(HWND combo);
 

@@ -167,9 +167,8 @@ def case_legacy(run):
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
     run.wait_grid(r"TERM=vt220", seconds=60)
     run.probe("front", *MAIN)
-    out = run.probe("button", 14)
-    expect(out.startswith("button: loop "), f"the side bar shows the moved definition: {out.strip()}")
-    left, top, right, bottom = [int(v) for v in out.split()[2:]]
+    out = side_button(run, 14, "loop")
+    left, top, right, bottom = [int(v) for v in out.split()[-4:]]
 
     def problems(shot):
         # The button's face, not the session window or the desktop in front of it.
@@ -234,6 +233,22 @@ def case_nofont(run):
 def log_text(run):
     open(run.log, "a").close()
     return open(run.log, errors="replace").read()
+
+
+def side_button(run, button, name, seconds=15):
+    """Side-bar button BUTTON shows NAME: its last drawing in the test log painted that
+    nickname (the buttons are owner-drawn, without a text of their own)."""
+    last = None
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        drawn = [m.group(2) for m in re.finditer(r"^drawitem \d (\d+) ?(.*?)\s*$", log_text(run), re.M)
+                 if int(m.group(1)) == button]
+        last = drawn[-1] if drawn else None
+        if last == name:
+            break
+        time.sleep(0.2)
+    expect(last == name, f"side bar button {button} shows {name!r}, drew {last!r}")
+    return run.probe("button", button)
 
 
 def case_commands(run):
@@ -537,8 +552,7 @@ def case_dialogs(run):
     run.probe("command", *MAIN, 60)
     define(run, "loop3")
     for button, name in ((14, "loop"), (15, "loop2"), (16, "loop3")):
-        out = run.probe("button", button)
-        expect(out.startswith(f"button: {name} "), f"side bar button {button}: {out.strip()}")
+        side_button(run, button, name)
     # Its button connects.
     loop2 = ["TELNET_Session", "loop2"]
     run.probe("click", 15, "wait", *loop2, 30)
@@ -581,8 +595,7 @@ def case_dialogs(run):
     run.probe("select", "Remove Session List", 304, "loop", "press", "Remove Session List", 328,
               "gone", "#32770", "Remove Session List", 10)
     for button, name in ((14, "loop2"), (15, "loop3")):
-        out = run.probe("button", button)
-        expect(out.startswith(f"button: {name} "), f"after Remove, button {button}: {out.strip()}")
+        side_button(run, button, name)
     # The 3270 options of a choice.
     run.probe("command", *MAIN, 60)
     dialog(run, "Define Session")
@@ -614,8 +627,7 @@ def case_dialogs(run):
     run.proc = run.start()
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
     for button, name in ((14, "loop2"), (15, "loop3")):
-        out = run.probe("button", button)
-        expect(out.startswith(f"button: {name} "), f"after the restart, button {button}: {out.strip()}")
+        side_button(run, button, name)
     run.probe("command", *MAIN, 50)
     dialog(run, "Open Session")
     out = run.probe("items", "Open Session", 302)
