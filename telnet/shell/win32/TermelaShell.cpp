@@ -66,6 +66,7 @@ void TestLogGrid(HWND window) {
             IdleDrainBytes(), events.Taken, events.Dropped, events.Reads, events.NoNode);
     // Keys waiting for the host's restore: a test types ahead and waits for them here.
     TestLog("type-ahead %d", TypeAheadEntries(GetWindowWord(window, 0)));
+    TestLog("cell %dx%d font %dx%d", r.CellWidth, r.CellHeight, r.FontWidth, r.FontHeight);
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;
