@@ -9,6 +9,7 @@
 #include "SessionDialogs.h"
 #include "ShellState.h"
 #include "telnet/engine/ErrorBoxes.h"
+#include "telnet/shell/MainLayout.h"
 #include "TermelaIds.h"
 #include "TermelaWindows.h"
 
@@ -43,18 +44,27 @@ void OpenDefinition(int i) {
 INT_PTR CALLBACK IconBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG)
         return TRUE;
+    if (Shell.SideBarHidden)
+        return FALSE;
+    if (message == WM_PAINT) {
+        PaintPanelFrame(dialog);
+        return TRUE;
+    }
     if (message == WM_DRAWITEM) {
-        // Plain buttons until they are painted: the nickname is the button's text.
         const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         const int index = static_cast<int>(item->CtlID) - 14;
         if (index < 0 || index >= SESSION_COUNT)
             return FALSE;
-        SetWindowTextA(item->hwndItem, DefinedSessions[index].Defined ? DefinedSessions[index].Nickname : "");
-        TestLog("drawitem %d %u", dialog == Win.IconBar8 ? 8 : 4, item->CtlID);
+        const SessionRecord& d = DefinedSessions[index];
+        const int bar = dialog == Win.IconBar8 ? 8 : 4;
+        if (d.Defined) {
+            DrawIconButton(item, reinterpret_cast<HICON>(d.IconHandle), d.Nickname);
+            TestLog("drawitem %d %u %s", bar, item->CtlID, d.Nickname);
+        } else {
+            TestLog("drawitem %d %u", bar, item->CtlID);
+        }
         return TRUE;
     }
-    if (Shell.SideBarHidden)
-        return FALSE;
     if (INT_PTR brush = PanelColour(message, wParam))
         return brush;
     if (message == WM_COMMAND) {
@@ -63,15 +73,26 @@ INT_PTR CALLBACK IconBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             OpenDefinition(id - 14);
         return TRUE;
     }
-    (void)dialog;
     return FALSE;
 }
 
-INT_PTR CALLBACK ToolBarDlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ToolBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG)
         return TRUE;
     if (Shell.ToolBarHidden)
         return FALSE;
+    if (message == WM_PAINT) {
+        PaintPanelFrame(dialog);
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+        static const char* const icons[] = {"open", "def", "mod", "map"};
+        const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID < 10 || item->CtlID > 13)
+            return FALSE;
+        DrawIconButton(item, LoadIconA(Win.Instance, icons[item->CtlID - 10]), nullptr);
+        return TRUE;
+    }
     if (INT_PTR brush = PanelColour(message, wParam))
         return brush;
     if (message == WM_COMMAND) {
@@ -87,6 +108,10 @@ INT_PTR CALLBACK ToolBarDlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
 INT_PTR CALLBACK MainListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG)
         return TRUE;
+    if (message == WM_PAINT) {
+        PaintPanelFrame(dialog);
+        return TRUE;
+    }
     if (message == WM_DESTROY) {
         Win.MainList = nullptr;
         return FALSE;
@@ -111,11 +136,15 @@ INT_PTR CALLBACK MainListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
-INT_PTR CALLBACK StatusBarDlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK StatusBarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG)
         return TRUE;
     if (Shell.StatusLineHidden)
         return FALSE;
+    if (message == WM_PAINT) {
+        PaintPanelFrame(dialog);
+        return TRUE;
+    }
     return PanelColour(message, wParam);
 }
 
@@ -145,12 +174,9 @@ int CreatePanels(HWND main) {
 }
 
 void RefreshIconBars() {
-    for (int i = 0; i < SESSION_COUNT; ++i) {
-        const char* name = DefinedSessions[i].Defined ? DefinedSessions[i].Nickname : "";
-        SetDlgItemTextA(Win.IconBar8, 14 + i, name);
-        if (i < 4)
-            SetDlgItemTextA(Win.IconBar4, 14 + i, name);
-    }
+    for (HWND bar : {Win.IconBar4, Win.IconBar8})
+        if (bar != nullptr)
+            InvalidateRect(bar, nullptr, TRUE);
 }
 
 void DrawSideBarButton(HWND bar, int id) {
@@ -187,30 +213,43 @@ void CreateViewMenu(HWND main) {
     DrawMenuBar(main);
 }
 
+namespace {
+// The measured panels, the bar flags and the system metrics the layout goes by.
+MainLayoutInput MainLayoutMetrics() {
+    auto size = [](const SIZE& s) { return PanelSize{static_cast<int>(s.cx), static_cast<int>(s.cy)}; };
+    MainLayoutInput in{};
+    in.IconBar4 = size(Win.IconBar4Size);
+    in.IconBar8 = size(Win.IconBar8Size);
+    in.ToolBar = size(Win.ToolSize);
+    in.List = size(Win.ListSize);
+    in.Status = size(Win.StatusSize);
+    in.SideBarHidden = Shell.SideBarHidden != 0;
+    in.StatusLineHidden = Shell.StatusLineHidden != 0;
+    in.ToolBarHidden = Shell.ToolBarHidden != 0;
+    in.DefinedSessionCount = Shell.DefinedSessionCount;
+    in.CaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+    in.MenuHeight = GetSystemMetrics(SM_CYMENU);
+    in.SystemCharWidth = Win.SystemCharWidth;
+    in.SystemCharHeight = Win.SystemCharHeight;
+    return in;
+}
+}  // namespace
+
 void LayoutMainWindow(HWND main) {
     if (Win.MainList == nullptr)
         return;
-    const bool eight = Shell.DefinedSessionCount > 4;
-    const int side = Shell.SideBarHidden ? 0 : (eight ? Win.IconBar8Size.cx : Win.IconBar4Size.cx);
-    const int tool = Shell.ToolBarHidden && side == 0 ? 0 : Win.ToolSize.cy;
-    const int status = Shell.StatusLineHidden && side == 0 ? 0 : Win.StatusSize.cy;
-    int width = Win.ListSize.cx + side + 2;
-    int height = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + status + Win.ListSize.cy + tool + 3;
-    if (width < 40 * Win.SystemCharWidth && GetSystemMetrics(SM_CYMENU) < 2 * Win.SystemCharHeight)
-        height += GetSystemMetrics(SM_CYMENU);
-    SetWindowPos(main, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(Win.IconBar4, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetWindowPos(Win.IconBar8, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(Win.IconBar8, side != 0 && eight ? SW_SHOWNA : SW_HIDE);
-    ShowWindow(Win.IconBar4, side != 0 && !eight ? SW_SHOWNA : SW_HIDE);
-    SetWindowPos(Win.ToolBar, nullptr, side, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    if (tool != 0)
-        ShowWindow(Win.ToolBar, Shell.ToolBarHidden ? SW_HIDE : SW_SHOWNA);
-    SetWindowPos(Win.MainList, nullptr, side, tool, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(Win.MainList, SW_SHOWNA);
-    SetWindowPos(Win.StatusBar, nullptr, side, Win.ListSize.cy + tool, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    if (status != 0)
-        ShowWindow(Win.StatusBar, Shell.StatusLineHidden ? SW_HIDE : SW_SHOWNA);
+    const MainLayout l = ComputeMainLayout(MainLayoutMetrics());
+    SetWindowPos(main, nullptr, 0, 0, l.Width, l.Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const struct {
+        HWND panel;
+        const PanelPlace& place;
+    } panels[] = {{Win.IconBar4, l.IconBar4}, {Win.IconBar8, l.IconBar8}, {Win.ToolBar, l.ToolBar},
+                  {Win.MainList, l.List}, {Win.StatusBar, l.Status}};
+    for (const auto& p : panels) {
+        SetWindowPos(p.panel, nullptr, p.place.X, p.place.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        if (p.place.Show != PanelShow::Keep)
+            ShowWindow(p.panel, p.place.Show == PanelShow::Show ? SW_SHOWNA : SW_HIDE);
+    }
 }
 
 bool RoutePanelKeys(const MSG& msg) {

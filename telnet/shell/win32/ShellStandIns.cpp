@@ -1,13 +1,8 @@
-// Stand-ins for the parts of the session shell that come later: the font dialog chooses
-// nothing and the command-line server refuses every conversation.
+// Stand-ins for the parts of the session shell that come later: the command-line server
+// refuses every conversation.
 #include <windows.h>
 
 #include "TermelaWindows.h"
-
-SessionFontChooser* FontChooser = nullptr;
-int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow) {
-    return FontChooser ? FontChooser(window, width, height, autoFont, autoWindow) : 0;
-}
 
 void StartSettingsProgram(HWND, int) {}
 void DdeStart() {}

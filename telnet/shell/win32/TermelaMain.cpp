@@ -280,7 +280,8 @@ bool RegisterTermelaClasses(HINSTANCE instance) {
     session.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     session.lpszMenuName = "SESSION_MENU";
     session.lpszClassName = kSessionClass;
-    return RegisterClassA(&main) != 0 && RegisterClassA(&session) != 0;
+    return RegisterClassA(&main) != 0 && RegisterClassA(&session) != 0 && RegisterFontSelectorClass(instance) &&
+           RegisterCenterTextClass(instance);
 }
 
 void MainCommand(HWND window, int id, LPARAM) {
@@ -431,6 +432,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (wParam)
             SendMessageA(window, WM_DESTROY, 0, 0);
         return 0;
+    case WM_PAINT:
+        PaintPanelFrame(window);
+        return 0;
+    case WM_MEASUREITEM: {
+        MEASUREITEMSTRUCT* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        item->itemWidth = 40;
+        item->itemHeight = 40;
+        return TRUE;
+    }
     case WM_SETCURSOR:
         if (HourglassSetCursor(window))
             return TRUE;

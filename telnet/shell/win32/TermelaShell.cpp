@@ -73,6 +73,7 @@ void TestLogGrid(HWND window) {
     TestLog("mark %d %d %d %d %d %d shown %d marking %d cell %dx%d", r.MarkStartX, r.MarkStartY, r.MarkEndX, r.MarkEndY,
             r.MarkShownEndX, r.MarkShownEndY, r.MarkShown, r.Marking, r.CellWidth, r.CellHeight);
     TestLog("font %dx%d saved %dx%d", r.FontWidth, r.FontHeight, r.SavedFontWidth, r.SavedFontHeight);
+    TestLog("cell %dx%d font %dx%d", r.CellWidth, r.CellHeight, r.FontWidth, r.FontHeight);
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

@@ -64,17 +64,35 @@ void CreateViewMenu(HWND main);
 bool RoutePanelKeys(const MSG& msg);
 bool PanelDialogMessage(MSG* msg);
 void RefreshIconBars();
+// The 3-D look: button faces, an owner-drawn panel button (icon, caption or null) and a
+// panel's raised frame at its WM_PAINT.
+void Paint3DButtonDown(HDC dc, const RECT& r);
+void Paint3DButtonUp(HDC dc, const RECT& r);
+void DrawIconButton(const DRAWITEMSTRUCT* item, HICON icon, const char* caption);
+void PaintPanelFrame(HWND window);
 // The host history, oldest first, into a combo box of a session dialog.
 void FillHostCombo(HWND combo);
 
 // SessionOpen, SessionDefine, Sess_Close or AboutBox, owned by the main window.
 INT_PTR RunSessionDialog(const char* name);
 
-// Stand-ins of the font and DDE pieces.
+// The font dialog over the terminal font's sizes: 1 when accepted, with the chosen size
+// (kept when none was selected) and both options; 0 for Cancel or a grid that cannot be built.
 int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
-// The font dialog's place: until it is built, a test may put a chooser here (null: none).
+// A test may put its own chooser in the dialog's place (null: the dialog).
 using SessionFontChooser = int(HWND window, int* width, int* height, int* autoFont, int* autoWindow);
 extern SessionFontChooser* FontChooser;
+struct FontGrid;
+INT_PTR CALLBACK CHOOSEFONTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void FontDlgUpdateSample(HWND dialog);
+// The size grid: WM_USER+1 loads a FontGrid (lParam), +2 selects a size (lParam width low,
+// height high), +3 gives the selected size's font (0 none), +4 the selected size (-1 none).
+LRESULT CALLBACK FONTSELECTORWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK TELNETBUTTONPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK CENTERTEXTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void FontSelectorCreateButtons(const FontGrid* grid, HWND window, int cellWidth, int cellHeight);
+bool RegisterFontSelectorClass(HINSTANCE instance);
+bool RegisterCenterTextClass(HINSTANCE instance);
 
 // Scroll bars, marking and the clipboard of a session window.
 // Decides both bars from the grid and the client area; sets the record's view.

@@ -20,7 +20,9 @@ lines; the last screen against --grid), dialogs (telnetd: Define, Modify, Open, 
 Remove and About from the menus and side bar; Exit saves, a restart shows it), marking
 (under the scripted peer: marks made by posted and real drags copied, paste, scroll bars
 of a small window, auto-scroll, maximise and restore, a key during a drag), mark (telnetd:
-two lines of the shell's output copied, a pasted command run).
+two lines of the shell's output copied, a pasted command run), font (telnetd: "&Font..." on the VT220 session, another size with "Auto Window Resize", then a
+Cancel; Exit saves FontSize), panels (--ini with 0, 3 or 5 definitions: the main window's
+and panels' places for every View toggle, the painted buttons shot and probed).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -49,7 +51,8 @@ class Run:
         self.args = args
         choice1 = getattr(args, "choice1", None)   # other drivers build their own arguments
         name = f"termela_{args.case}" + (f"_{args.recvbuff}" if args.case == "burst" else "") + (
-            f"_{choice1}" if choice1 else "") + ("_col132" if getattr(args, "col132", False) else "")
+            f"_{choice1}" if choice1 else "") + ("_col132" if getattr(args, "col132", False) else "") + (
+            f"_{os.path.splitext(os.path.basename(args.ini))[0]}" if args.case == "panels" else "")
         self.work = os.path.abspath(name)
         shutil.rmtree(self.work, ignore_errors=True)
         self.etc = os.path.join(self.work, "etc")
@@ -63,7 +66,7 @@ class Run:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT" +
                                 ("\nTN5250Col132Em1=1" if getattr(args, "col132", False) else ""))
         if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "tn5250", "legacy",
-                             "newuser", "parallel", "flood"):
+                             "newuser", "parallel", "flood", "font"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         if args.case == "legacy":
             text = text.replace("[Termela0]", "[Termela]")
@@ -174,9 +177,8 @@ def case_legacy(run):
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
     run.wait_grid(r"TERM=vt220", seconds=60)
     run.probe("front", *MAIN)
-    out = run.probe("button", 14)
-    expect(out.startswith("button: loop "), f"the side bar shows the moved definition: {out.strip()}")
-    left, top, right, bottom = [int(v) for v in out.split()[2:]]
+    out = side_button(run, 14, "loop")
+    left, top, right, bottom = [int(v) for v in out.split()[-4:]]
 
     def problems(shot):
         # The button's face, not the session window or the desktop in front of it.
@@ -241,6 +243,22 @@ def case_nofont(run):
 def log_text(run):
     open(run.log, "a").close()
     return open(run.log, errors="replace").read()
+
+
+def side_button(run, button, name, seconds=15):
+    """Side-bar button BUTTON shows NAME: its last drawing in the test log painted that
+    nickname (the buttons are owner-drawn, without a text of their own)."""
+    last = None
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        drawn = [m.group(2) for m in re.finditer(r"^drawitem \d (\d+) ?(.*?)\s*$", log_text(run), re.M)
+                 if int(m.group(1)) == button]
+        last = drawn[-1] if drawn else None
+        if last == name:
+            break
+        time.sleep(0.2)
+    expect(last == name, f"side bar button {button} shows {name!r}, drew {last!r}")
+    return run.probe("button", button)
 
 
 def case_commands(run):
@@ -584,8 +602,7 @@ def case_dialogs(run):
     run.probe("command", *MAIN, 60)
     define(run, "loop3")
     for button, name in ((14, "loop"), (15, "loop2"), (16, "loop3")):
-        out = run.probe("button", button)
-        expect(out.startswith(f"button: {name} "), f"side bar button {button}: {out.strip()}")
+        side_button(run, button, name)
     # Its button connects.
     loop2 = ["TELNET_Session", "loop2"]
     run.probe("click", 15, "wait", *loop2, 30)
@@ -628,8 +645,7 @@ def case_dialogs(run):
     run.probe("select", "Remove Session List", 304, "loop", "press", "Remove Session List", 328,
               "gone", "#32770", "Remove Session List", 10)
     for button, name in ((14, "loop2"), (15, "loop3")):
-        out = run.probe("button", button)
-        expect(out.startswith(f"button: {name} "), f"after Remove, button {button}: {out.strip()}")
+        side_button(run, button, name)
     # The 3270 options of a choice.
     run.probe("command", *MAIN, 60)
     dialog(run, "Define Session")
@@ -661,8 +677,7 @@ def case_dialogs(run):
     run.proc = run.start()
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
     for button, name in ((14, "loop2"), (15, "loop3")):
-        out = run.probe("button", button)
-        expect(out.startswith(f"button: {name} "), f"after the restart, button {button}: {out.strip()}")
+        side_button(run, button, name)
     run.probe("command", *MAIN, 50)
     dialog(run, "Open Session")
     out = run.probe("items", "Open Session", 302)
@@ -903,6 +918,174 @@ def case_mark(run):
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
 
+def font_buttons(run):
+    """The size buttons of the font dialog: (width, height) -> (pushed, text)."""
+    sizes = {}
+    for line in run.probe("buttons", "Font").splitlines():
+        m = re.match(r"button: (\d+) in=100 pushed=(\d) ?(.*)$", line.strip())
+        if m:
+            sizes[(int(m.group(1)) >> 8, int(m.group(1)) & 0xFF)] = (m.group(2) == "1", m.group(3))
+    return sizes
+
+
+def cell_of(run):
+    text = run.grid()
+    m = re.search(r"cell (\d+)x(\d+) font (\d+)x(\d+)", text)
+    g = re.search(r"grid (\d+)x(\d+)", text)
+    expect(m and g, f"the dump has its cell and grid: {text[:200]}")
+    return tuple(int(v) for v in m.groups()), tuple(int(v) for v in g.groups())
+
+
+def client_size(run):
+    left, top, right, bottom = [int(v) for v in run.probe("client", *SESSION).split()[1:]]
+    return right - left, bottom - top
+
+
+def case_font(run):
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *SESSION, 30)
+    run.wait_grid(r"TERM=vt220", seconds=60)
+    run.probe("move", *SESSION, 10, 10, "sleep", 300)
+    (before, grid) = cell_of(run)
+    run.probe("command", *SESSION, 124)
+    dialog(run, "Font", 700, 40)
+    sizes = font_buttons(run)
+    expect(len(sizes) == 7, f"one button per size of the font: {sorted(sizes)}")
+    expect({s for s, v in sizes.items() if v == (True, "A")} == {before[2:]} and
+           sum(p for p, _ in sizes.values()) == 1, f"the session's size {before[2:]} is pushed and labelled A: {sizes}")
+    # The smallest size other than the session's own: the fitted window stays on the screen.
+    pick = min(s for s in sizes if s != before[2:])
+    run.probe("pick", "Font", pick[0] * 256 + pick[1], "sleep", 300)
+    sizes = font_buttons(run)
+    expect(sizes[pick] == (True, "A") and sum(p for p, _ in sizes.values()) == 1, f"the picked size is pushed: {sizes}")
+    out = run.probe("text", "Font", 103).strip()
+    expect(out == f"text: Sample {pick[0]}x{pick[1]}", f"the sample's caption: {out}")
+    expect("checked=0" in run.probe("state", "Font", 104), "picking a size unchecks Auto Font Resizing")
+    expect("checked=1" in run.probe("state", "Font", 105), "Auto Window Resize is checked")
+    shoot(run, "termela-font.png", 700, 40)
+    run.probe("press", "Font", 1, "gone", "#32770", "Font", 10, "sleep", 500)
+    (after, grid) = cell_of(run)
+    expect(after[2:] == pick, f"the session's font is the picked size: {after}")
+    width, height = client_size(run)
+    expect((width, height) == (grid[0] * after[0], grid[1] * after[1]),
+           f"the window fits the grid {grid} of cells {after[:2]}: client {width}x{height}")
+    # Cancel changes nothing.
+    run.probe("command", *SESSION, 124)
+    dialog(run, "Font", 700, 40)
+    other = max(s for s in font_buttons(run) if s != pick)
+    run.probe("pick", "Font", other[0] * 256 + other[1], "sleep", 300, "press", "Font", 2,
+              "gone", "#32770", "Font", 10, "sleep", 300)
+    expect(cell_of(run)[0] == after, "Cancel keeps the font")
+    expect(client_size(run) == (width, height), "Cancel keeps the window")
+    exit_program(run)
+    saved = ini_value(run.ini, "Termela0", "FontSize")
+    expect(saved == str(pick[0] * 100 + pick[1]), f"FontSize at Exit: {saved}")
+
+
+def expected_layout(m, panels, side_hidden, status_hidden, tool_hidden, defined, shown):
+    """The main window's size and the panels' places and visibility for the measured
+    sizes (each one more than its window, as the program measures) and flags."""
+    size = {name: (w + 1, h + 1) for name, (x, y, w, h, s) in panels.items()}
+    caption, menu, char_w, char_h = m
+    eight = defined > 4
+    side = 0 if side_hidden else size["ibar8" if eight else "ibar4"][0]
+    tool = 0 if tool_hidden and side == 0 else size["tool"][1]
+    status = 0 if status_hidden and side == 0 else size["status"][1]
+    width = size["list"][0] + side + 2
+    height = caption + menu + status + size["list"][1] + tool + 3
+    if width < 40 * char_w and menu < 2 * char_h:
+        height += menu
+    places = {
+        "ibar4": (0, 0, side != 0 and not eight),
+        "ibar8": (0, 0, side != 0 and eight),
+        "tool": (side, 0, (not tool_hidden) if tool else shown["tool"]),
+        "list": (side, tool, True),
+        "status": (side, size["list"][1] + tool, (not status_hidden) if status else shown["status"]),
+    }
+    return (width, height), places
+
+
+def read_panels(run):
+    out = run.probe("panels")
+    m = tuple(int(v) for v in re.search(r"metrics: (\d+) (\d+) (\d+) (\d+)", out).groups())
+    colours = [tuple(int(c) for c in part.split(",")) for part in re.search(r"colours: (\S+) (\S+)", out).groups()]
+    main = tuple(int(v) for v in re.search(r"main: (\d+) (\d+)", out).groups())
+    panels = {}
+    for g in re.finditer(r"panel: (\w+) (-?\d+) (-?\d+) (\d+) (\d+) shown=(\d)", out):
+        panels[g.group(1)] = tuple(int(v) for v in g.groups()[1:])
+    return m, colours, main, panels
+
+
+def case_panels(run):
+    defined = sum(1 for s in sections(run.ini) if s.startswith("Termela"))
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 40, 40, "front", *MAIN, "sleep", 500)
+    flags = {"side": defined == 0, "status": False, "tool": False}
+    item = {"side": 70, "status": 71, "tool": 72}
+    steps = [None, "side", "status", "tool", "side", "status", "tool"]
+    for step in steps:
+        shown_before = None
+        if step is not None:
+            m, _, _, panels = read_panels(run)
+            shown_before = {name: bool(p[4]) for name, p in panels.items()}
+            if step == "side" and flags["side"] and defined == 0:
+                run.probe("command", *MAIN, 70, "box", "NO SESSIONS DEFINED", 10, "press", "NO SESSIONS DEFINED", 1)
+            else:
+                flags[step] = not flags[step]
+                run.probe("command", *MAIN, item[step])
+            run.probe("sleep", 300)
+        m, colours, main, panels = read_panels(run)
+        expect(set(panels) == {"ibar4", "ibar8", "tool", "list", "status"}, f"the five panels: {panels}")
+        shown = shown_before or {name: bool(p[4]) for name, p in panels.items()}
+        want_main, want = expected_layout(m, panels, flags["side"], flags["status"], flags["tool"], defined, shown)
+        state = f"after {step or 'the start'} (side hidden {flags['side']}, status hidden {flags['status']}, " \
+                f"tool hidden {flags['tool']})"
+        expect(main == want_main, f"{state}: main window {main}, want {want_main}")
+        for name, (x, y, show) in want.items():
+            got = panels[name]
+            expect((got[0], got[1], bool(got[4])) == (x, y, show),
+                   f"{state}: {name} at {got[:2]} shown {got[4]}, want {(x, y)} shown {show}")
+        if step is None and defined:
+            shots(run, colours, defined)
+    exit_program(run)
+
+
+def shots(run, colours, defined):
+    """The side bar and tool bar as painted: a raised button's face and edges, a button
+    held down, and a screenshot of each for review."""
+    face, shadow = colours
+    bar = [int(v) for v in run.probe("button", 14).split()[-4:]]
+    left, top, right, bottom = bar
+    middle = (top + bottom) // 2
+    white = (255, 255, 255)
+
+    def raised(shot):
+        found = []
+        for what, x, y, want in (("face", left + 5, top + 5, face), ("inner left edge", left + 3, middle, white),
+                                 ("inner right edge", right - 4, middle, shadow)):
+            got = screen.pixel(shot, x, y)
+            if got != want:
+                found.append(f"{what} at {x},{y} is {got}, want {want}")
+        return found
+    name = f"termela-sidebar-{defined}.png"
+    _, found = screen.grab_until(os.path.join(run.work, name), raised)
+    expect(not found, f"{name}: {found}")
+    tool = [int(v) for v in run.probe("button", 10).split()[-4:]]
+    _, found = screen.grab_until(os.path.join(run.work, f"termela-toolbar-{defined}.png"),
+                                 lambda shot: [] if screen.pixel(shot, tool[0] + 5, tool[1] + 5) == face
+                                 else [f"tool bar face {screen.pixel(shot, tool[0] + 5, tool[1] + 5)}"])
+    expect(not found, f"tool bar: {found}")
+    # Held down by the mouse; let go away from it, so nothing opens.
+    run.probe("mousebutton", (left + right) // 2, middle, "down")
+
+    def held(shot):
+        got = screen.pixel(shot, (left + right) // 2, top + 2)
+        return [] if got == shadow else [f"inner top edge of the held button is {got}, want {shadow}"]
+    _, found = screen.grab_until(os.path.join(run.work, f"termela-held-{defined}.png"), held)
+    run.probe("mousebutton", right + 300, bottom + 300, "up")
+    expect(not found, f"held button: {found}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -932,7 +1115,7 @@ def main():
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
          "burst": case_burst, "tn3270": case_tn3270, "tn5250": case_tn5250, "legacy": case_legacy,
          "newuser": case_newuser, "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
-         "marking": case_marking, "mark": case_mark}[args.case](run)
+         "marking": case_marking, "mark": case_mark, "font": case_font, "panels": case_panels}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

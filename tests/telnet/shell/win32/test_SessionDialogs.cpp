@@ -369,10 +369,12 @@ TEST(SessionDialogs, DefineRedrawsTheSideBar) {
         int defined;
         std::string lines;
     } cases[] = {
-        {3, "drawitem 8 17\r\ndrawitem 4 17\r\n"},
-        {4, "drawitem 8 18\r\n"},
+        {3, "drawitem 8 17 newest\r\ndrawitem 4 17 newest\r\n"},
+        {4, "drawitem 8 18 newest\r\n"},
     };
     const std::string log = App().etc + "\\drawitem.log";
+    const int16_t sideBarHidden = Shell.SideBarHidden;
+    Shell.SideBarHidden = 0;   // a hidden side bar draws nothing
     for (const auto& c : cases) {
         SCOPED_TRACE(c.defined);
         Reset();
@@ -394,10 +396,12 @@ TEST(SessionDialogs, DefineRedrawsTheSideBar) {
         });
         _putenv_s("TARNWELL_TERMELA_LOG", "");
         EXPECT_EQ(ReadFile(log), c.lines);
-        char text[16] = "";
-        GetDlgItemTextA(Win.IconBar8, 14 + c.defined, text, sizeof text);
-        EXPECT_STREQ(text, "newest");
+        // The nickname is painted, not the button's text.
+        HWND button = GetDlgItem(Win.IconBar8, 14 + c.defined);
+        EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+        EXPECT_EQ(GetWindowTextLengthA(button), 0);
     }
+    Shell.SideBarHidden = sideBarHidden;
     Reset();
 }
 }  // namespace

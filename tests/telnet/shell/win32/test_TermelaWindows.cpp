@@ -510,4 +510,50 @@ TEST(TermelaWindows, StartWithoutMemory) {
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_NE(presenter.boxes[0].caption.find("TCPT030"), std::string::npos) << presenter.boxes[0].caption;
 }
+// A panel button's faces in a bitmap of its own: raised, held down, and the focus action
+// that paints no face; without an icon and with a caption wider than its band.
+TEST(TermelaWindows, PanelButtonFaces) {
+    App();
+    HDC screenDc = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screenDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDc, 60, 60);
+    ReleaseDC(nullptr, screenDc);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF magenta = RGB(255, 0, 255), white = RGB(255, 255, 255);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    const struct {
+        const char* name;
+        UINT action, state;
+        HICON icon;
+        const char* caption;
+        std::vector<std::pair<POINT, COLORREF>> pixels;
+    } cases[] = {
+        {"raised", ODA_DRAWENTIRE, 0, LoadIconA(Win.Instance, "open"), nullptr,
+         {{{5, 5}, face}, {{3, 30}, white}, {{56, 30}, shadow}, {{57, 30}, shadow}}},
+        {"selected but drawn whole", ODA_DRAWENTIRE, ODS_SELECTED, nullptr, "x", {{{5, 5}, face}, {{3, 30}, white}}},
+        {"held down", ODA_SELECT, ODS_SELECTED, nullptr, "WWWWWWWWWWWW",
+         {{{30, 2}, shadow}, {{2, 30}, shadow}, {{5, 5}, face}, {{56, 30}, face}}},
+        {"let go", ODA_SELECT, 0, nullptr, "", {{{5, 5}, face}, {{30, 3}, white}}},
+        {"focus only", ODA_FOCUS, ODS_FOCUS, LoadIconA(Win.Instance, "remote"), "loop", {{{5, 5}, magenta}}},
+    };
+    for (const auto& c : cases) {
+        RECT all = {0, 0, 60, 60};
+        HBRUSH fill = CreateSolidBrush(magenta);
+        FillRect(dc, &all, fill);
+        DeleteObject(fill);
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.itemAction = c.action;
+        item.itemState = c.state;
+        item.hDC = dc;
+        item.rcItem = all;
+        DrawIconButton(&item, c.icon, c.caption);
+        for (const auto& p : c.pixels)
+            EXPECT_EQ(GetPixel(dc, p.first.x, p.first.y), p.second) << c.name << " at " << p.first.x << "," << p.first.y;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 }  // namespace

@@ -38,6 +38,16 @@
 //     setclip TEXT              CF_TEXT TEXT (\r, \n escapes); "-" empties the clipboard
 //     holdclip CLASS TITLE ID BOX SECS  holds the clipboard open, posts WM_COMMAND ID and
 //                               waits for the box BOX; prints it, then lets go
+//   Panels and buttons:
+//     panels                    "metrics: CYCAPTION CYMENU CHARWIDTH CHARHEIGHT" (the system
+//                               font as the program measures it), "colours: R,G,B R,G,B"
+//                               (button face, shadow), "main: W H" of the main window,
+//                               then per panel dialog "panel: NAME X Y W H shown=N" (X, Y
+//                               in the main client area)
+//     mousebutton X Y down|up   moves the mouse to the screen point and presses or lets go
+//     buttons TITLE             per button of the dialog, nested ones too:
+//                               "button: ID in=PARENT pushed=N TEXT" (PARENT 0: the dialog)
+//     pick TITLE ID             a click on button ID of the dialog, nested ones too
 #include <windows.h>
 
 #include <stdio.h>
@@ -146,6 +156,99 @@ double UnixNow() {
     GetSystemTimeAsFileTime(&ft);
     const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     return static_cast<double>(ticks - 116444736000000000ULL) / 1e7;
+}
+
+void Mouse(int x, int y, bool down) {
+    SetCursorPos(x, y);
+    Sleep(100);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof in);
+    Sleep(200);
+}
+
+// A panel by the controls it holds: the list 300, the status 301, the tool bar 10 and
+// the side bars 14 (with 18 on the one of eight).
+const char* PanelName(HWND panel) {
+    if (GetDlgItem(panel, 300)) return "list";
+    if (GetDlgItem(panel, 301)) return "status";
+    if (GetDlgItem(panel, 10)) return "tool";
+    if (GetDlgItem(panel, 18)) return "ibar8";
+    if (GetDlgItem(panel, 14)) return "ibar4";
+    return "other";
+}
+
+bool PrintPanels() {
+    HWND main = FindWindowA("TNCLASS", nullptr);
+    if (main == nullptr)
+        return false;
+    TEXTMETRICA metrics;
+    HDC dc = GetDC(main);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(main, dc);
+    printf("metrics: %d %d %ld %ld\n", GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYMENU),
+           metrics.tmAveCharWidth, metrics.tmHeight + metrics.tmExternalLeading);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    printf("colours: %d,%d,%d %d,%d,%d\n", GetRValue(face), GetGValue(face), GetBValue(face), GetRValue(shadow),
+           GetGValue(shadow), GetBValue(shadow));
+    RECT r;
+    GetWindowRect(main, &r);
+    printf("main: %ld %ld\n", r.right - r.left, r.bottom - r.top);
+    for (HWND panel = GetWindow(main, GW_CHILD); panel != nullptr; panel = GetWindow(panel, GW_HWNDNEXT)) {
+        GetWindowRect(panel, &r);
+        POINT at = {r.left, r.top};
+        ScreenToClient(main, &at);
+        printf("panel: %s %ld %ld %ld %ld shown=%d\n", PanelName(panel), at.x, at.y, r.right - r.left, r.bottom - r.top,
+               IsWindowVisible(panel) ? 1 : 0);
+    }
+    return true;
+}
+
+struct ButtonList {
+    HWND dialog;
+    int pick;        // the id to click, 0 to print them all
+    HWND found;
+};
+
+BOOL CALLBACK EachButton(HWND w, LPARAM p) {
+    ButtonList* list = reinterpret_cast<ButtonList*>(p);
+    char cls[32];
+    GetClassNameA(w, cls, sizeof cls);
+    if (_stricmp(cls, "Button") != 0)
+        return TRUE;
+    if (list->pick != 0) {
+        if (GetDlgCtrlID(w) != list->pick)
+            return TRUE;
+        list->found = w;
+        return FALSE;
+    }
+    wchar_t wide[128] = L"";
+    char text[256] = "";
+    GetWindowTextW(w, wide, 128);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    const bool pushed = (SendMessageA(w, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    HWND parent = GetParent(w);
+    printf("button: %d in=%d pushed=%d %s\n", GetDlgCtrlID(w), parent == list->dialog ? 0 : GetDlgCtrlID(parent),
+           pushed ? 1 : 0, text);
+    return TRUE;
+}
+
+// Prints the dialog's buttons, or clicks the one of id pick; false without the dialog or
+// the button.
+bool DialogButtons(const char* title, int pick) {
+    HWND dialog = FindWindowA("#32770", title);
+    if (dialog == nullptr)
+        return false;
+    ButtonList list = {dialog, pick, nullptr};
+    EnumChildWindows(dialog, EachButton, reinterpret_cast<LPARAM>(&list));
+    if (pick == 0)
+        return true;
+    if (list.found == nullptr)
+        return false;
+    PostMessageA(GetParent(list.found), WM_COMMAND, MAKEWPARAM(pick, BN_CLICKED), reinterpret_cast<LPARAM>(list.found));
+    return true;
 }
 
 HWND DialogControl(const char* title, const char* id) {
@@ -551,6 +654,19 @@ int main(int argc, char** argv) {
             PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(atoi(argv[i + 1]), BN_CLICKED),
                          reinterpret_cast<LPARAM>(button));
             i += 2;
+        } else if (step == "panels") {
+            if (!PrintPanels()) return Fail("no main window");
+            i += 1;
+        } else if (step == "buttons" || step == "pick") {
+            const bool pick = step == "pick";
+            if (!need(pick ? 2 : 1)) return Fail("usage");
+            if (!DialogButtons(argv[i + 1], pick ? atoi(argv[i + 2]) : 0))
+                return Fail(std::string("no dialog or button in ") + argv[i + 1]);
+            i += pick ? 3 : 2;
+        } else if (step == "mousebutton") {
+            if (!need(3)) return Fail("usage");
+            Mouse(atoi(argv[i + 1]), atoi(argv[i + 2]), strcmp(argv[i + 3], "down") == 0);
+            i += 4;
         } else if (step == "sleep") {
             if (!need(1)) return Fail("usage");
             Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
