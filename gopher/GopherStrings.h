@@ -44,6 +44,7 @@
 #define IDS_GOPHER_NO_HOST 70
 #define IDS_GOPHER_NO_CSO_FIELDS 72
 #define IDS_GOPHER_NO_WORDS 73
+#define IDS_GOPHER_BAD_VIEWER_DIR 74
 #define IDS_GOPHER_HOME_OFF 75
 #define IDS_GOPHER_TELNET_INFO 76
 #define IDS_GOPHER_TN3270_INFO 77
@@ -52,6 +53,10 @@
 #define IDS_GOPHER_NO_PORT 80
 #define IDS_GOPHER_BAD_PORT 81
 #define IDS_GOPHER_FILE_IN_USE 82
+#define IDS_GOPHER_NO_EXT 87
+#define IDS_GOPHER_LONG_EXT 88
+#define IDS_GOPHER_DOT_EXT 89
+#define IDS_GOPHER_BAD_EXT 90
 
 #define STR_GOPHER_NAME " Gopher"
 #define STR_GOPHER_HOME_SECTION "Home Gopher Server"
@@ -96,6 +101,8 @@
     "In order to perform a CSO Phonebook search Gopher requires at least one of the fields to be filled in with data to search for."
 #define STR_GOPHER_NO_WORDS \
     "In order to perform an Index search Gopher requires the field to be filled in with data to search for."
+#define STR_GOPHER_BAD_VIEWER_DIR \
+    "You have entered an invalid directory.  Please re-enter the directory, or use the Browse button to select a directory."
 #define STR_GOPHER_HOME_OFF \
     "Warning: by setting the Host to an empty entry you are telling Gopher to not activate a Home Gopher Server.  Activate at Gopher Startup will be set to OFF.  Do you wish to proceed?"
 #define STR_GOPHER_TELNET_INFO "Telnet Connection Information"
@@ -109,6 +116,10 @@
     "You have entered an illegal port number.  Please enter an integer between 1 and 65535.  The default Gopher port is 70"
 #define STR_GOPHER_FILE_IN_USE \
     "The file name you chose is the name of a file currently in use.  Gopher will suggest an alternative for you, or you may choose another name at that time."
+#define STR_GOPHER_NO_EXT "Please enter a file extension of one to three characters for the files of this type."
+#define STR_GOPHER_LONG_EXT "The file extension can be at most three characters long."
+#define STR_GOPHER_DOT_EXT "Please enter the file extension without a period."
+#define STR_GOPHER_BAD_EXT "The file extension holds a character that a file name cannot hold."
 
 #ifndef RC_INVOKED
 // The text of one of the strings above; empty for any other id.

@@ -99,6 +99,15 @@ void WriteFlag(const CString& typeName, const char* word, WORD value)
 
 void SetViewerProfileFile(const char* path) { ProfileFile() = path ? path : ""; }
 
+CString ReadDefaultItemType()
+{
+    char value[64];
+    Profile_GetString(kSection, "DefaultItemType", "", value, sizeof value, ProfileFile());
+    return value[0] ? CString(value) : CString(kDefaultItemType);
+}
+
+void WriteDefaultItemType(const char* typeName) { Profile_WriteString(kSection, "DefaultItemType", typeName, ProfileFile()); }
+
 const char* ViewerProfileFile() { return ProfileFile(); }
 
 CGopherViewerItem::CGopherViewerItem(char type) : CGopherViewerItem(TypeToName(type)) {}

@@ -62,3 +62,8 @@ private:
 // The INI file the records live in: the program's own, set at start.
 void SetViewerProfileFile(const char* path);
 const char* ViewerProfileFile();
+
+// [Viewer] DefaultItemType: the type the viewer dialog shows first.
+const char kDefaultItemType[] = "Binary file";
+CString ReadDefaultItemType();   // kDefaultItemType when missing or empty
+void WriteDefaultItemType(const char* typeName);

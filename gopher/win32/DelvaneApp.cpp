@@ -2,6 +2,7 @@
 // services the gopher core asks for.
 #include "DelvaneApp.h"
 
+#include "BookmarkChain.h"
 #include "DelvaneDoc.h"
 #include "DelvaneIds.h"
 #include "DelvaneTestLog.h"
@@ -35,6 +36,12 @@ BEGIN_MESSAGE_MAP(CDelvaneApp, CNetApp)
     ON_COMMAND(ID_GOPHER_PRESET_1, OnPresetServer1)
     ON_COMMAND(ID_GOPHER_PRESET_2, OnPresetServer2)
     ON_COMMAND(ID_GOPHER_PRESET_3, OnPresetServer3)
+    ON_COMMAND(ID_GOPHER_SET_HOME, OnSetHome)
+    ON_COMMAND(ID_GOPHER_GO_HOME, OnGoHome)
+    ON_UPDATE_COMMAND_UI(ID_GOPHER_GO_HOME, OnUpdateGoHome)
+    ON_COMMAND(ID_GOPHER_BOOKMARK_WINDOW, OnBookmarkWindow)
+    ON_COMMAND(ID_GOPHER_HISTORY_WINDOW, OnHistoryWindow)
+    ON_COMMAND(ID_GOPHER_VIEWERS, OnViewers)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
@@ -121,6 +128,7 @@ BOOL CDelvaneApp::InitInstance()
 
     if (!OpenListDocuments())
         return FALSE;
+    OpenStartBookmarks();
     if (LoadHomeItem()) {
         CGopherItem* copy = CopyHomeItem();
         if (copy && !copy->GetHost().IsEmpty()) {
@@ -138,6 +146,9 @@ int CDelvaneApp::ExitInstance()
 {
     SaveSettings();
     DropHomeItem();
+    // A list document whose window was opened outlives the close of all documents.
+    delete m_pHistoryDoc;
+    delete m_pBookmarkDoc;
     return CNetApp::ExitInstance();
 }
 
@@ -166,6 +177,20 @@ BOOL CDelvaneApp::OpenListDocuments()
             m_pBookmarkDoc = static_cast<CDvBookmarkDoc*>(doc);
     }
     return TRUE;
+}
+
+void CDelvaneApp::OpenStartBookmarks()
+{
+    CObList startList;
+    ReadBookmarkChain(m_pszProfileName, m_bookmarkList, startList);
+    if (m_pBookmarkDoc)
+        m_pBookmarkDoc->UpdateAllViews(nullptr, 0);
+    while (!startList.IsEmpty()) {
+        CGopherItem* copy = static_cast<CGopherItem*>(startList.RemoveHead());
+        if (m_pMainWnd)
+            copy->PrepareRequest();
+        delete copy;
+    }
 }
 
 void CDelvaneApp::ForgetDocument(CDocument* doc)
@@ -334,7 +359,11 @@ void CDelvaneApp::AddToHistory(const CGopherItem& item)
 
 void CDelvaneApp::AddBookmark(const CGopherItem& item)
 {
-    m_bookmarkList.AddTail(new CGopherItem(item));
+    // The home item and start bookmarks carry Activate 1: their copies would open twice at
+    // every start. A new bookmark opens at start only once the user marks it so.
+    CGopherItem* copy = new CGopherItem(item);
+    copy->SetActivate(0);
+    m_bookmarkList.AddTail(copy);
     if (m_pBookmarkDoc)
         m_pBookmarkDoc->UpdateAllViews(nullptr, 0);
 }

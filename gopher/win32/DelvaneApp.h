@@ -57,6 +57,9 @@ public:
     CGopherItem* GetHomeItem() const { return m_pHomeItem; }
     CGopherItem* CopyHomeItem() const;   // a new copy, or null
     void DropHomeItem();
+    // FALSE without a home item; it keeps type 1.
+    BOOL SetHomeItem(char type, const CString& display, const CString& selector, const CString& host,
+                     unsigned short port, WORD activate);
     void DeleteBookmark(CGopherItem* item);
     CObList& GetHistoryList() { return m_historyList; }
     CObList& GetBookmarkList() { return m_bookmarkList; }
@@ -64,7 +67,8 @@ public:
     CDvBookmarkDoc* GetBookmarkDoc() const { return m_pBookmarkDoc; }
     // The documents tell the application when they go.
     void ForgetDocument(CDocument* doc);
-    // Writes the fonts (and releases them).
+    // Writes the home server, the bookmarks (emptying the list) and the fonts (releasing
+    // them).
     void SaveSettings();
 
     // Fonts.
@@ -90,6 +94,12 @@ public:
     void OnPresetServer2() { OnPresetServer(1); }
     void OnPresetServer3() { OnPresetServer(2); }
     void OnPresetServer(int index);
+    void OnSetHome();
+    void OnGoHome();
+    void OnUpdateGoHome(CCmdUI* pCmdUI);
+    void OnBookmarkWindow();
+    void OnHistoryWindow();
+    void OnViewers();
 
     CString m_lastSearchWords;
 
@@ -116,6 +126,11 @@ private:
     void StartTelnet(const CGopherItem& item);
     BOOL OpenDocument(CGopherItem* item, CDocTemplate* pTemplate);
     BOOL OpenListDocuments();
+    void OpenStartBookmarks();
+    // Its own window for a list document: the frame it has brought to the front, else a new one.
+    void ShowListDocument(CDocument* doc, CDocTemplate* pTemplate);
+    // The MDI child to the front; a minimised one maximised when the active child is, else restored.
+    void BringChildToFront(CFrameWnd* child);
     BOOL RunFontDialog(LOGFONT*& description, CFont& font, WORD kind, const char* const* docNames);
     void MakeFont(CFont& font, const LOGFONT* description);
     int LogPixelsY();

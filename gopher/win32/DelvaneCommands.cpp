@@ -1,14 +1,20 @@
 // The application's commands that belong to no window: New Gopher Item, the well-known
-// servers, the two font dialogs, help and About; and the home item, the fonts' settings
-// and what is saved at exit.
+// servers, the home server, the bookmark and history windows, the viewers, the two font
+// dialogs, help and About; and the home item, the fonts' settings and what is saved at
+// exit.
 #include <cstring>
 
 #include "DelvaneApp.h"
+
+#include "BookmarkChain.h"
 #include "DelvaneDoc.h"
 #include "DelvaneIds.h"
+#include "FetchDocument.h"
 #include "FontSetting.h"
 #include "GopherStrings.h"
 #include "ItemDialogs.h"
+#include "ListDocuments.h"
+#include "ViewerDialog.h"
 #include "ViewerItem.h"
 #include "suite/framework/ConnectionProfile.h"
 #include "suite/framework/win32/SuiteAboutDlg.h"
@@ -82,8 +88,113 @@ void CDelvaneApp::DropHomeItem()
     m_pHomeItem = nullptr;
 }
 
+BOOL CDelvaneApp::SetHomeItem(char type, const CString& display, const CString& selector, const CString& host,
+                              unsigned short port, WORD activate)
+{
+    if (!m_pHomeItem)
+        return FALSE;
+    m_pHomeItem->SetType(type);
+    m_pHomeItem->SetDisplay(display);
+    m_pHomeItem->SetSelector(selector);
+    m_pHomeItem->SetHost(host);
+    m_pHomeItem->SetPort(port);
+    m_pHomeItem->SetActivate(activate);
+    return TRUE;
+}
+
+void CDelvaneApp::OnSetHome()
+{
+    if (!m_pHomeItem)
+        return;
+    CGopherItem home(*m_pHomeItem);
+    CSetHomeDlg dlg(m_pMainWnd);
+    dlg.m_name = home.GetDisplay();
+    dlg.m_host = home.GetHost();
+    dlg.m_port = home.GetPort();
+    dlg.m_activate = home.GetActivate();
+    if (dlg.DoModal() == IDOK)
+        SetHomeItem('1', dlg.m_name, CString(), dlg.m_host, dlg.m_port,
+                    dlg.m_host.IsEmpty() ? 0 : static_cast<WORD>(dlg.m_activate ? 1 : 0));
+    else
+        SetHomeItem('1', home.GetDisplay(), CString(), home.GetHost(), home.GetPort(),
+                    home.GetHost().IsEmpty() ? 0 : home.GetActivate());
+}
+
+void CDelvaneApp::BringChildToFront(CFrameWnd* child)
+{
+    CMDIFrameWnd* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
+    if (!main || !child)
+        return;
+    BOOL activeMaximized = FALSE;
+    CMDIChildWnd* active = main->MDIGetActive(&activeMaximized);
+    if (active == child)
+        return;
+    HWND client = main->m_hWndMDIClient;
+    WPARAM wnd = reinterpret_cast<WPARAM>(child->m_hWnd);
+    ::SendMessageA(client, WM_MDIACTIVATE, wnd, 0);
+    if (child->IsIconic())
+        ::SendMessageA(client, activeMaximized ? WM_MDIMAXIMIZE : WM_MDIRESTORE, wnd, 0);
+}
+
+void CDelvaneApp::OnGoHome()
+{
+    if (!m_pHomeItem)
+        return;
+    CDocTemplate* tmpl = FindTemplate("Delvd");
+    for (POSITION pos = tmpl ? tmpl->GetFirstDocPosition() : nullptr; pos;) {
+        CDocument* doc = tmpl->GetNextDoc(pos);
+        GopherFetchDocument* fetch = dynamic_cast<GopherFetchDocument*>(doc);
+        CGopherItem* requested = fetch ? fetch->GetRequestedItem() : nullptr;
+        if (!requested || !requested->IsEqual(*m_pHomeItem))
+            continue;
+        POSITION view = doc->GetFirstViewPosition();
+        if (!view)
+            continue;
+        BringChildToFront(doc->GetNextView(view)->GetParentFrame());
+        return;
+    }
+    m_pHomeItem->PrepareRequest();
+}
+
+void CDelvaneApp::OnUpdateGoHome(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pHomeItem && !m_pHomeItem->GetHost().IsEmpty()); }
+
+void CDelvaneApp::ShowListDocument(CDocument* doc, CDocTemplate* pTemplate)
+{
+    if (!doc || !pTemplate)
+        return;
+    doc->m_bAutoDelete = FALSE;   // it outlives its windows
+    POSITION pos = doc->GetFirstViewPosition();
+    if (pos) {
+        BringChildToFront(doc->GetNextView(pos)->GetParentFrame());
+        return;
+    }
+    CFrameWnd* frame = pTemplate->CreateNewFrame(doc, nullptr);
+    if (!frame) {
+        AfxReportCannotCreateDocument();
+        delete doc;   // the application forgets it
+        return;
+    }
+    pTemplate->InitialUpdateFrame(frame, doc, TRUE);
+}
+
+void CDelvaneApp::OnBookmarkWindow() { ShowListDocument(m_pBookmarkDoc, m_pBookmarkTemplate); }
+
+void CDelvaneApp::OnHistoryWindow() { ShowListDocument(m_pHistoryDoc, m_pHistoryTemplate); }
+
+void CDelvaneApp::OnViewers()
+{
+    CViewerConfigDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
 void CDelvaneApp::SaveSettings()
 {
+    if (m_pHomeItem)
+        WriteHomeServer(m_pszProfileName, *m_pHomeItem, GetDefaultHost());
+    DeleteBookmarkChain(m_pszProfileName);
+    WriteBookmarkChain(m_pszProfileName, m_bookmarkList);
+    if (m_pBookmarkDoc)
+        m_pBookmarkDoc->UpdateAllViews(nullptr, 0);
     if (m_pTextLogFont)
         WriteFontSetting(GopherString(IDS_GOPHER_FONT_TEXT), *m_pTextLogFont);
     if (m_pDirectoryLogFont)

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "gopher/ViewerEnvironment.h"
+#include "gopher/ViewerArray.h"
+#include "gopher/ViewerConfigRules.h"
 #include "gopher/ViewerItem.h"
 #include "tests/suite/framework/ProfileTestSupport.h"
 
@@ -221,3 +223,50 @@ TEST(ViewerItem, SystemDirectoryTest)
     RemoveDirectoryA(dir.c_str());
 }
 #endif
+
+// The dialog's fourteen records: their order, the lookup by name, writing them all and
+// the type shown first; then what Defaults gives each type.
+TEST(ViewerItem, TheDialogsRecords)
+{
+    FakeEnvironment env("TEMP", "C:\\TEMP");
+    ViewerIni ini("[Viewer]\nGIF fileExt=PNG\n");
+    CGopherViewerArray records;
+    EXPECT_EQ(nullptr, records.FindByName("GIF file"));
+    records.LoadAll();
+    ASSERT_EQ(14, records.GetSize());
+    for (int i = 0; i < 14; i++)
+        EXPECT_EQ(kTypeNames[i], S(records.GetRecord(i)->GetTypeName()));
+    EXPECT_EQ("PNG", S(records.FindByName("GIF file")->GetExt()));
+    EXPECT_EQ(records.GetRecord(0), records.FindByName("No such type"));
+    EXPECT_EQ("Binary file", S(ReadDefaultItemType()));
+
+    records.FindByName("Sound file")->SetExt("WAV");
+    records.SaveAll();
+    WriteDefaultItemType("Sound file");
+    for (const char* name : kTypeNames) {
+        EXPECT_NE("<missing>", TestEtc::raw(ini.file, "Viewer", (std::string(name) + "RunViewer").c_str())) << name;
+        EXPECT_NE("<missing>", TestEtc::raw(ini.file, "Viewer", (std::string(name) + "Dir").c_str())) << name;
+    }
+    EXPECT_EQ("WAV", TestEtc::raw(ini.file, "Viewer", "Sound fileExt"));
+    EXPECT_EQ("Sound file", S(ReadDefaultItemType()));
+}
+
+TEST(ViewerItem, DefaultsOfTheDialog)
+{
+    FakeEnvironment env("TEMP", "C:\\TEMP");
+    ViewerIni ini(ViewerFixture("no-viewer.ini"));
+    for (const char* name : kTypeNames) {
+        ViewerFields f = DefaultViewerFields(name);
+        CGopherViewerItem builtIn(name);
+        const std::string n = name;
+        EXPECT_EQ(S(builtIn.GetExt()), S(f.ext)) << n;
+        EXPECT_EQ(S(builtIn.GetProg()), S(f.prog)) << n;
+        EXPECT_EQ("C:\\TEMP", S(f.dir)) << n;
+        EXPECT_EQ("", S(f.par)) << n;
+        EXPECT_EQ(0, f.prompt) << n;
+        EXPECT_EQ(1, f.runViewer) << n;
+        EXPECT_EQ(n == "Text Document" ? 1 : 0, f.useViewer) << n;
+    }
+    ViewerFields telnet = DefaultViewerFields("Telnet session");
+    EXPECT_EQ("MORROWIX|", S(telnet.prog) + "|" + S(telnet.ext));
+}

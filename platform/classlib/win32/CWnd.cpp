@@ -466,6 +466,27 @@ void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
 
 BOOL CWnd::FlashWindow(BOOL bInvert) { return ::FlashWindow(m_hWnd, bInvert); }
 
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    HWND over = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    if (!over)
+        over = ::GetParent(m_hWnd);
+    RECT area, own;
+    if (!over || !::IsWindowVisible(over) || ::IsIconic(over) || !::GetWindowRect(over, &area))
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    ::GetWindowRect(m_hWnd, &own);
+    int width = own.right - own.left, height = own.bottom - own.top;
+    int x = (area.left + area.right - width) / 2, y = (area.top + area.bottom - height) / 2;
+    // Whole on the screen where it can be.
+    RECT screen;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+    x = x + width > screen.right ? screen.right - width : x;
+    y = y + height > screen.bottom ? screen.bottom - height : y;
+    x = x < screen.left ? screen.left : x;
+    y = y < screen.top ? screen.top : y;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CWnd::SetDlgItemText(int nID, LPCSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString ? lpszString : ""); }
 
 int CWnd::GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const

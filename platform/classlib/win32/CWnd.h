@@ -123,6 +123,8 @@ public:
     BOOL IsIconic() const;
     BOOL IsZoomed() const;
     void BringWindowToTop();
+    // Over the window given, else over the owner (or parent), else over the screen's work area.
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
     BOOL FlashWindow(BOOL bInvert);
 
     // Dialog items.

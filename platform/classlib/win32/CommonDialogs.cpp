@@ -36,13 +36,17 @@ CommonDialogPresenter& Current()
 }
 
 // A common dialog's (or its custom template's) window joins its object when it starts.
+// The old-style dialog is the object's own window: its start is the object's too.
 UINT_PTR CALLBACK FileHook(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         auto* ofn = reinterpret_cast<OPENFILENAMEA*>(lParam);
         auto* dlg = ofn ? reinterpret_cast<CFileDialog*>(ofn->lCustData) : nullptr;
-        if (dlg && !dlg->m_hWnd)
+        if (dlg && !dlg->m_hWnd) {
             dlg->SubclassWindow(hDlg);
+            if (!(ofn->Flags & OFN_EXPLORER))
+                return dlg->OnInitDialog();
+        }
     }
     return 0;
 }

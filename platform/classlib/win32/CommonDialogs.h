@@ -42,7 +42,10 @@ public:
     // The system's double-NUL list from the "|" form (pairs end at "||" or the end).
     static CString ConvertFilter(LPCSTR lpszFilter);
 
-    OPENFILENAMEA m_ofn;   // a custom template: OFN_ENABLETEMPLATE with lpTemplateName
+    // A custom template: OFN_ENABLETEMPLATE with lpTemplateName. Without OFN_EXPLORER
+    // (a derived dialog clears it) the old-style dialog runs with the template as its
+    // own, and the object gets its OnInitDialog and every later message.
+    OPENFILENAMEA m_ofn;
 
 protected:
     BOOL m_bOpenFileDialog;

@@ -12,7 +12,11 @@ during a slow lookup; the main window closed during one), run (the start step of
 bare LF lines, the 32766-byte limit), download (files of every byte value and of none
 into a Dir with a blank, the viewer started, missing or off), cso (the query dialog and
 the grouped reply of the ph server), rows (a menu of 250 rows: copy, keys, clicks, find,
-its screenshot, another type for an item, print preview without a printer).
+its screenshot, another type for an item, print preview without a printer), bookmarks
+(the chain across restarts, the bookmark window, start bookmarks, Go Home, Windows
+ending), viewers (the viewer dialog, its choosers, and where the next download goes),
+search (a start bookmark, a text, a search through the scripted peer, bookmarked and
+asked again after a restart; a screenshot of the bookmark window).
 Each case gets an ETC of its own in the working directory (the window place low on the
 right), a hosts file for the test resolver and the program's test log.
 """
@@ -557,6 +561,300 @@ def case_rows(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def ini_sections(path):
+    """Each section's "key=value" lines, in the file's order."""
+    sections, current = {}, None
+    for line in open(path, errors="replace").read().splitlines():
+        line = line.strip()
+        if line.startswith("["):
+            current = sections.setdefault(line[1:line.find("]")], [])
+        elif current is not None and "=" in line:
+            current.append(line)
+    return sections
+
+
+def bookmark_lines(description, host, port, selector, type_, next_entry, activate=0):
+    return [f"Description={description}", f"Host={host}", f"Port={port}", f"Activate={activate}",
+            f"Selector={selector}", f"Type={type_}", "Filename=", f"Nextentry={next_entry}"]
+
+
+def expect_chain(run, golden):
+    """The INI file's bookmark sections are the golden ones, and no others."""
+    got = {name: lines for name, lines in ini_sections(run.ini).items() if name.lower().startswith("bookmark")}
+    expect(got == golden, f"the bookmark chain: {got!r}, not {golden!r}")
+
+
+def menu_item(port, name):
+    """(type, selector, host, port) of a row of the server's root menu."""
+    for line in gopher_bytes(port, "").decode(errors="replace").split("\r\n"):
+        fields = line[1:].split("\t")
+        if line and fields[0] == name:
+            return line[0], fields[1], fields[2], fields[3]
+    fail(f"no {name} in the root menu")
+
+
+def case_bookmarks(run):
+    port = run.args.port
+    home_ini = f"[Home Gopher Server]\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+    run.write_ini(home_ini)
+    run.start()
+    run.drive("wait", HOME, 30)
+    root = gopher_menu(port)
+    run.wait_rows(HOME, root)
+    # The menu itself, then two of its rows.
+    run.drive("command", HOME, 32795)
+    for name in ("about.txt", "docs"):
+        keys = ",".join(["24"] + ["28"] * root.index(name))   # Home, then Down
+        run.drive("clickat", HOME, VIEW, 60, ROW // 2, "keys", HOME, keys, "command", HOME, 32780)
+    expect(run.close() == 0, "the program did not end with 0")
+    about, docs = menu_item(port, "about.txt"), menu_item(port, "docs")
+    golden = {"Bookmark": bookmark_lines("Home Gopher Server", "home.tarnwell.test", port, "", 1, "Bookmark1"),
+              "Bookmark1": bookmark_lines("about.txt", about[2], about[3], about[1], about[0], "Bookmark2"),
+              "Bookmark2": bookmark_lines("docs", docs[2], docs[3], docs[1], docs[0], "")}
+    expect_chain(run, golden)
+
+    run.start()
+    run.drive("wait", HOME, 30, "command", FRAME, 32773)
+    marks = FRAME + ">|Bookmark Window"
+    run.drive("wait", marks, 20)
+    run.wait_rows(marks, ["Home Gopher Server", "about.txt", "docs"])
+    expect(run.value("menu", "menu", FRAME, 32780).startswith("grayed"), "Set Bookmark in the bookmark window")
+    run.drive("clickat", marks, VIEW, 60, 2 * ROW + ROW // 2, "command", marks, 32793)
+    run.wait_rows(marks, ["Home Gopher Server", "about.txt"])
+    run.drive("command", marks, 32785)
+    run.box("Item Details")
+    expect(run.value("text", "text", "#32770|Item Details", 1090) == "about.txt", "the new last row not selected")
+    run.drive("press", "Item Details", 2, "gone", "#32770|Item Details", 10)
+    # A second Open Bookmark Window brings the same window up.
+    run.drive("command", FRAME, 32772, "wait", HOME, 10, "command", FRAME, 32773, "sleep", 500)
+    expect(run.value("childtitles", "childtitles", FRAME).split("|")[0] == "Bookmark Window", "not in front")
+    expect(run.value("children", "children", FRAME) == "2", "a second bookmark window")
+    # The History Window lists this run's requests.
+    run.drive("command", FRAME, 32775, "wait", FRAME + ">|History Window", 20)
+    run.wait_rows(FRAME + ">|History Window", ["Home Gopher Server"])
+    expect(run.close() == 0, "the second run did not end with 0")
+    del golden["Bookmark2"]
+    golden["Bookmark1"][-1] = "Nextentry="
+    expect_chain(run, golden)
+    run.start()
+    run.drive("wait", HOME, 30, "command", FRAME, 32773, "wait", marks, 20)
+    run.wait_rows(marks, ["Home Gopher Server", "about.txt"])
+    expect(run.close() == 0, "the third run did not end with 0")
+
+    # Two bookmarks marked for the start open in chain order; the home server does not.
+    chain = (f"[Bookmark]\r\nDescription=texts\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+             f"Selector=/texts/\r\nType=1\r\nNextentry=Bookmark1\r\n"
+             f"[Bookmark1]\r\nDescription=docs\r\nHost=home.tarnwell.test\r\nPort={port}\r\nActivate=1\r\n"
+             f"Selector=/docs/\r\nType=1\r\nNextentry=\r\n")
+    run.write_ini(home_ini.replace("Activate=1", "Activate=0") + chain)
+    run.start()
+    for title in ("texts", "docs"):
+        run.drive("wait", FRAME + ">|" + title, 20)
+    run.wait_value("childtitles", "docs|texts", "childtitles", FRAME)
+
+    # Go Home twice: one home window, brought to the front.
+    run.drive("command", FRAME, 32772, "wait", HOME, 20)
+    run.wait_rows(HOME, root)
+    run.drive("command", FRAME, 32777, "sleep", 300, "command", FRAME, 32772, "sleep", 500)
+    expect(run.value("children", "children", FRAME) == "3", "Go Home opened a second window")
+    expect(run.value("childtitles", "childtitles", FRAME).split("|")[0] == "Home Gopher Server", "home not in front")
+    # Minimised, it is restored; maximised when the active child is.
+    run.drive("post", HOME, 0x112, 0xF020, 0)
+    run.wait_value("iconic", "1", "iconic", HOME)
+    run.drive("command", FRAME, 32772)
+    run.wait_value("iconic", "0", "iconic", HOME)
+    expect(run.value("zoomed", "zoomed", HOME) == "0", "home maximised")
+    run.drive("post", HOME, 0x112, 0xF020, 0)
+    run.wait_value("iconic", "1", "iconic", HOME)
+    texts = FRAME + ">|texts"
+    run.drive("post", texts, 0x112, 0xF030, 0)
+    run.wait_value("zoomed", "1", "zoomed", texts)
+    run.drive("command", FRAME, 32772)
+    run.wait_value("zoomed", "1", "zoomed", HOME)
+
+    # Windows ends: the settings are written as at exit; then the test ends the process.
+    run.drive("send", FRAME, 0x16, 1, 0)
+    expect_chain(run, {"Bookmark": bookmark_lines("texts", "home.tarnwell.test", port, "/texts/", 1, "Bookmark1", 1),
+                       "Bookmark1": bookmark_lines("docs", "home.tarnwell.test", port, "/docs/", 1, "", 1)})
+    expect(ini_value(run.ini, "Home Gopher Server", "Activate") == "0", "the home server's Activate")
+    run.proc.kill()
+    run.proc.wait()
+
+
+VIEWERS = "#32770|Gopher Viewer Configuration"
+TYPES = ["Text Document", "GIF file", "Image file", "Binary file", "HTML file", "Movie file", "Picture file",
+         "Sound file", "BinHex Macintosh file", "DOS binary archive file", "UNIX UUencoded file", "Fennimar file",
+         "Telnet session", "TN3270 session"]
+
+
+def open_viewers(run):
+    run.drive("command", FRAME, 32791)
+    run.box("Gopher Viewer Configuration")
+
+
+def choose_type(run, name):
+    run.drive("sendto", VIEWERS, 1057, 0x14E, TYPES.index(name), 0, "notify", VIEWERS, 1057, 1)
+    expect(run.value("selection", "combo", VIEWERS, 1057) == name, f"the type {name} not chosen")
+
+
+def case_viewers(run):
+    fixture = os.path.join(run.work, "viewer dir")
+    os.makedirs(fixture)
+    run.write_ini("[Home Gopher Server]\r\nHost=\r\n")
+    run.start()
+    open_viewers(run)
+    expect(run.value("selection", "combo", VIEWERS, 1057) == "Binary file", "the type shown first")
+    expect(run.value("focus", "focus", VIEWERS) == "1057", "the focus at the start")
+    # Another type and back keeps the edit; Cancel drops it and writes nothing.
+    run.drive("settext", VIEWERS, 1061, "XYZ")
+    choose_type(run, "GIF file")
+    expect(run.value("text", "text", VIEWERS, 1061) == "GIF", "the GIF record's extension")
+    choose_type(run, "Binary file")
+    expect(run.value("text", "text", VIEWERS, 1061) == "XYZ", "the edit went with the type change")
+    run.drive("press", "Gopher Viewer Configuration", 2, "gone", VIEWERS, 10)
+    expect("Viewer" not in ini_sections(run.ini), "Cancel wrote [Viewer]")
+    open_viewers(run)
+    expect(run.value("text", "text", VIEWERS, 1061) == "BIN", "Cancel kept the edit")
+
+    # A dot in the extension: string 89, the focus on it.
+    run.drive("settext", VIEWERS, 1061, "A.", "press", "Gopher Viewer Configuration", 1)
+    text = run.box("Delvane")
+    expect(text.startswith("Please enter the file extension without a period"), f"string 89: {text}")
+    run.drive("press", "Delvane", 1, "gone", "#32770|Delvane", 10)
+    expect(run.value("focus", "focus", VIEWERS) == "1061", "the focus after string 89")
+    run.drive("settext", VIEWERS, 1061, "BIN")
+
+    # The directory chooser brings back a fixture directory.
+    run.drive("press", "Gopher Viewer Configuration", 1073)
+    chooser = "Configure Binary file Download Directory"
+    run.box(chooser)
+    expect(run.value("visible", "visible", "#32770|" + chooser, 1120) == "0", "the file list shown")
+    expect(run.value("text", "text", "#32770|" + chooser, 1152) == "Junk", "the file name")
+    expect(run.value("focus", "focus", "#32770|" + chooser) == "1121", "the focus in the chooser")
+    run.drive("settext", "#32770|" + chooser, 1152, win(os.path.join(fixture, "Junk")), "press", chooser, 1,
+              "gone", "#32770|" + chooser, 10)
+    expect(run.value("text", "text", VIEWERS, 1060) == win(fixture), "the chosen directory")
+
+    # Browse sets the program.
+    run.drive("press", "Gopher Viewer Configuration", 1072)
+    browse = "Configure Binary file Viewer Program"
+    run.box(browse)
+    run.drive("settext", "#32770|" + browse, 1148, win(run.args.recorder), "press", browse, 1,
+              "gone", "#32770|" + browse, 10)
+    expect(run.value("text", "text", VIEWERS, 1062) == win(run.args.recorder), "the program chosen")
+
+    # Save with a session type shown: its hidden fields are not asked about.
+    choose_type(run, "Telnet session")
+    expect(run.value("visible", "visible", VIEWERS, 1061) == "0", "the extension shown for telnet")
+    expect(run.value("text", "text", VIEWERS, 32811) == "Telnet", "the run group's text")
+    run.drive("press", "Gopher Viewer Configuration", 1, "gone", VIEWERS, 10)
+    viewer = ini_sections(run.ini).get("Viewer", [])
+    expect("DefaultItemType=Telnet session" in viewer, f"DefaultItemType: {viewer}")
+    for name in TYPES:
+        expect(any(line.startswith(name + "RunViewer=") for line in viewer), f"{name} not written: {viewer}")
+    expect(f"Binary fileDir={win(fixture)}" in viewer, f"the directory: {viewer}")
+    expect(f"Binary fileProg={win(run.args.recorder)}" in viewer, f"the program: {viewer}")
+    expect(run.close() == 0, "the program did not end with 0")
+
+    # The next download lands there.
+    open(os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "downloads", "all.bin"), "wb").write(b"x")
+    viewers = open(run.ini).read().split("[Viewer]", 1)[1]
+    menu, rows = open_tree_menu(run, "downloads", "[Viewer]" + viewers)
+    open_row(run, menu, rows.index("empty.bin"))
+    local = os.path.join(fixture, "empty.BIN")
+    run.wait_value("status", f"Download completed for file: {win(local)}, 0 bytes of data Received",
+                   "status", FRAME, STATUS)
+    expect(os.path.exists(local), "the download is not in the viewer's directory")
+    expect(run.close() == 0, "the last run did not end with 0")
+
+
+def case_search(run):
+    """End to end: a bookmark to the server's root opens at start, a text item, a search
+    through the scripted peer, its menu bookmarked; after a restart the search asks again."""
+    port = run.args.port
+    peer_log = os.path.join(run.work, "peer.log")
+    port_file = os.path.join(run.work, "peer.port")
+    answer = "send 0First found\\t/found/1\\t127.0.0.1\\t70\\r\\n1Second found\\t/found/2\\t127.0.0.1\\t70\\r\\n.\\r\\n"
+    script = os.path.join(run.work, "search.script")
+    open(script, "w").write(f"expect sel\\tw1 w2\\r\\n\n{answer}\nclose\naccept\nexpect sel\\tw3\\r\\n\n{answer}\n"
+                            "close\n")
+    peer = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "harness", "peer.py"), "--script", script,
+                             "--port-file", port_file, "--log", peer_log, "--timeout", "200"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        until = time.time() + 20
+        while not (os.path.exists(port_file) and open(port_file).read().strip()):
+            expect(time.time() < until, "the scripted peer gave no port")
+            time.sleep(0.1)
+        peer_port = int(open(port_file).read().strip())
+        folder = os.path.join(run.args.build, "tests", "gopher", "gopher-tree", "search")
+        open(os.path.join(folder, "gophermap"), "w").write(
+            f"0Read me\t/search/readme.txt\t127.0.0.1\t{port}\r\n7Find words\tsel\t127.0.0.1\t{peer_port}\r\n")
+        run.write_ini(f"[Home Gopher Server]\r\nHost=\r\n[Bookmark]\r\nDescription=Root\r\nHost=127.0.0.1\r\n"
+                      f"Port={port}\r\nActivate=1\r\nSelector=\r\nType=1\r\nNextentry=\r\n")
+        run.start()
+        root_window = FRAME + ">|Root"
+        run.drive("wait", root_window, 30)
+        root = gopher_menu(port)
+        run.wait_rows(root_window, root)
+        open_row(run, root_window, root.index("search"))
+        menu = FRAME + ">|search"
+        run.drive("wait", menu, 20)
+        run.wait_rows(menu, ["Read me", "Find words"])
+        open_row(run, menu, 0)
+        text_window = FRAME + ">|Read me"
+        run.drive("wait", text_window, 20)
+        sent = gopher_bytes(port, "/search/readme.txt").decode("latin-1")
+        until = time.time() + 20
+        while run.drive("text", text_window, 1).split("text: ", 1)[-1].split() != sent.split():
+            expect(time.time() < until, "the text window never showed the fixture text")
+            time.sleep(0.3)
+        run.drive("post", text_window, 16, 0, 0, "gone", text_window, 10)
+
+        def search(words):
+            open_row(run, menu, 1)
+            run.box("Gopher Search")
+            run.drive("settext", "#32770|Gopher Search", 1002, words, "press", "Gopher Search", 1,
+                      "gone", "#32770|Gopher Search", 10)
+            found = FRAME + ">|Find words"
+            run.drive("wait", found, 20)
+            run.wait_rows(found, ["First found", "Second found"])
+            return found
+
+        found = search("w1 w2")
+        expect("sel\\tw1 w2\\r\\n" in open(peer_log).read(), f"the peer's log: {open(peer_log).read()!r}")
+        run.drive("command", found, 32795)
+        # The Bookmark Window beside the menu, as an artifact.
+        run.drive("command", FRAME, 32773, "wait", FRAME + ">|Bookmark Window", 20, "command", FRAME, 0xE133)
+        run.wait_rows(FRAME + ">|Bookmark Window", ["Root", "Find words"])
+        left, top, right, bottom = [int(v) for v in run.value("rect", "rect", FRAME + ">|Bookmark Window").split()]
+
+        def problems(shot):
+            colour = screen.pixel(shot, right - 30, top + 60)
+            return [] if colour == (255, 255, 255) else [f"the bookmark list is {colour}"]
+        _, found_problems = screen.grab_until("delvane_bookmarks.png", problems)
+        expect(not found_problems, f"screenshot: {found_problems}")
+        expect(run.close() == 0, "the program did not end with 0")
+
+        run.start()
+        run.drive("wait", root_window, 30, "command", FRAME, 32773)
+        marks = FRAME + ">|Bookmark Window"
+        run.drive("wait", marks, 20)
+        run.wait_rows(marks, ["Root", "Find words"])
+        run.drive("dblclickat", marks, VIEW, 60, ROW + ROW // 2)
+        run.box("Gopher Search")
+        run.drive("settext", "#32770|Gopher Search", 1002, "w3", "press", "Gopher Search", 1,
+                  "gone", "#32770|Gopher Search", 10)
+        run.drive("wait", FRAME + ">|Find words", 20)
+        run.wait_rows(FRAME + ">|Find words", ["First found", "Second found"])
+        log = open(peer_log).read()
+        expect("sel\\tw3\\r\\n" in log and "w1 w2\\tw3" not in log, f"the second search: {log!r}")
+        expect(run.close() == 0, "the second run did not end with 0")
+    finally:
+        peer.kill()
+        peer.wait()
+
+
 def case_run(run):
     # A run directory a person has used: the window place stays as they left it.
     run_dir = os.path.join(run.work, "run")
@@ -570,11 +868,36 @@ def case_run(run):
     run.proc = proc
     run.drive("wait", HOME, 60)
     port = int(open(os.path.join(run_dir, "gopher.port")).read())
-    run.wait_rows(HOME, gopher_menu(port))
+    root = gopher_menu(port)
+    run.wait_rows(HOME, root)
     expect(ini_value(os.path.join(run_dir, "Delvane.INI"), "Home Gopher Server", "Port") == str(port), "home port")
     for name in ("NETRIG.INI", "Delvane.INI"):
         expect(os.path.exists(os.path.join(run_dir, name)), f"{name} in the run directory")
+    # A text item, and a search that is kept as a bookmark across runs (the server may
+    # take another port in the next run: the bookmark is only listed).
+    open_row(run, HOME, root.index("about.txt"))
+    run.drive("wait", FRAME + ">|about.txt", 20, "post", FRAME + ">|about.txt", 16, 0, 0,
+              "gone", FRAME + ">|about.txt", 10)
+    open_row(run, HOME, root.index("find"))
+    run.drive("wait", FRAME + ">|find", 20)
+    run.wait_rows(FRAME + ">|find", ["Search the documents"])
+    found = FRAME + ">|Search the documents"
+
+    open_row(run, FRAME + ">|find", 0)
+    run.box("Gopher Search")
+    run.drive("settext", "#32770|Gopher Search", 1002, "guide", "press", "Gopher Search", 1,
+              "gone", "#32770|Gopher Search", 10, "wait", found, 20)
+    run.wait_rows(found, gopher_menu(port, "/docs/"))
+    run.drive("command", found, 32795)
     expect(run.close() == 0, "the run did not end with 0")
+    proc = subprocess.Popen([os.path.join(ROOT, "tools", "start-program"), "--tree", run.args.build,
+                             "--run-dir", run_dir, "Delvane"], env=env, stdout=output, stderr=subprocess.STDOUT)
+    run.proc = proc
+    run.drive("wait", HOME, 60, "command", FRAME, 32773)
+    marks = FRAME + ">|Bookmark Window"
+    run.drive("wait", marks, 20)
+    run.wait_rows(marks, ["Search the documents"])
+    expect(run.close() == 0, "the second run did not end with 0")
     expect(not os.path.exists(os.path.join(run_dir, "servers", "gopher", "server.env")), "the server's state")
     expect_closed(port, "the gopher server")
 
@@ -597,7 +920,8 @@ def main():
     try:
         {"start": case_start, "home": case_home, "newitem": case_newitem, "busy": case_busy,
          "run": case_run, "text": case_text, "rows": case_rows,
-         "download": case_download, "cso": case_cso}[args.case](run)
+         "download": case_download, "cso": case_cso, "bookmarks": case_bookmarks, "viewers": case_viewers,
+         "search": case_search}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()

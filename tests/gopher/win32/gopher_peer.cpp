@@ -342,9 +342,10 @@ TEST(Gophernicus, Menus)
     {
         Fetch root("127.0.0.1", port, "");
         ASSERT_TRUE(root.Run());
-        // cso, downloads, rows and texts are made for the window tests.
+        // cso, downloads, rows, search and texts are made for the window tests.
         EXPECT_EQ((std::vector<std::string>{"1|cso|/cso/" + at, "1|docs|/docs/" + at, "1|downloads|/downloads/" + at,
-                                            "1|many|/many/" + at, "1|map|/map/" + at, "1|rows|/rows/" + at,
+                                            "1|find|/find/" + at, "1|many|/many/" + at, "1|map|/map/" + at,
+                                            "1|rows|/rows/" + at, "1|search|/search/" + at,
                                             "1|telnet|/telnet/" + at, "1|texts|/texts/" + at,
                                             "0|about.txt|/about.txt" + at, "0|notes.txt|/notes.txt" + at}),
                   ItemLines(*root.doc));

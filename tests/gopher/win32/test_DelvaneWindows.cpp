@@ -6,7 +6,8 @@
 // a menu of 250 rows moves its selection by keys, click and find, copies, prints its
 // pages and hides the tool bar during its preview (a screenshot of it); an empty menu
 // greys its commands, one of 40,000 items stops at 32766 rows; the bookmark window
-// takes a menu's row and deletes its rows.
+// takes a menu's row and deletes its rows; the history keeps 50 entries; Set Home's OK
+// and Cancel.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "gopher/GopherStrings.h"
+#include "gopher/ItemDialogIds.h"
 #include "gopher/win32/DelvaneApp.h"
 #include "gopher/win32/DelvaneDoc.h"
 #include "gopher/win32/DelvaneIds.h"
@@ -693,5 +696,84 @@ TEST_F(Printing, TheSystemFontPrintsThroughTheMappingOthersScaled)
             EXPECT_EQ(first.device.y, first.at.y) << c.face;
         // The rows fill the page either way: the font is the printer's size.
         EXPECT_GT(first.height, 30) << c.face;
+    }
+}
+
+// The history keeps the last 50 requests.
+TEST_F(Windows, TheFiftyFirstHistoryEntryDropsTheFirst)
+{
+    StartedDelvane run;
+    ASSERT_TRUE(run.started);
+    for (int i = 1; i <= 51; i++) {
+        CGopherItem item;
+        item.SetType('1');
+        item.SetDisplay(("request " + std::to_string(i)).c_str());
+        run.app->AddToHistory(item);
+    }
+    CObList& history = run.app->GetHistoryList();
+    ASSERT_EQ(50, history.GetCount());
+    EXPECT_EQ("request 2", S(static_cast<CGopherItem*>(history.GetHead())->GetDisplay()));
+    EXPECT_EQ("request 51", S(static_cast<CGopherItem*>(history.GetTail())->GetDisplay()));
+}
+
+// Set Home Gopher Server: the home item before, what the dialog is given, the answer to
+// string 75, and the home item after.
+TEST_F(Windows, SetHomeOkAndCancel)
+{
+    const struct {
+        const char* name;
+        const char* hostBefore;
+        unsigned short portBefore;
+        WORD activateBefore;
+        const char* host;   // typed into the dialog
+        const char* port;
+        bool activate;
+        int button;          // pressed
+        int boxAnswer;       // to string 75; 0: no box expected
+        const char* after;   // "display|host|port|activate"
+        int focusAfterBox;
+    } cases[] = {
+        {"OK with a host", "old", 70, 1, "new.example", "7070", true, IDOK, 0, "Typed|new.example|7070|1", 0},
+        {"empty host, proceed", "old", 70, 1, "", "70", true, IDOK, IDOK, "Typed||70|0", 0},
+        {"empty host, back", "old", 70, 1, "", "70", true, IDOK, IDCANCEL, "Home|old|70|1", IDC_HOME_HOST},
+        {"Cancel restores", "old", 71, 1, "other", "72", false, IDCANCEL, 0, "Home|old|71|1", 0},
+        {"Cancel, empty host", "", 0, 1, "x", "70", true, IDCANCEL, 0, "Home||0|0", 0},
+    };
+    StartedDelvane run;
+    ASSERT_TRUE(run.started);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(run.app->SetHomeItem('1', "Home", "", c.hostBefore, c.portBefore, c.activateBefore)) << c.name;
+        ScriptedPresenter presenter;
+        if (c.boxAnswer)
+            presenter.answerBox(c.boxAnswer);
+        std::string portShown;
+        int focus = 0;
+        presenter.driveDialog([&](HWND d) {
+            char text[16] = "";
+            GetDlgItemTextA(d, IDC_HOME_PORT, text, sizeof text);
+            portShown = text;
+            SetDlgItemTextA(d, IDC_HOME_NAME, "Typed");
+            SetDlgItemTextA(d, IDC_HOME_HOST, c.host);
+            SetDlgItemTextA(d, IDC_HOME_PORT, c.port);
+            CheckDlgButton(d, IDC_ACTIVATE, c.activate ? BST_CHECKED : BST_UNCHECKED);
+            ScriptedPresenter::clickButton(d, c.button);
+            if (c.boxAnswer == IDCANCEL) {   // the box sent it back
+                focus = GetDlgCtrlID(GetFocus());
+                ScriptedPresenter::clickButton(d, IDCANCEL);
+            }
+        });
+        run.app->OnSetHome();
+        const CGopherItem* home = run.app->GetHomeItem();
+        ASSERT_NE(nullptr, home);
+        EXPECT_EQ(c.after, S(home->GetDisplay()) + "|" + S(home->GetHost()) + "|" + std::to_string(home->GetPort()) +
+                               "|" + std::to_string(home->GetActivate()))
+            << c.name;
+        EXPECT_EQ(c.portBefore ? std::to_string(c.portBefore) : "70", portShown) << c.name;
+        EXPECT_EQ(c.boxAnswer ? 1u : 0u, presenter.boxes.size()) << c.name;
+        if (c.boxAnswer)
+            EXPECT_EQ(STR_GOPHER_HOME_OFF, presenter.boxes[0].text) << c.name;
+        EXPECT_EQ(c.focusAfterBox, focus) << c.name;
+        EXPECT_EQ('1', home->GetType());
+        EXPECT_EQ("", S(home->GetSelector()));
     }
 }

@@ -315,6 +315,15 @@ int CountMdiChildren(HWND frame)
     return n;
 }
 
+std::vector<std::string> MdiChildTitles(HWND frame)
+{
+    HWND client = frame ? MdiClient(frame) : nullptr;
+    std::vector<std::string> titles;
+    for (HWND c = client ? GetWindow(client, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+        titles.push_back(Text(c));
+    return titles;
+}
+
 int FocusId(HWND window)
 {
     GUITHREADINFO info = {};

@@ -40,6 +40,8 @@ std::vector<std::string> ChildTexts(HWND window);
 
 // The frame's MDI client's children.
 int CountMdiChildren(HWND frame);
+// Their titles, the one in front first.
+std::vector<std::string> MdiChildTitles(HWND frame);
 // The control with the keyboard focus in the window's thread: its id, -1 for none.
 int FocusId(HWND window);
 

@@ -13,6 +13,7 @@
 //     text WIN ID             "text: ..."                   settext WIN ID TEXT
 //     focus WIN               "focus: ID" of the control with the focus (-1 none)
 //     children WIN            "children: N" MDI children of the frame WIN
+//     childtitles WIN         "childtitles: a|b" their titles, the one in front first
 //     zoomed WIN / iconic WIN / visible WIN ID / enabled WIN ID     "zoomed: 0|1" ...
 //     controls WIN ID         "controls: a|b" the texts of ID's child windows
 //     list WIN ID             "list: a|b" and "selection: N" of a list box
@@ -81,7 +82,7 @@ const Step kSteps[] = {
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
     {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
     {"dblclickat", 4, true}, {"count", 2, true},    {"checked", 2, true},   {"sendto", 5, true},
-    {"presstwice", 2, false},  {"picture", 2, true},
+    {"presstwice", 2, false}, {"picture", 2, true},  {"childtitles", 1, false},
 };
 
 }  // namespace
@@ -180,6 +181,8 @@ int main(int argc, char** argv)
             printf("focus: %d\n", FocusId(w));
         } else if (step == "children") {
             printf("children: %d\n", CountMdiChildren(w));
+        } else if (step == "childtitles") {
+            printf("childtitles: %s\n", Join(MdiChildTitles(w)).c_str());
         } else if (step == "zoomed") {
             printf("zoomed: %d\n", IsZoomed(w) ? 1 : 0);
         } else if (step == "iconic") {
