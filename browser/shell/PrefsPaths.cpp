@@ -33,14 +33,19 @@ std::string config_dir() {
     return without_backslash(dir);
 }
 
-std::string url_path(std::string path) {
-    Path_ToURLPath(&path[0]);
-    return path;
+// "file:///" and the path with "|" and "/"; "#" and "%" escaped, so that a directory
+// holding them still names itself (the file loader unescapes).
+std::string file_url(const std::string& path) {
+    std::string url = "file:///";
+    for (char c : path) {
+        if (c == '#') url += "%23";
+        else if (c == '%') url += "%25";
+        else url += c == ':' ? '|' : c == '\\' ? '/' : c;
+    }
+    return url;
 }
 
-std::string file_url_in_config_dir(const char* name) {
-    return "file:///" + url_path(config_dir() + "\\") + name;
-}
+std::string file_url_in_config_dir(const char* name) { return file_url(config_dir() + "\\") + name; }
 
 }  // namespace
 
@@ -70,7 +75,7 @@ void Prefs_GetHomePageURL(char* out, size_t size) {
     if (home.find(':') != std::string::npos && home.find('/') != std::string::npos)
         url = home;
     else if (home.find('\\') != std::string::npos)
-        url = "file:///" + url_path(home);
+        url = file_url(home);
     else
         url = file_url_in_config_dir(home.c_str());
     copy_cut(out, size < (size_t)PREFS_URL ? size : (size_t)PREFS_URL, url);
@@ -100,6 +105,16 @@ void Path_AddBackslash(char* path, size_t size) {
     if ((n > 0 && path[n - 1] == '\\') || n + 2 > size) return;
     path[n] = '\\';
     path[n + 1] = '\0';
+}
+
+int Path_FileURL(const char* path, char* out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    if (!path) return 0;
+    std::string url = file_url(path);
+    if (url.size() >= size) return 0;
+    memcpy(out, url.c_str(), url.size() + 1);
+    return 1;
 }
 
 void Path_ToURLPath(char* path) {

@@ -37,6 +37,10 @@ uint32_t Prefs_GetTempDir(const Preferences* prefs, uint32_t size, char* out);
 void Path_AddBackslash(char* path, size_t size);
 // In place: every ":" becomes "|", every "\\" a "/".
 void Path_ToURLPath(char* path);
+// "file:///" and the path as Path_ToURLPath makes it, with "#" as %23 and "%" as %25.
+// 1 when stored; 0 when the path is none or the address does not fit, which leaves
+// out empty (an address is never cut).
+int Path_FileURL(const char* path, char* out, size_t size);
 
 uint32_t Prefs_WindowColor(void);       // 0xC0C0C0 with Grey Background, else the system's
 uint32_t Prefs_WindowTextColor(void);

@@ -44,6 +44,7 @@ public:
     AlertRecorder& operator=(const AlertRecorder&) = delete;
 
     const std::vector<Shown>& shown() const { return shown_; }
+    void clear() { shown_.clear(); }
     void answerYes(bool yes) { yes_.push_back(yes); }
     // The next prompt is answered OK with these texts.
     void answerLogin(const std::string& user, const std::string& password) {

@@ -19,6 +19,40 @@ VGA = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0,
 BLACK, MAROON, GREEN, NAVY, TEAL, SILVER, GREY, RED, YELLOW, BLUE, AQUA, WHITE = 0, 1, 2, 4, 6, 7, 8, 9, 11, 12, 14, 15
 
 
+def vga_bmp(width, height, pixel):
+    """A 4-bit BMP file in the VGA colours; pixel(x, y) gives the colour index, y from
+    the top."""
+    stride = (width * 4 + 31) // 32 * 4
+    data = bytearray()
+    for y in range(height - 1, -1, -1):   # bottom-up
+        row = [pixel(x, y) for x in range(width)] + [0]
+        packed = bytearray((row[x] << 4) | row[x + 1] for x in range(0, width, 2))
+        data += packed + bytes(stride - len(packed))
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in VGA)
+    offset = 14 + 40 + len(table)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 0, 0, 16, 16)
+    head = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    return head + info + table + bytes(data)
+
+
+def write_bitmaps(out, name, comment, pictures):
+    """Each (number, BMP bytes) as <name><number>.bmp in out, and <name>s.rc naming them
+    as bitmaps; the script is rewritten only when it changes."""
+    out = os.path.abspath(out)
+    os.makedirs(out, exist_ok=True)
+    lines = [comment]
+    for number, data in pictures:
+        path = os.path.join(out, f"{name}{number}.bmp")
+        with open(path, "wb") as f:
+            f.write(data)
+        lines.append(f'{number} BITMAP "{path}"')
+    rc = os.path.join(out, f"{name}s.rc")
+    text = "\n".join(lines) + "\n"
+    if not os.path.exists(rc) or open(rc).read() != text:
+        with open(rc, "w") as f:
+            f.write(text)
+
+
 class Picture:
     def __init__(self):
         self.rows = [[SILVER] * WIDTH for _ in range(HEIGHT)]   # top row first
@@ -51,16 +85,7 @@ class Picture:
         self.fill(WIDTH - 5, 4, WIDTH - 4, HEIGHT - 4, WHITE)
 
     def bmp(self):
-        stride = (WIDTH * 4 + 31) // 32 * 4
-        data = bytearray()
-        for row in reversed(self.rows):   # bottom-up
-            packed = bytearray((row[x] << 4) | (row[x + 1] if x + 1 < WIDTH else 0) for x in range(0, WIDTH, 2))
-            data += packed + bytes(stride - len(packed))
-        table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in VGA)
-        offset = 14 + 40 + len(table)
-        info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 4, 0, len(data), 0, 0, 16, 16)
-        head = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
-        return head + info + table + bytes(data)
+        return vga_bmp(WIDTH, HEIGHT, lambda x, y: self.rows[y][x])
 
 
 def not_loaded():
@@ -104,19 +129,8 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    out = os.path.abspath(argv[1])
-    os.makedirs(out, exist_ok=True)
-    lines = ["// Written by make_placeholders.py: the placeholder pictures."]
-    for number, draw in ((321, failed), (322, second), (323, not_loaded)):
-        path = os.path.join(out, f"placeholder{number}.bmp")
-        with open(path, "wb") as f:
-            f.write(draw().bmp())
-        lines.append(f'{number} BITMAP "{path}"')
-    rc = os.path.join(out, "placeholders.rc")
-    text = "\n".join(lines) + "\n"
-    if not os.path.exists(rc) or open(rc).read() != text:
-        with open(rc, "w") as f:
-            f.write(text)
+    pictures = [(number, draw().bmp()) for number, draw in ((321, failed), (322, second), (323, not_loaded))]
+    write_bitmaps(argv[1], "placeholder", "// Written by make_placeholders.py: the placeholder pictures.", pictures)
     return 0
 
 

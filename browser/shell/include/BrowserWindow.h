@@ -60,6 +60,12 @@ void BrowserWindow_ShowSameDocument(BrowserWindow* window, HTDocumentAnchor* doc
 void BrowserWindow_ShowCachedDocument(BrowserWindow* window, HTDocumentAnchor* document, HTAnchor* target,
                                       int32_t cacheIndex, int reloadImages, int addToHistory);
 int BrowserWindow_PushHistory(BrowserWindow* window, const char* address);
+// The document window's history commands: -1 when not allowed or nothing is shown after.
+int BrowserWindow_Back(BrowserWindow* window);
+int BrowserWindow_Forward(BrowserWindow* window);
+int BrowserWindow_Reload(BrowserWindow* window);
+// The home page, else the fallback page when that is another.
+int BrowserWindow_Home(BrowserWindow* window);
 int BrowserWindow_Download(const char* address);
 int Plan_close(BrowserWindow* window);
 int BrowserWindow_CloseAll(void);

@@ -130,6 +130,14 @@ TEST_F(Paths, HomePageAddresses) {
     Prefs_GetFallbackHomeURL(url, sizeof url);
     EXPECT_STREQ(url, "file:///C|/ORV/ETC/initial.htm");
 
+    // A "#" or "%" in the directory is escaped, else the address names another file.
+    Etc("C:\\Web #2\\100%");
+    Prefs_GetFallbackHomeURL(url, sizeof url);
+    EXPECT_STREQ(url, "file:///C|/Web %232/100%25/initial.htm");
+    snprintf(gPrefs.homePage, sizeof gPrefs.homePage, "%s", "D:\\My #1\\a.htm");
+    Prefs_GetHomePageURL(url, sizeof url);
+    EXPECT_STREQ(url, "file:///D|/My %231/a.htm");
+
     // ETC of 259 and a 1023-character bare name: cut at 1023.
     std::string etc(259, 'e');
     Etc(etc.c_str());

@@ -1,0 +1,39 @@
+// The program's start-up and shutdown steps that the shell's windows and navigation
+// need, in the order the start runs them, for tests and the shell's test programs.
+// Later start-up steps join here as their modules come.
+#ifndef SHELLFIXTURE_H
+#define SHELLFIXTURE_H
+
+#include "browser/document/include/Dither.h"
+#include "browser/document/include/Image.h"
+#include "browser/document/include/StyleSheet.h"
+#include "browser/shell/include/BrowserWindow.h"
+#include "browser/shell/Preferences.h"
+#include "browser/shell/ShellStartup.h"
+#include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTAuth.h"
+#include "generic/shared/HTFWriter.h"
+#include "generic/shared/WSApi.h"
+
+// 0 when started; -1 when WinSock was asked for and could not be bound.
+inline int ShellFixture_Start(int network) {
+    if (WS_load(network) != 0) return -1;
+    TempFiles_Init();
+    StyleSheet_Init();
+    Palette_Create();
+    Shell_InstallModules();
+    return 0;
+}
+
+inline void ShellFixture_Stop() {
+    BrowserWindow_CloseAll();
+    Image_FreeCache();
+    Palette_Free();
+    StyleSheet_FreeAll();
+    TempFiles_DeleteAll();
+    HTAuth_resetScratch();
+    HTAnchor_freeAll();
+    WS_unload();
+}
+
+#endif
