@@ -26,7 +26,11 @@ and F6 from the text pane reach the group pane), deferred (against the scripted 
 of PEER_PORT: two deferred posts sent on Yes, only the one the server took leaves
 [Deferred Posts] and its file; in a second run a refused new post keeps its text as a PST
 file there), badini (junk places, splitter values, columns and fonts in Pelmo.INI: the
-program starts with its panes, closes and writes a place of four numbers).
+program starts with its panes, closes and writes a place of four numbers), articles
+(against the scripted peer of PEER_PORT: a blocked author's article left out, a second
+article asked for while the first loads refused with a box and the strip kept to the article
+that came, a form feed's two beeps, Copy Article keeping the selection, Save As then Append
+To, Article Font writing its setting).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -619,6 +623,68 @@ def case_text(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def case_articles(run):
+    """Against the scripted peer of PEER_PORT: test.list of three articles, the second by
+    a blocked author; the first is slow to come and holds a form feed."""
+    serve(run, int(os.environ["PEER_PORT"]))
+    run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nPoster 2 <p2@tarnwell.test>=\r\n")
+    run.write("NEWS.GRP", "test.list\n")
+    run.write("NEWS.RC", "test.list\n")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [r[2] for r in rows(lines, "group")] == ["3"]
+                   else f"test.list not counted: {rows(lines, 'group')}")
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "article")] == ["Article 1", "Article 3"]
+                           else f"the article rows: {rows(lines, 'article')}")
+    # The blocked author's article is not listed (NEWS.RC marks it read at the end).
+
+    # Article 3 asked for while article 1 still loads: refused with a box; article 1's
+    # text comes under its own header strip, and article 3 stays the open row.
+    # (Keys move the caret: an extended-selection list takes no LB_SETCURSEL.)
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    expect(run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <1.list@tarnwell.test>"),
+           "article 1 is not loading")
+    run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
+    expect("Already loading an article" in run.drive("box", "Article load failed", 10), "no box for article 3")
+    run.drive("press", "Article load failed", 1)
+    # The new request's loading text stays until the running load delivers.
+    expect(run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <3.list@tarnwell.test>"),
+           "article 1 came before article 3 was asked for; the peer's delay is too short")
+    beeps = run.test_log().count("beep ")
+    lines = run.dump_until(lambda lines: None if "Body of article 1." in run.drive("text", FRAME, ARTICLE_TEXT)
+                           else "article 1's text has not come", seconds=60)
+    expect(field(lines, "subject") == "Article 1", f"the header strip: {field(lines, 'subject')}")
+    expect([r[1] for r in rows(lines, "article")] == ["1", "2"], f"the rows' icons: {rows(lines, 'article')}")
+    # Its form feed beeps twice.
+    run.drive("sleep", 500)
+    expect(run.test_log().count("beep ") - beeps == 2, f"the beeps: {run.test_log()[-200:]!r}")
+
+    # Copy Article takes the whole text and gives the selection back.
+    EM_GETSEL, EM_SETSEL = 0xB0, 0xB1
+    run.drive("sendto", FRAME, ARTICLE_TEXT, EM_SETSEL, 2, 5, "command", FRAME, 32785, "sleep", 500)
+    expect("The end." in run.drive("clipboard"), "Copy Article did not take the whole text")
+    expect(run.value("send", "sendto", FRAME, ARTICLE_TEXT, EM_GETSEL, 0, 0) == str(5 << 16 | 2),
+           "Copy Article did not give the selection back")
+
+    # Save As, then Append To: the file holds the article twice.
+    saved = os.path.join(run.work, "SAVED.TXT")
+    run.drive("command", FRAME, 0xE104, "box", "Save As", 30)
+    run.drive("settext", "#32770|Save As", 1148, win(saved), "press", "Save As", 1, "gone", "#32770|Save As", 30)
+    once = open(saved, "rb").read() if os.path.exists(saved) else b""
+    expect(b"Body of article 1." in once, f"the saved file: {once[:80]!r}")
+    expect(menu(run.dump(), 32794).startswith("on"), "Append To is grey after Save As")
+    run.drive("command", FRAME, 32794, "sleep", 1000)
+    expect(open(saved, "rb").read() == once + once, "Append To did not add the article")
+
+    # Article Font: OK writes the setting.
+    run.drive("command", FRAME, 32789, "box", "Font", 30, "press", "Font", 1, "gone", "#32770|Font", 30)
+    expect(ini_value(run.ini, "Settings", "ArticleTextFont"), "no ArticleTextFont written")
+    expect(run.close() == 0, "the program did not end with 0")
+    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    expect(re.match(r"test\.list:? *1-3\b", rc), f"NEWS.RC: {rc!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -637,7 +703,7 @@ def main():
          "followup": lambda run: case_read(run, post=True), "run": case_run,
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
-         "deferred": case_deferred, "badini": case_badini}[args.case](run)
+         "deferred": case_deferred, "badini": case_badini, "articles": case_articles}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
