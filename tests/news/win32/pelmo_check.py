@@ -30,7 +30,8 @@ program starts with its panes, closes and writes a place of four numbers), artic
 (against the scripted peer of PEER_PORT: a blocked author's article left out, a second
 article asked for while the first loads refused with a box and the strip kept to the article
 that came, a form feed's two beeps, Copy Article keeping the selection, Save As then Append
-To, Article Font writing its setting).
+To, Article Font writing its setting), local (a local group from its download files, with
+NULs, no blank line, 1 MiB of binary and a missing file, shown offline).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -685,6 +686,39 @@ def case_articles(run):
     expect(re.match(r"test\.list:? *1-3\b", rc), f"NEWS.RC: {rc!r}")
 
 
+def case_local(run):
+    """A local group from its download files, with no server: a plain article, one with
+    NULs and no blank line, 1 MiB of binary after its head, and one whose file is gone."""
+    files = {1: b"From: a@tarnwell.test\r\nSubject: Plain\r\nMessage-ID: <l1@x>\r\n\r\nA local article.\r\n",
+             2: b"From: b@tarnwell.test\r\nSubject: N\0ULs\r\nMessage-ID: <l2@x>\r\nNo blank line\0 here\r\n",
+             3: b"From: c@tarnwell.test\r\nSubject: Binary\r\nMessage-ID: <l3@x>\r\n\r\n"
+                + bytes(range(256)) * 4096}
+    keys = ""
+    for number in (1, 2, 3, 4):
+        path = os.path.join(run.etc, f"DL{number}.TXT")
+        if number in files:
+            open(path, "wb").write(files[number])
+        keys += f"{win(path)}={number}\r\n"
+    run.write("Pelmo.INI", QUIET + "[Downloaded Groups]\r\ntest.dl=4\r\n[test.dl]\r\n" + keys)
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")] == ["test.dl"]
+                   else f"the local group: {rows(lines, 'group')}")
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    lines = run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "article")] == ["Plain", "N", "Binary"]
+                           else f"the local rows: {rows(lines, 'article')}")
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D", "sleep", 500)
+    expect("A local article." in run.drive("text", FRAME, ARTICLE_TEXT), "the local article's text")
+    for row in (1, 2):
+        run.drive("keys", FRAME, "28", "keys", FRAME, "0D", "sleep", 500)
+        lines = run.dump()
+        expect(rows(lines, "article")[row][1] == "2", f"row {row} is not open: {rows(lines, 'article')}")
+    expect(field(lines, "status1") == "Offline", f"the connection pane: {field(lines, 'status1')}")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -703,7 +737,8 @@ def main():
          "followup": lambda run: case_read(run, post=True), "run": case_run,
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
-         "deferred": case_deferred, "badini": case_badini, "articles": case_articles}[args.case](run)
+         "deferred": case_deferred, "badini": case_badini, "articles": case_articles,
+         "local": case_local}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
