@@ -31,7 +31,9 @@ program starts with its panes, closes and writes a place of four numbers), artic
 article asked for while the first loads refused with a box and the strip kept to the article
 that came, a form feed's two beeps, Copy Article keeping the selection, Save As then Append
 To, Article Font writing its setting), local (a local group from its download files, with
-NULs, no blank line, 1 MiB of binary and a missing file, shown offline).
+NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server (against
+the scripted peer: Automatic on downloads before it checks, a subject and an author of
+10,000 characters, then a server that greets and closes).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -719,6 +721,41 @@ def case_local(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def case_server(run):
+    """Against the scripted peer of PEER_PORT: Automatic on downloads test.dl before it
+    checks test.a; a subject and an author of 10,000 characters; then a server that
+    greets and closes."""
+    serve(run, int(os.environ["PEER_PORT"]))
+    run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+
+    def counted(lines):
+        found = [(r[3], r[2]) for r in rows(lines, "group")]
+        return None if found == [("test.a", "1"), ("test.dl", "1")] else f"the groups: {found}"
+    run.dump_until(counted, seconds=60)
+    # The row of a long subject and author is drawn clipped; the dump has them whole.
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    lines = run.dump_until(lambda lines: None if len(rows(lines, "article")) == 1 else "no article row")
+    row = rows(lines, "article")[0]
+    expect(len(row[3]) == 10000 and len(row[4]) == 9998, f"the long row: {len(row[3])} {len(row[4])}")
+    run.drive("sleep", 500)
+    expect(run.proc.poll() is None, "the long row ended the program")
+    expect(run.close() == 0, "the first run did not end with 0")
+
+    # A server that greets and closes: the group stays uncounted, the program runs on.
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    run.drive("wait", FRAME, 30)
+    expect("Remote host closed the connection" in run.drive("box", "", 30), "no box for the closed connection")
+    run.drive("press", "", 1, "sleep", 500)
+    lines = run.dump()
+    expect([(r[2], r[4]) for r in rows(lines, "group")] == [("???", "grey")], f"the group: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the second run did not end with 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -738,7 +775,7 @@ def main():
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
          "deferred": case_deferred, "badini": case_badini, "articles": case_articles,
-         "local": case_local}[args.case](run)
+         "local": case_local, "server": case_server}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
