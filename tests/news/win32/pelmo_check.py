@@ -33,7 +33,8 @@ that came, a form feed's two beeps, Copy Article keeping the selection, Save As 
 To, Article Font writing its setting), local (a local group from its download files, with
 NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server (against
 the scripted peer: Automatic on downloads before it checks, a subject and an author of
-10,000 characters, then a server that greets and closes).
+10,000 characters, then a server that greets and closes, Exit while its box is up, and a
+server that never greets).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -754,6 +755,31 @@ def case_server(run):
     lines = run.dump()
     expect([(r[2], r[4]) for r in rows(lines, "group")] == [("???", "grey")], f"the group: {rows(lines, 'group')}")
     expect(run.close() == 0, "the second run did not end with 0")
+
+    # Exit while that box is up, inside the session's handler: no crash, the place kept.
+    os.remove(run.ini)
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    run.drive("wait", FRAME, 30, "box", "", 30, "post", FRAME, 16, 0, 0, "sleep", 500)
+    run.drive("press", "", 1, check=False)
+    try:
+        code = run.proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        code = None
+    expect(code == 0, f"Exit during the box: {code}")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the box: no place written")
+
+    # A server that never greets: Exit ends the wait and the program.
+    os.remove(run.ini)
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    run.drive("wait", FRAME, 30)
+    # Connected counts as greeted for the connection pane; the group stays uncounted.
+    lines = run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
+                           else f"the connection pane: {field(lines, 'status1')}")
+    expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group: {rows(lines, 'group')}")
+    expect(run.close() == 0, "Exit while the server never greets")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit while the server never greets: no place written")
 
 
 def main():
