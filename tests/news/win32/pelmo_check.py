@@ -33,8 +33,8 @@ that came, a form feed's two beeps, Copy Article keeping the selection, Save As 
 To, Article Font writing its setting), local (a local group from its download files, with
 NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server (against
 the scripted peer: Automatic on downloads before it checks, a subject and an author of
-10,000 characters, then a server that greets and closes, Exit while its box is up, and a
-server that never greets).
+10,000 characters, then a server that greets and closes, Exit while its box is up, a
+server that never greets, and Exit during a download).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -780,6 +780,22 @@ def case_server(run):
     expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group: {rows(lines, 'group')}")
     expect(run.close() == 0, "Exit while the server never greets")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit while the server never greets: no place written")
+
+    # Exit during the download, its GROUP waiting for a reply (its progress dialog made
+    # before the frame shows stays hidden).
+    os.remove(run.ini)
+    run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
+                   else f"the connection pane: {field(lines, 'status1')}")
+    run.drive("post", FRAME, 16, 0, 0)
+    try:
+        code = run.proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        code = None
+    expect(code == 0, f"Exit during the download: {code}")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the download: no place written")
 
 
 def main():
