@@ -34,7 +34,8 @@ To, Article Font writing its setting), local (a local group from its download fi
 NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server (against
 the scripted peer: Automatic on downloads before it checks, a subject and an author of
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
-server that never greets, and Exit during a download).
+server that never greets, Exit during a download, and a
+server that refuses everything).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -796,6 +797,16 @@ def case_server(run):
         code = None
     expect(code == 0, f"Exit during the download: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the download: no place written")
+
+    # A server that refuses everything, from its greeting on: its line in a box.
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    box = run.drive("box", "", 30)
+    expect("502" in box, f"the refusal's box: {box}")
+    run.drive("press", "", 1, "sleep", 500)
+    lines = run.dump()
+    expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group after the refusal: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the refused run did not end with 0")
 
 
 def main():
