@@ -56,6 +56,7 @@ STATUS = 59393
 GROUP_LIST = 1014
 ARTICLE_LIST = 1005
 ARTICLE_TEXT = 1007
+NO_FACE = "-13,0,0,0,400,0,0,0,0,No Such Face"
 QUIET = "[Servers]\r\nServer1=127.0.0.1\r\n[Download Options]\r\nAutomatic=0\r\n"
 
 
@@ -114,8 +115,12 @@ class Run:
     def close(self):
         """WM_CLOSE to the main window; the exit code (None when it did not end)."""
         self.drive("post", FRAME, 16, 0, 0)
+        return self.ended()
+
+    def ended(self, seconds=30):
+        """The exit code once the program ends (None when it does not in time)."""
         try:
-            return self.proc.wait(timeout=30)
+            return self.proc.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
             return None
 
@@ -234,10 +239,7 @@ def case_noserver(run):
     run.start()
     run.drive("box", "Scrivane Server Selection", 30)
     run.drive("press", "Scrivane Server Selection", 2)
-    try:
-        code = run.proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = run.ended()
     expect(code == 0, f"the program did not end after Cancel: {code}")
     expect(open(os.path.join(run.etc, "NEWS.RC")).read() == rc, "NEWS.RC changed")
 
@@ -257,10 +259,7 @@ def case_lookup(run):
     run.dump_until(lambda lines: None if field(lines, "status1") == "Connecting to newshost"
                    else f"the connection pane: {field(lines, 'status1')}", seconds=20)
     run.drive("post", FRAME, 16, 0, 0)
-    try:
-        code = run.proc.wait(timeout=40)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = run.ended(40)
     expect(code == 0, f"the program did not end by itself: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "no place written")
 
@@ -628,20 +627,27 @@ def case_text(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def open_group(run, groups, subjects):
+    """Once the group rows are (name, count) as given, Enter opens the first; the dump
+    once its article rows have those subjects."""
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == groups
+                   else f"the groups: {rows(lines, 'group')}", seconds=60)
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    return run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "article")] == subjects
+                          else f"the article rows: {rows(lines, 'article')}")
+
+
 def case_articles(run):
     """Against the scripted peer of PEER_PORT: test.list of three articles, the second by
     a blocked author; the first is slow to come and holds a form feed."""
     serve(run, int(os.environ["PEER_PORT"]))
-    run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nPoster 2 <p2@tarnwell.test>=\r\n")
+    run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nPoster 2 <p2@tarnwell.test>=\r\n"
+              "[Settings]\r\nArticleTextFont=" + NO_FACE + "\r\n")
     run.write("NEWS.GRP", "test.list\n")
     run.write("NEWS.RC", "test.list\n")
     run.start()
-    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
-    run.dump_until(lambda lines: None if [r[2] for r in rows(lines, "group")] == ["3"]
-                   else f"test.list not counted: {rows(lines, 'group')}")
-    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
-    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "article")] == ["Article 1", "Article 3"]
-                           else f"the article rows: {rows(lines, 'article')}")
+    open_group(run, [("test.list", "3")], ["Article 1", "Article 3"])
     # The blocked author's article is not listed (NEWS.RC marks it read at the end).
 
     # Article 3 asked for while article 1 still loads: refused with a box; article 1's
@@ -682,9 +688,13 @@ def case_articles(run):
     run.drive("command", FRAME, 32794, "sleep", 1000)
     expect(open(saved, "rb").read() == once + once, "Append To did not add the article")
 
-    # Article Font: OK writes the setting.
+    # Article Font: OK writes the dialog's font over a face no system has.
     run.drive("command", FRAME, 32789, "box", "Font", 30, "press", "Font", 1, "gone", "#32770|Font", 30)
-    expect(ini_value(run.ini, "Settings", "ArticleTextFont"), "no ArticleTextFont written")
+    until = time.time() + 10
+    while ini_value(run.ini, "Settings", "ArticleTextFont") in (NO_FACE, None) and time.time() < until:
+        time.sleep(0.3)
+    font = ini_value(run.ini, "Settings", "ArticleTextFont") or ""
+    expect(font != NO_FACE and len(font.split(",")) == 10, f"ArticleTextFont after OK: {font!r}")
     expect(run.close() == 0, "the program did not end with 0")
     rc = open(os.path.join(run.etc, "NEWS.RC")).read()
     expect(re.match(r"test\.list:? *1-3\b", rc), f"NEWS.RC: {rc!r}")
@@ -707,12 +717,7 @@ def case_local(run):
     run.write("NEWS.GRP", "")
     run.write("NEWS.RC", "")
     run.start()
-    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
-    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")] == ["test.dl"]
-                   else f"the local group: {rows(lines, 'group')}")
-    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
-    lines = run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "article")] == ["Plain", "N", "Binary"]
-                           else f"the local rows: {rows(lines, 'article')}")
+    open_group(run, [("test.dl", "4")], ["Plain", "N", "Binary"])
     run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D", "sleep", 500)
     expect("A local article." in run.drive("text", FRAME, ARTICLE_TEXT), "the local article's text")
     for row in (1, 2):
@@ -732,15 +737,8 @@ def case_server(run):
     run.write("NEWS.GRP", "test.a\n")
     run.write("NEWS.RC", "test.a\n")
     run.start()
-    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
-
-    def counted(lines):
-        found = [(r[3], r[2]) for r in rows(lines, "group")]
-        return None if found == [("test.a", "1"), ("test.dl", "1")] else f"the groups: {found}"
-    run.dump_until(counted, seconds=60)
     # The row of a long subject and author is drawn clipped; the dump has them whole.
-    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
-    lines = run.dump_until(lambda lines: None if len(rows(lines, "article")) == 1 else "no article row")
+    lines = open_group(run, [("test.a", "1"), ("test.dl", "1")], ["S" * 10000])
     row = rows(lines, "article")[0]
     expect(len(row[3]) == 10000 and len(row[4]) == 9998, f"the long row: {len(row[3])} {len(row[4])}")
     run.drive("sleep", 500)
@@ -763,10 +761,7 @@ def case_server(run):
     run.start()
     run.drive("wait", FRAME, 30, "box", "", 30, "post", FRAME, 16, 0, 0, "sleep", 500)
     run.drive("press", "", 1, check=False)
-    try:
-        code = run.proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = run.ended()
     expect(code == 0, f"Exit during the box: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the box: no place written")
 
@@ -791,10 +786,7 @@ def case_server(run):
     run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
                    else f"the connection pane: {field(lines, 'status1')}")
     run.drive("post", FRAME, 16, 0, 0)
-    try:
-        code = run.proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = run.ended()
     expect(code == 0, f"Exit during the download: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the download: no place written")
 
