@@ -667,6 +667,8 @@ def case_articles(run):
                            else "article 1's text has not come", seconds=60)
     expect(field(lines, "subject") == "Article 1", f"the header strip: {field(lines, 'subject')}")
     expect([r[1] for r in rows(lines, "article")] == ["1", "2"], f"the rows' icons: {rows(lines, 'article')}")
+    expect(menu(lines, 32827) == "grey" and menu(lines, 32828) == "on",
+           f"Next and Previous at the last row: {menu(lines, 32827)} {menu(lines, 32828)}")
     # Its form feed beeps twice.
     run.drive("sleep", 500)
     expect(run.test_log().count("beep ") - beeps == 2, f"the beeps: {run.test_log()[-200:]!r}")
