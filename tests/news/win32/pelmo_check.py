@@ -125,6 +125,15 @@ class Run:
             return None
 
 
+def eventually(check, what, seconds=30):
+    """Polls check() until it holds; fails with what when it does not in time."""
+    until = time.time() + seconds
+    while not check():
+        if time.time() > until:
+            fail(what)
+        time.sleep(0.3)
+
+
 def panes(lines):
     out = {}
     for line in lines:
@@ -654,8 +663,8 @@ def case_articles(run):
     # text comes under its own header strip, and article 3 stays the open row.
     # (Keys move the caret: an extended-selection list takes no LB_SETCURSEL.)
     run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
-    expect(run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <1.list@tarnwell.test>"),
-           "article 1 is not loading")
+    eventually(lambda: run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <1.list@tarnwell.test>"),
+               "article 1 is not loading")
     run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
     expect("Already loading an article" in run.drive("box", "Article load failed", 10), "no box for article 3")
     run.drive("press", "Article load failed", 1)
@@ -663,20 +672,21 @@ def case_articles(run):
     expect(run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <3.list@tarnwell.test>"),
            "article 1 came before article 3 was asked for; the peer's delay is too short")
     beeps = run.test_log().count("beep ")
-    lines = run.dump_until(lambda lines: None if "Body of article 1." in run.drive("text", FRAME, ARTICLE_TEXT)
-                           else "article 1's text has not come", seconds=60)
+    run.dump_until(lambda lines: None if "Body of article 1." in run.drive("text", FRAME, ARTICLE_TEXT)
+                   else "article 1's text has not come", seconds=60)
+    # (A dump of its own: the one before the text came may show the strip of the request.)
+    lines = run.dump()
     expect(field(lines, "subject") == "Article 1", f"the header strip: {field(lines, 'subject')}")
     expect([r[1] for r in rows(lines, "article")] == ["1", "2"], f"the rows' icons: {rows(lines, 'article')}")
     expect(menu(lines, 32827) == "grey" and menu(lines, 32828) == "on",
            f"Next and Previous at the last row: {menu(lines, 32827)} {menu(lines, 32828)}")
     # Its form feed beeps twice.
-    run.drive("sleep", 500)
-    expect(run.test_log().count("beep ") - beeps == 2, f"the beeps: {run.test_log()[-200:]!r}")
+    eventually(lambda: run.test_log().count("beep ") - beeps == 2, f"the beeps: {run.test_log()[-200:]!r}", 10)
 
     # Copy Article takes the whole text and gives the selection back.
     EM_GETSEL, EM_SETSEL = 0xB0, 0xB1
-    run.drive("sendto", FRAME, ARTICLE_TEXT, EM_SETSEL, 2, 5, "command", FRAME, 32785, "sleep", 500)
-    expect("The end." in run.drive("clipboard"), "Copy Article did not take the whole text")
+    run.drive("sendto", FRAME, ARTICLE_TEXT, EM_SETSEL, 2, 5, "command", FRAME, 32785)
+    eventually(lambda: "The end." in run.drive("clipboard"), "Copy Article did not take the whole text")
     expect(run.value("send", "sendto", FRAME, ARTICLE_TEXT, EM_GETSEL, 0, 0) == str(5 << 16 | 2),
            "Copy Article did not give the selection back")
 
@@ -684,17 +694,16 @@ def case_articles(run):
     saved = os.path.join(run.work, "SAVED.TXT")
     run.drive("command", FRAME, 0xE104, "box", "Save As", 30)
     run.drive("settext", "#32770|Save As", 1148, win(saved), "press", "Save As", 1, "gone", "#32770|Save As", 30)
-    once = open(saved, "rb").read() if os.path.exists(saved) else b""
-    expect(b"Body of article 1." in once, f"the saved file: {once[:80]!r}")
+    eventually(lambda: os.path.exists(saved) and b"The end." in open(saved, "rb").read(), "no saved file")
+    once = open(saved, "rb").read()
     expect(menu(run.dump(), 32794).startswith("on"), "Append To is grey after Save As")
-    run.drive("command", FRAME, 32794, "sleep", 1000)
-    expect(open(saved, "rb").read() == once + once, "Append To did not add the article")
+    run.drive("command", FRAME, 32794)
+    eventually(lambda: open(saved, "rb").read() == once + once, "Append To did not add the article")
 
     # Article Font: OK writes the dialog's font over a face no system has.
     run.drive("command", FRAME, 32789, "box", "Font", 30, "press", "Font", 1, "gone", "#32770|Font", 30)
-    until = time.time() + 10
-    while ini_value(run.ini, "Settings", "ArticleTextFont") in (NO_FACE, None) and time.time() < until:
-        time.sleep(0.3)
+    eventually(lambda: ini_value(run.ini, "Settings", "ArticleTextFont") not in (NO_FACE, None),
+               "no ArticleTextFont written", 10)
     font = ini_value(run.ini, "Settings", "ArticleTextFont") or ""
     expect(font != NO_FACE and len(font.split(",")) == 10, f"ArticleTextFont after OK: {font!r}")
     expect(run.close() == 0, "the program did not end with 0")
@@ -720,12 +729,12 @@ def case_local(run):
     run.write("NEWS.RC", "")
     run.start()
     open_group(run, [("test.dl", "4")], ["Plain", "N", "Binary"])
-    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D", "sleep", 500)
-    expect("A local article." in run.drive("text", FRAME, ARTICLE_TEXT), "the local article's text")
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    eventually(lambda: "A local article." in run.drive("text", FRAME, ARTICLE_TEXT), "the local article's text")
     for row in (1, 2):
-        run.drive("keys", FRAME, "28", "keys", FRAME, "0D", "sleep", 500)
-        lines = run.dump()
-        expect(rows(lines, "article")[row][1] == "2", f"row {row} is not open: {rows(lines, 'article')}")
+        run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
+        lines = run.dump_until(lambda lines: None if rows(lines, "article")[row][1] == "2"
+                               else f"row {row} is not open: {rows(lines, 'article')}")
     expect(field(lines, "status1") == "Offline", f"the connection pane: {field(lines, 'status1')}")
     expect(run.close() == 0, "the program did not end with 0")
 
