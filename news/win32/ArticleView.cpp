@@ -44,7 +44,8 @@ void Status(const char* text)
 
 }  // namespace
 
-CArticleListBox::CArticleListBox() : m_nLastIndex(0), m_nCharWidth(8), m_nCharHeight(16), m_pOwnerView(nullptr)
+CArticleListBox::CArticleListBox()
+    : m_nLastIndex(0), m_nCharWidth(8), m_nCharHeight(16), m_pOwnerView(nullptr), m_pOpen(nullptr)
 {
     m_strip.LoadBitmap(IDB_ARTICLE_STRIP);
 }
@@ -66,6 +67,12 @@ void CArticleListBox::RepaintRow(int index)
 
 int CArticleListBox::GetOpenIndex()
 {
+    if (!m_pOpen || !m_pOpen->m_bSelected)
+        return -1;
+    // The list is sorted by CompareItem, so the search is a binary one.
+    int found = FindStringExact(-1, reinterpret_cast<LPCSTR>(m_pOpen));
+    if (found != LB_ERR && ArticleAt(found) == m_pOpen)
+        return found;
     for (int i = 0; i < GetCount(); i++)
         if (CArticleInfo* a = ArticleAt(i))
             if (a->m_bSelected)
@@ -84,7 +91,8 @@ int CArticleListBox::SetOpenIndex(int index)
             RepaintRow(i);
         }
     }
-    if (CArticleInfo* a = ArticleAt(index)) {
+    m_pOpen = ArticleAt(index);
+    if (CArticleInfo* a = m_pOpen) {
         a->m_bSelected = TRUE;
         SetCaretIndex(index);
         RepaintRow(index);
@@ -155,8 +163,10 @@ int CArticleListBox::CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct)
     return CompareArticleRows(*a, *b, doc ? doc->GetSortKey() : 3);
 }
 
-void CArticleListBox::DeleteItem(LPDELETEITEMSTRUCT)
+void CArticleListBox::DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct)
 {
+    if (lpDeleteItemStruct && reinterpret_cast<CArticleInfo*>(lpDeleteItemStruct->itemData) == m_pOpen)
+        m_pOpen = nullptr;
     if (m_nLastIndex > 0)
         m_nLastIndex--;
 }

@@ -44,6 +44,11 @@ public:
     CArticleView* m_pOwnerView;
     CBitmap m_strip;
 
+private:
+    // The row SetOpenIndex opened, while it is listed: the frame asks for the open row at
+    // every idle moment, and a walk of every row costs a message a row.
+    CArticleInfo* m_pOpen;
+
 protected:
     DECLARE_MESSAGE_MAP()
 };

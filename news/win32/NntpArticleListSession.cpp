@@ -95,6 +95,10 @@ void CNntpArticleListSession::ShowFinishedWindow()
         m_pProgress->SetCaption("Displaying Articles");
         m_pProgress->SetText("Formatting articles");
     }
+    // The list draws the window's rows once, not once a row.
+    BOOL hold = m_pOwner && m_pOwner->m_hWnd;
+    if (hold)
+        m_pOwner->SetRedraw(FALSE);
     for (long long n = m_nWindowStart; n <= m_nWindowEnd; n++) {
         CArticleInfo* record = m_pGroup->FindArticle(static_cast<long>(n));
         if (!record)
@@ -103,6 +107,10 @@ void CNntpArticleListSession::ShowFinishedWindow()
             record->m_strMessageId.Empty();
         else
             SendToOwner(m_pOwner, WM_NEWS_LOADED, 0, reinterpret_cast<LPARAM>(record));
+    }
+    if (hold && m_pOwner->m_hWnd) {
+        m_pOwner->SetRedraw(TRUE);
+        m_pOwner->Invalidate();
     }
     // Later windows run without a display.
     EndProgress(m_pProgress);

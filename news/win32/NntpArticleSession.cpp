@@ -30,7 +30,9 @@ BOOL CNntpArticleSession::LoadArticle(const char* spec, const char* fileName, CW
         m_pProgress->SetCaption("Retrieving article");
         m_pProgress->SetText("...Loading article...");
     }
+    // Busy while it loads: a second request is refused rather than cutting into this reply.
     m_bLoading = TRUE;
+    m_bBusy = TRUE;
     if (SendCommand("ARTICLE " + m_strSpec + "\r\n"))
         return TRUE;
     // Not even started (no server, and no report from the base): the pane still hears of it.
@@ -84,6 +86,7 @@ const CString* CNntpArticleSession::OnArticleEnd(int code, const CString& line)
 void CNntpArticleSession::Finish(BOOL failed)
 {
     m_bLoading = FALSE;
+    m_bBusy = FALSE;
     EndProgress(m_pProgress);
     PostToOwner(m_pOwner, WM_NEWS_LOADED, failed ? 1 : 0, reinterpret_cast<LPARAM>(&m_strArticleFile));
 }
@@ -91,6 +94,7 @@ void CNntpArticleSession::Finish(BOOL failed)
 BOOL CNntpArticleSession::Cancel()
 {
     Disconnect();
+    m_bBusy = FALSE;
     PostToOwner(m_pOwner, WM_NEWS_LOADED, 1, reinterpret_cast<LPARAM>(&m_strArticleFile));
     return TRUE;
 }

@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     ON_MESSAGE(WM_NEWS_GROUPLIST, OnGroupListDone)
     ON_MESSAGE(WM_NEWS_LISTPROGRESS, OnGroupListProgress)
     ON_MESSAGE(WM_NEWS_POSTED, OnPostDone)
+    ON_MESSAGE(WM_NEWS_SHOWMESSAGE, OnShowMessage)
     ON_REGISTERED_MESSAGE(gPelmoDumpMessage, OnDumpState)
     FRAME_COMMAND(ID_NEW_SERVER, OnNewServer)
     FRAME_COMMAND(ID_RECONNECT, OnReconnect)
@@ -119,7 +120,7 @@ void Box(const char* text, const char* caption, unsigned type)
 
 }  // namespace
 
-CScrivaneFrame::CScrivaneFrame() : m_bClosePending(FALSE), m_nColumns(1)
+CScrivaneFrame::CScrivaneFrame() : m_bClosePending(FALSE), m_nColumns(1), m_bMessagePosted(FALSE)
 {
     NntpSession_SetClosePending(this);
 }
@@ -268,8 +269,27 @@ void CScrivaneFrame::OnSetFocus(CWnd* pOldWnd)
 
 void CScrivaneFrame::SetMessageText(LPCSTR text)
 {
+    // A load rewrites the text for every article it lists, and the bar paints itself on
+    // every new text: it takes the latest one when the messages of the moment are done.
+    m_strMessage = text ? text : "";
+    if (m_bMessagePosted)
+        return;
+    m_bMessagePosted = m_hWnd && PostMessage(WM_NEWS_SHOWMESSAGE);
+    if (!m_bMessagePosted)
+        ShowMessageText();
+}
+
+void CScrivaneFrame::ShowMessageText()
+{
     if (m_pStatusBar && m_pStatusBar->m_hWnd)
-        m_pStatusBar->SetWindowText(text);
+        m_pStatusBar->SetPaneText(0, m_strMessage);
+}
+
+LRESULT CScrivaneFrame::OnShowMessage(WPARAM, LPARAM)
+{
+    m_bMessagePosted = FALSE;
+    ShowMessageText();
+    return 0;
 }
 
 void CScrivaneFrame::SetStatusPane(LPCSTR text)
@@ -719,6 +739,7 @@ LRESULT CScrivaneFrame::OnPostDone(WPARAM wParam, LPARAM lParam)
 
 LRESULT CScrivaneFrame::OnDumpState(WPARAM, LPARAM)
 {
+    ShowMessageText();
     PelmoTestLog_DumpState(this);
     return 0;
 }

@@ -97,6 +97,8 @@ public:
     LRESULT OnGroupListProgress(WPARAM wParam, LPARAM lParam);
     LRESULT OnPostDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnDumpState(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowMessage(WPARAM wParam, LPARAM lParam);
+    void ShowMessageText();
 
     CSplitterWnd m_outer;
     CSplitterWnd m_inner;
@@ -105,6 +107,8 @@ public:
     CNntpPostSession m_postSession;
     CNntpGroupListSession m_groupListSession;
     int m_nColumns;   // the layout made: 1 side by side, else stacked
+    CString m_strMessage;    // the status text last set
+    BOOL m_bMessagePosted;   // its showing is on its way
 
 protected:
     DECLARE_MESSAGE_MAP()

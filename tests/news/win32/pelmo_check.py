@@ -26,7 +26,16 @@ and F6 from the text pane reach the group pane), deferred (against the scripted 
 of PEER_PORT: two deferred posts sent on Yes, only the one the server took leaves
 [Deferred Posts] and its file; in a second run a refused new post keeps its text as a PST
 file there), badini (junk places, splitter values, columns and fonts in Pelmo.INI: the
-program starts with its panes, closes and writes a place of four numbers).
+program starts with its panes, closes and writes a place of four numbers), articles
+(against the scripted peer of PEER_PORT: a blocked author's article left out, a second
+article asked for while the first loads refused with a box and the strip kept to the article
+that came, a form feed's two beeps, Copy Article keeping the selection, Save As then Append
+To, Article Font writing its setting), local (a local group from its download files, with
+NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server (against
+the scripted peer: Automatic on downloads before it checks, a subject and an author of
+10,000 characters, then a server that greets and closes, Exit while its box is up, a
+server that never greets, Exit during a download, and a
+server that refuses everything).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -47,6 +56,7 @@ STATUS = 59393
 GROUP_LIST = 1014
 ARTICLE_LIST = 1005
 ARTICLE_TEXT = 1007
+NO_FACE = "-13,0,0,0,400,0,0,0,0,No Such Face"
 QUIET = "[Servers]\r\nServer1=127.0.0.1\r\n[Download Options]\r\nAutomatic=0\r\n"
 
 
@@ -105,10 +115,23 @@ class Run:
     def close(self):
         """WM_CLOSE to the main window; the exit code (None when it did not end)."""
         self.drive("post", FRAME, 16, 0, 0)
+        return self.ended()
+
+    def ended(self, seconds=30):
+        """The exit code once the program ends (None when it does not in time)."""
         try:
-            return self.proc.wait(timeout=30)
+            return self.proc.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
             return None
+
+
+def eventually(check, what, seconds=30):
+    """Polls check() until it holds; fails with what when it does not in time."""
+    until = time.time() + seconds
+    while not check():
+        if time.time() > until:
+            fail(what)
+        time.sleep(0.3)
 
 
 def panes(lines):
@@ -225,10 +248,7 @@ def case_noserver(run):
     run.start()
     run.drive("box", "Scrivane Server Selection", 30)
     run.drive("press", "Scrivane Server Selection", 2)
-    try:
-        code = run.proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = run.ended()
     expect(code == 0, f"the program did not end after Cancel: {code}")
     expect(open(os.path.join(run.etc, "NEWS.RC")).read() == rc, "NEWS.RC changed")
 
@@ -248,10 +268,7 @@ def case_lookup(run):
     run.dump_until(lambda lines: None if field(lines, "status1") == "Connecting to newshost"
                    else f"the connection pane: {field(lines, 'status1')}", seconds=20)
     run.drive("post", FRAME, 16, 0, 0)
-    try:
-        code = run.proc.wait(timeout=40)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = run.ended(40)
     expect(code == 0, f"the program did not end by itself: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "no place written")
 
@@ -619,6 +636,182 @@ def case_text(run):
     expect(run.close() == 0, "the program did not end with 0")
 
 
+def open_group(run, groups, subjects):
+    """Once the group rows are (name, count) as given, Enter opens the first; the dump
+    once its article rows have those subjects."""
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == groups
+                   else f"the groups: {rows(lines, 'group')}", seconds=60)
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    return run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "article")] == subjects
+                          else f"the article rows: {rows(lines, 'article')}")
+
+
+def case_articles(run):
+    """Against the scripted peer of PEER_PORT: test.list of three articles, the second by
+    a blocked author; the first is slow to come and holds a form feed."""
+    serve(run, int(os.environ["PEER_PORT"]))
+    run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nPoster 2 <p2@tarnwell.test>=\r\n"
+              "[Settings]\r\nArticleTextFont=" + NO_FACE + "\r\n")
+    run.write("NEWS.GRP", "test.list\n")
+    run.write("NEWS.RC", "test.list\n")
+    run.start()
+    open_group(run, [("test.list", "3")], ["Article 1", "Article 3"])
+    # The blocked author's article is not listed (NEWS.RC marks it read at the end).
+
+    # Article 3 asked for while article 1 still loads: refused with a box; article 1's
+    # text comes under its own header strip, and article 3 stays the open row.
+    # (Keys move the caret: an extended-selection list takes no LB_SETCURSEL.)
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    eventually(lambda: run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <1.list@tarnwell.test>"),
+               "article 1 is not loading")
+    run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
+    expect("Already loading an article" in run.drive("box", "Article load failed", 10), "no box for article 3")
+    run.drive("press", "Article load failed", 1)
+    # The new request's loading text stays until the running load delivers.
+    expect(run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <3.list@tarnwell.test>"),
+           "article 1 came before article 3 was asked for; the peer's delay is too short")
+    beeps = run.test_log().count("beep ")
+    run.dump_until(lambda lines: None if "Body of article 1." in run.drive("text", FRAME, ARTICLE_TEXT)
+                   else "article 1's text has not come", seconds=60)
+    # (A dump of its own: the one before the text came may show the strip of the request.)
+    lines = run.dump()
+    expect(field(lines, "subject") == "Article 1", f"the header strip: {field(lines, 'subject')}")
+    expect([r[1] for r in rows(lines, "article")] == ["1", "2"], f"the rows' icons: {rows(lines, 'article')}")
+    expect(menu(lines, 32827) == "grey" and menu(lines, 32828) == "on",
+           f"Next and Previous at the last row: {menu(lines, 32827)} {menu(lines, 32828)}")
+    # Its form feed beeps twice.
+    eventually(lambda: run.test_log().count("beep ") - beeps == 2, f"the beeps: {run.test_log()[-200:]!r}", 10)
+
+    # Copy Article takes the whole text and gives the selection back.
+    EM_GETSEL, EM_SETSEL = 0xB0, 0xB1
+    run.drive("sendto", FRAME, ARTICLE_TEXT, EM_SETSEL, 2, 5, "command", FRAME, 32785)
+    eventually(lambda: "The end." in run.drive("clipboard"), "Copy Article did not take the whole text")
+    expect(run.value("send", "sendto", FRAME, ARTICLE_TEXT, EM_GETSEL, 0, 0) == str(5 << 16 | 2),
+           "Copy Article did not give the selection back")
+
+    # Save As, then Append To: the file holds the article twice.
+    saved = os.path.join(run.work, "SAVED.TXT")
+    run.drive("command", FRAME, 0xE104, "box", "Save As", 30)
+    run.drive("settext", "#32770|Save As", 1148, win(saved), "press", "Save As", 1, "gone", "#32770|Save As", 30)
+    eventually(lambda: os.path.exists(saved) and b"The end." in open(saved, "rb").read(), "no saved file")
+    once = open(saved, "rb").read()
+    expect(menu(run.dump(), 32794).startswith("on"), "Append To is grey after Save As")
+    run.drive("command", FRAME, 32794)
+    eventually(lambda: open(saved, "rb").read() == once + once, "Append To did not add the article")
+
+    # Article Font: OK writes the dialog's font over a face no system has.
+    run.drive("command", FRAME, 32789, "box", "Font", 30, "press", "Font", 1, "gone", "#32770|Font", 30)
+    eventually(lambda: ini_value(run.ini, "Settings", "ArticleTextFont") not in (NO_FACE, None),
+               "no ArticleTextFont written", 10)
+    font = ini_value(run.ini, "Settings", "ArticleTextFont") or ""
+    expect(font != NO_FACE and len(font.split(",")) == 10, f"ArticleTextFont after OK: {font!r}")
+    expect(run.close() == 0, "the program did not end with 0")
+    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    expect(re.match(r"test\.list:? *1-3\b", rc), f"NEWS.RC: {rc!r}")
+
+
+def case_local(run):
+    """A local group from its download files, with no server: a plain article, one with
+    NULs and no blank line, 1 MiB of binary after its head, and one whose file is gone."""
+    files = {1: b"From: a@tarnwell.test\r\nSubject: Plain\r\nMessage-ID: <l1@x>\r\n\r\nA local article.\r\n",
+             2: b"From: b@tarnwell.test\r\nSubject: N\0ULs\r\nMessage-ID: <l2@x>\r\nNo blank line\0 here\r\n",
+             3: b"From: c@tarnwell.test\r\nSubject: Binary\r\nMessage-ID: <l3@x>\r\n\r\n"
+                + bytes(range(256)) * 4096}
+    keys = ""
+    for number in (1, 2, 3, 4):
+        path = os.path.join(run.etc, f"DL{number}.TXT")
+        if number in files:
+            open(path, "wb").write(files[number])
+        keys += f"{win(path)}={number}\r\n"
+    run.write("Pelmo.INI", QUIET + "[Downloaded Groups]\r\ntest.dl=4\r\n[test.dl]\r\n" + keys)
+    run.write("NEWS.GRP", "")
+    run.write("NEWS.RC", "")
+    run.start()
+    open_group(run, [("test.dl", "4")], ["Plain", "N", "Binary"])
+    run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
+    eventually(lambda: "A local article." in run.drive("text", FRAME, ARTICLE_TEXT), "the local article's text")
+    for row in (1, 2):
+        run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
+        lines = run.dump_until(lambda lines: None if rows(lines, "article")[row][1] == "2"
+                               else f"row {row} is not open: {rows(lines, 'article')}")
+    expect(field(lines, "status1") == "Offline", f"the connection pane: {field(lines, 'status1')}")
+    expect(run.close() == 0, "the program did not end with 0")
+
+
+def case_server(run):
+    """Against the scripted peer of PEER_PORT: Automatic on downloads test.dl before it
+    checks test.a; a subject and an author of 10,000 characters; then a server that
+    greets and closes."""
+    serve(run, int(os.environ["PEER_PORT"]))
+    run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
+    run.write("NEWS.GRP", "test.a\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    # The row of a long subject and author is drawn clipped; the dump has them whole.
+    lines = open_group(run, [("test.a", "1"), ("test.dl", "1")], ["S" * 10000])
+    row = rows(lines, "article")[0]
+    expect(len(row[3]) == 10000 and len(row[4]) == 9998, f"the long row: {len(row[3])} {len(row[4])}")
+    run.drive("sleep", 500)
+    expect(run.proc.poll() is None, "the long row ended the program")
+    expect(run.close() == 0, "the first run did not end with 0")
+
+    # A server that greets and closes: the group stays uncounted, the program runs on.
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    run.drive("wait", FRAME, 30)
+    expect("Remote host closed the connection" in run.drive("box", "", 30), "no box for the closed connection")
+    run.drive("press", "", 1, "sleep", 500)
+    lines = run.dump()
+    expect([(r[2], r[4]) for r in rows(lines, "group")] == [("???", "grey")], f"the group: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the second run did not end with 0")
+
+    # Exit while that box is up, inside the session's handler: no crash, the place kept.
+    os.remove(run.ini)
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    run.drive("wait", FRAME, 30, "box", "", 30, "post", FRAME, 16, 0, 0, "sleep", 500)
+    run.drive("press", "", 1, check=False)
+    code = run.ended()
+    expect(code == 0, f"Exit during the box: {code}")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the box: no place written")
+
+    # A server that never greets: Exit ends the wait and the program.
+    os.remove(run.ini)
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    run.drive("wait", FRAME, 30)
+    # Connected counts as greeted for the connection pane; the group stays uncounted.
+    lines = run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
+                           else f"the connection pane: {field(lines, 'status1')}")
+    expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group: {rows(lines, 'group')}")
+    expect(run.close() == 0, "Exit while the server never greets")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit while the server never greets: no place written")
+
+    # Exit during the download, its GROUP waiting for a reply (its progress dialog made
+    # before the frame shows stays hidden).
+    os.remove(run.ini)
+    run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
+    run.start()
+    run.drive("wait", FRAME, 30)
+    run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
+                   else f"the connection pane: {field(lines, 'status1')}")
+    run.drive("post", FRAME, 16, 0, 0)
+    code = run.ended()
+    expect(code == 0, f"Exit during the download: {code}")
+    expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the download: no place written")
+
+    # A server that refuses everything, from its greeting on: its line in a box.
+    run.write("Pelmo.INI", QUIET)
+    run.start()
+    box = run.drive("box", "", 30)
+    expect("502" in box, f"the refusal's box: {box}")
+    run.drive("press", "", 1, "sleep", 500)
+    lines = run.dump()
+    expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group after the refusal: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the refused run did not end with 0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -637,7 +830,8 @@ def main():
          "followup": lambda run: case_read(run, post=True), "run": case_run,
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
-         "deferred": case_deferred, "badini": case_badini}[args.case](run)
+         "deferred": case_deferred, "badini": case_badini, "articles": case_articles,
+         "local": case_local, "server": case_server}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
