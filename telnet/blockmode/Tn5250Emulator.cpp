@@ -150,7 +150,7 @@ int Tn5250ResetBlock(int columns, int rows) {
     b->KeyboardLocked = 1;
     b->MessageLight = 0;
     Tn5250ShowLockIndicator(true);
-    Tn5250ShowMessageIndicator(false);
+    Tn5250ShowMessageWaiting(false);
     b->AlternateRows = 27;
     b->AlternateColumns = 132;
     b->AlternateCells = TN5250_MAX_CELLS;

@@ -116,16 +116,31 @@ void Tn5250PaintAttrRun(int address, int count, uint8_t attribute);
 // 1; or 0 with *sense set (0x10050122) for an address outside the screen.
 int Tn5250SetCursor(int address, uint32_t* sense);
 
-// The presentation: blanks the 5250 screen's cells; keeps the indicator and alarm state;
-// invalidates the rows changed since the last refresh; places the caret at the cursor.
-void Tn5250ClearScreen();
-void Tn5250PaintCells(int address, int count);
-void Tn5250MarkChanged(int first, int last);
-void Tn5250ShowLockIndicator(bool on);
-void Tn5250ShowMessageIndicator(bool on);
-void Tn5250Alarm(int deferred);
+// The presentation. Display flags per attribute byte 0x20-0x3F (bits 0-3 colour, 0x10
+// reverse, 0x20 underline, 0x40 blink, 0x80 column separator; 8 non-display).
+extern const uint16_t Tn5250AttributeTable[32];
+// The cell word of display flags over a colour map (entry 9 the background); *blinkChanged
+// (may be null) is set when the blink bit differs from the old word's. The session shell
+// recolours with it after new colours, and with the blank pair for flags 8.
+uint16_t Tn5250CellAttributeWith(const uint8_t* colorMap, uint16_t flags, uint16_t oldAttribute,
+                                 int16_t* blinkChanged);
+uint16_t Tn5250BlankAttribute(const uint8_t* colorMap);
+// The same over the current block and session.
+uint16_t Tn5250CellAttribute(uint16_t flags, uint16_t oldAttribute);
+// count positions from start into the cells (wrapping to 0); characters null gives blanks;
+// step 1 one flags word per position, 0 one for all. The end address.
+int Tn5250PaintCells(int start, const uint8_t* characters, const uint16_t* flags, int count, int step);
+// Positions from the planes with the flags of their attribute-plane entries (attribute
+// bytes blank); hidden paints them all blank.
+void Tn5250PaintPlanes(int start, int count, bool hidden = false);
 void Tn5250Refresh();
-void Tn5250PlaceCaret();
+void Tn5250RepaintChanged();
+void Tn5250ClearScreen();
+void Tn5250PlaceCaret(int address);
+void Tn5250ShowLockIndicator(bool on);
+void Tn5250ShowInsertIndicator(bool on);
+void Tn5250ShowMessageWaiting(bool on);
+void Tn5250Alarm(int deferred);
 
 // Text-assist mode, not built yet: the calls the 5250 side makes of it.
 void TextAssistReset();

@@ -123,11 +123,11 @@ void Dispatch(const uint8_t* data, int length) {
             break;
         case 11:
             b.MessageLight = 1;
-            Tn5250ShowMessageIndicator(true);
+            Tn5250ShowMessageWaiting(true);
             break;
         case 12:
             b.MessageLight = 0;
-            Tn5250ShowMessageIndicator(false);
+            Tn5250ShowMessageWaiting(false);
             break;
         default: break;
         }
@@ -646,7 +646,7 @@ void Tn5250ClearUnit(bool alternate) {
     Tn5250ClearFieldNumbers(0, TN5250_MAX_CELLS - 1);
     Tn5250ClearScreen();
     b.Cursor = 0;
-    Tn5250PlaceCaret();
+    Tn5250PlaceCaret(0);
 }
 
 void Tn5250ClearErrorLine() {
@@ -656,7 +656,7 @@ void Tn5250ClearErrorLine() {
         return;
     memset(b.EbcdicPlane + line, 0, b.Columns);
     memset(b.DisplayPlane + line, ' ', b.Columns);
-    Tn5250PaintCells(line, b.Columns);
+    Tn5250PaintPlanes(line, b.Columns);
 }
 
 void Tn5250UnrestrictCursor() {
