@@ -185,15 +185,22 @@ const uint8_t* StartField(const uint8_t* p, const uint8_t* end, uint32_t* sense)
     return q + 3;
 }
 
-// A structure of a Write To Display structured field: consumed by its length until the
-// windows and selection fields are built.
+// A structure of a Write To Display structured field, to its handler by type.
 const uint8_t* WdsfStructure(const uint8_t* lengthBytes, const uint8_t* end, uint32_t* sense) {
-    const int length = lengthBytes[0] << 8 | lengthBytes[1];
-    if (end - lengthBytes < length) {
-        *sense = SENSE_COMMAND;
-        return lengthBytes;
-    }
-    return lengthBytes + length;
+    using Handler = const uint8_t* (*)(const uint8_t*, const uint8_t*, uint32_t*);
+    static const struct {
+        uint8_t type;
+        Handler handler;
+    } kHandlers[] = {
+        {0x50, Tn5250WdsfSelectionField}, {0x51, Tn5250WdsfCreateWindow},    {0x52, Tn5250WdsfWindowCursor},
+        {0x53, Tn5250WdsfScrollBar},      {0x58, Tn5250WdsfRemoveSelection}, {0x59, Tn5250WdsfRemoveWindow},
+        {0x5B, Tn5250WdsfRemoveScrollBar}, {0x5F, Tn5250WdsfRemoveAll},
+    };
+    for (const auto& h : kHandlers)
+        if (h.type == lengthBytes[3])
+            return h.handler(lengthBytes, end, sense);
+    *sense = SENSE_SF_CLASS;
+    return lengthBytes;
 }
 }  // namespace
 

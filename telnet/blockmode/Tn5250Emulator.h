@@ -113,6 +113,31 @@ void Tn5250NullInputFields();
 void Tn5250PaintRange(int start, int end);
 void Tn5250PaintAttrRun(int address, int count, uint8_t attribute);
 
+// The structured fields of class 0xD9, each given its length bytes: the position after
+// the structure, or s with *sense set.
+const uint8_t* Tn5250WdsfSelectionField(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfCreateWindow(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfWindowCursor(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfScrollBar(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveSelection(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveWindow(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveScrollBar(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveAll(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+// Frees the record (its entry becomes an empty bypass field); the next record.
+Tn5250ConstructRecord* Tn5250FreeGuiConstruct(Tn5250ConstructRecord* record);
+void Tn5250FreeGuiConstructs();
+void Tn5250FreeWindows();
+void Tn5250RemoveConstructAt(int row, int column, int kind);
+void Tn5250RemoveWindowAt(int row, int column);
+// A scroll-bar entry's four read bytes into out: 4.
+int Tn5250ScrollBarReadData(int i, uint8_t* out);
+int Tn5250ConstructCount();
+// The cursor bounds: rows and columns, 1-based, exclusive.
+int Tn5250CursorTop();
+int Tn5250CursorBottom();
+int Tn5250CursorRight();
+int Tn5250CursorLeft();
+
 // 1; or 0 with *sense set (0x10050122) for an address outside the screen.
 int Tn5250SetCursor(int address, uint32_t* sense);
 
