@@ -387,34 +387,32 @@ const uint8_t* Tn5250WdsfScrollBar(const uint8_t* s, const uint8_t* end, uint32_
     return s + length;
 }
 
-const uint8_t* Tn5250WdsfRemoveSelection(const uint8_t* s, const uint8_t* end, uint32_t* sense) {
-    const int length = Checked(s, end, 5, sense);
+namespace {
+// A removal: its length checked, then the remover with the construct's position.
+const uint8_t* Removal(const uint8_t* s, const uint8_t* end, uint32_t* sense, int minimum,
+                       void (*remove)(int row, int column)) {
+    const int length = Checked(s, end, minimum, sense);
     if (length == 0)
         return s;
     int r, c;
     Origin(&r, &c);
-    Tn5250RemoveConstructAt(r, c + 1, CONSTRUCT_SELECTION);
+    remove(r, c + 1);
     return s + length;
+}
+void RemoveSelection(int row, int column) { Tn5250RemoveConstructAt(row, column, CONSTRUCT_SELECTION); }
+void RemoveScrollBar(int row, int column) { Tn5250RemoveConstructAt(row, column, CONSTRUCT_SCROLL_BAR); }
+}  // namespace
+
+const uint8_t* Tn5250WdsfRemoveSelection(const uint8_t* s, const uint8_t* end, uint32_t* sense) {
+    return Removal(s, end, sense, 5, RemoveSelection);
 }
 
 const uint8_t* Tn5250WdsfRemoveWindow(const uint8_t* s, const uint8_t* end, uint32_t* sense) {
-    const int length = Checked(s, end, 6, sense);
-    if (length == 0)
-        return s;
-    int r, c;
-    Origin(&r, &c);
-    Tn5250RemoveWindowAt(r, c + 1);
-    return s + length;
+    return Removal(s, end, sense, 6, Tn5250RemoveWindowAt);
 }
 
 const uint8_t* Tn5250WdsfRemoveScrollBar(const uint8_t* s, const uint8_t* end, uint32_t* sense) {
-    const int length = Checked(s, end, 5, sense);
-    if (length == 0)
-        return s;
-    int r, c;
-    Origin(&r, &c);
-    Tn5250RemoveConstructAt(r, c + 1, CONSTRUCT_SCROLL_BAR);
-    return s + length;
+    return Removal(s, end, sense, 5, RemoveScrollBar);
 }
 
 const uint8_t* Tn5250WdsfRemoveAll(const uint8_t* s, const uint8_t* end, uint32_t* sense) {

@@ -388,39 +388,28 @@ void Tn5250EraseInputFields() {
     Tn5250GoToNextInputField();
 }
 
-int Tn5250CheckModulus10(int field) {
+namespace {
+// The self-check sum from the field's last position back: weights 1, 2, 1, 2 ... (a product
+// of weight 2 and a digit of 5 or more less 9) for modulus 10; 1 to 7, then 2 to 7 again,
+// for modulus 11. A DUP byte passes at once.
+bool SelfCheck(int field, int modulus) {
     const Tn5250Block& b = B();
     int sum = 0, weight = 1;
     for (int p = Tn5250FieldEnd(field) - 1; p >= Tn5250FieldStart(field); --p) {
         const uint8_t byte = b.EbcdicPlane[p];
         if (byte == 0x1C)
-            return 1;
-        const int digit = byte & 0x0F;
-        if (digit < 10) {
-            int product = weight * digit;
-            if (weight == 2 && digit >= 5)
-                product -= 9;
-            sum += product;
-        }
-        weight = weight == 1 ? 2 : 1;
-    }
-    return sum % 10 == 0;
-}
-
-int Tn5250CheckModulus11(int field) {
-    const Tn5250Block& b = B();
-    int sum = 0, weight = 1;
-    for (int p = Tn5250FieldEnd(field) - 1; p >= Tn5250FieldStart(field); --p) {
-        const uint8_t byte = b.EbcdicPlane[p];
-        if (byte == 0x1C)
-            return 1;
+            return true;
         const int digit = byte & 0x0F;
         if (digit < 10)
-            sum += weight * digit;
-        weight = weight == 7 ? 2 : weight + 1;
+            sum += weight * digit - (modulus == 10 && weight == 2 && digit >= 5 ? 9 : 0);
+        weight = modulus == 10 ? 3 - weight : weight == 7 ? 2 : weight + 1;
     }
-    return sum % 11 == 0;
+    return sum % modulus == 0;
 }
+}  // namespace
+
+int Tn5250CheckModulus10(int field) { return SelfCheck(field, 10); }
+int Tn5250CheckModulus11(int field) { return SelfCheck(field, 11); }
 
 int Tn5250CheckFieldsBeforeAid() {
     Tn5250Block& b = B();

@@ -66,12 +66,7 @@ Tn5250FactMap Run(const std::string& commands, bool alternate = false) {
     for (int p = cells; p <= TN5250_MAX_CELLS; ++p)
         spoilt += (b.EbcdicPlane[p] != kSentinel) + (b.DisplayPlane[p] != kSentinel);
     facts["spoilt"] = std::to_string(spoilt);
-    std::string sense;
-    if (sent.size() >= 14 && (static_cast<uint8_t>(sent[7]) & 0x80)) {
-        for (int i = 10; i < 14; ++i)
-            sense += Tn5250Hex(static_cast<uint8_t>(sent[i]));
-    }
-    facts["sense"] = sense;
+    facts["sense"] = Tn5250SenseOf(sent);
     return facts;
 }
 

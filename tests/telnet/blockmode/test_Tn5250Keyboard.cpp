@@ -46,6 +46,17 @@ struct Keyboard {
             run({BK_DATA, static_cast<uint8_t>(c)});
     }
     void key(uint8_t code) { run({code}); }
+    // Characters typed; a byte below 0x20 is that key's code, one of 0x80 and above the
+    // code 0x80 below it (K below).
+    void press(const std::string& keys) {
+        for (char ch : keys) {
+            const uint8_t code = static_cast<uint8_t>(ch);
+            if (code < 0x20 || code >= 0x80)
+                key(code >= 0x80 ? static_cast<uint8_t>(code - 0x80) : code);
+            else
+                type(std::string(1, ch));
+        }
+    }
     Tn5250Block& block() { return *reinterpret_cast<Tn5250Block*>(s.f.memory.blocks[EmulatorSlots[0].StateHandle].bytes.data()); }
     // The EBCDIC bytes of n positions from address, "." for a null.
     std::string bytes(int address, int n) {
@@ -93,13 +104,7 @@ void Check(const std::vector<Case>& cases) {
         SCOPED_TRACE(c.name);
         Keyboard k;
         k.at(c.cursor);
-        for (char ch : c.keys) {
-            const uint8_t code = static_cast<uint8_t>(ch);
-            if (code < 0x20 || code >= 0x80)
-                k.key(code >= 0x80 ? static_cast<uint8_t>(code - 0x80) : code);
-            else
-                k.type(std::string(1, ch));
-        }
+        k.press(c.keys);
         EXPECT_EQ(k.bytes(c.field, c.length), c.bytes);
         if (c.cursorAfter >= 0) {
             EXPECT_EQ(k.block().Cursor, c.cursorAfter);
@@ -247,13 +252,7 @@ TEST(Tn5250Keyboard, CursorKeys) {
         SCOPED_TRACE(r.name);
         Keyboard k;
         k.at(r.cursor);
-        for (char ch : r.keys) {
-            const uint8_t code = static_cast<uint8_t>(ch);
-            if (code < 0x20 || code >= 0x80)
-                k.key(code >= 0x80 ? static_cast<uint8_t>(code - 0x80) : code);
-            else
-                k.type(std::string(1, ch));
-        }
+        k.press(r.keys);
         EXPECT_EQ(k.block().Cursor, r.after);
         EXPECT_EQ(k.records(), r.sent);
     }

@@ -16,11 +16,7 @@
 #include <string>
 
 #include "telnet/blockmode/Tn5250Emulator.h"
-#include "telnet/engine/EmulatorTable.h"
-#include "telnet/engine/win32/ScreenPaint.h"
-#include "telnet/engine/win32/Win32Seams.h"
-#include "telnet/shell/SessionShell.h"
-#include "telnet/shell/win32/TerminalStart.h"
+#include "tests/telnet/blockmode/win32/BenchWindow.h"
 
 namespace {
 HWND gSession;
@@ -32,18 +28,8 @@ struct CountingTerminal : Win32TerminalWindow {
     }
 };
 CountingTerminal gTerminal;
-struct OneSessionShell : Win32Shell {
-    int windowSession(TnWindow) override { return 0; }
-};
-OneSessionShell gShell;
-
-LRESULT CALLBACK SessionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        SessionPaint(window, 0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+BenchOneSessionShell gShell;
+BenchWindow gWindow;
 
 std::string Record(const std::string& data) {
     const size_t n = data.size() + 10;
@@ -72,42 +58,17 @@ void Feed(const std::string& record) {
 
 int main(int argc, char** argv) {
     const int records = argc > 1 ? atoi(argv[1]) : 200;
-    Engine_InstallWin32(&gTerminal, &gShell);
-    if (!LiveSessionsAllocate())
+    if (!gWindow.start(&gTerminal, &gShell, "5250", EM_5250))
         return 2;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = "BenchMain";
-    RegisterClassA(&c);
-    c.lpfnWndProc = SessionProc;
-    c.cbWndExtra = 2;
-    c.lpszClassName = "BenchSession";
-    RegisterClassA(&c);
-    HWND main = CreateWindowA("BenchMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, instance,
-                              nullptr);
-    char programDir[MAX_PATH];
-    ProgramDirectory(programDir, sizeof programDir);
-    if (TerminalResourcesStart(main, programDir, "") != 0)
-        return 2;
-    gSession = CreateWindowA("BenchSession", "5250", WS_POPUP | WS_VISIBLE, 20, 20, 640, 400, nullptr, nullptr,
-                             instance, nullptr);
-    SetWindowWord(gSession, 0, 0);
+    gSession = gWindow.session;
     SessionRecord& r = LiveSessions[0];
-    r.Window = ToTnWindow(gSession);
-    r.Emulator = &EmulatorTable[EM_5250];
-    r.EmulatorIndex = EM_5250;
-    r.FontWidth = 8, r.FontHeight = 13;
-    r.HScrollPos = r.VScrollPos = -1;
     r.TN5250Col132Em1 = 1;
     r.TranslationTableHandle = EngineMemory().globalAlloc(512);
     r.Translation = static_cast<uint8_t*>(EngineMemory().globalLock(r.TranslationTableHandle));
     if (!Tn5250Open(ToTnWindow(gSession), 0))
         return 1;
     Feed(Record(std::string("\x04\x20\x00", 3)));
-    SetWindowPos(gSession, nullptr, 0, 0, r.CellWidth * r.Columns, r.CellHeight * r.Rows, SWP_NOMOVE | SWP_NOZORDER);
-    r.ViewEndColumn = static_cast<int16_t>(r.Columns - 1), r.ViewEndRow = static_cast<int16_t>(r.Rows - 1);
+    gWindow.fitGrid();
     const std::string screens[2] = {Screen('\xC1'), Screen('\xD1')};
     Feed(screens[1]);
     UpdateWindow(gSession);
@@ -124,9 +85,6 @@ int main(int argc, char** argv) {
            static_cast<double>(gTerminal.invalidations - invalidations) / records, (ScreenPaintTextOuts - texts) / records,
            screens[0].size());
     Tn5250Close(ToTnWindow(gSession), 0);
-    DeleteSessionFonts(&r);
-    DestroyWindow(gSession);
-    TerminalResourcesEnd(programDir);
-    LiveSessionsFree();
+    gWindow.end();
     return 0;
 }
