@@ -258,6 +258,55 @@ TEST(Tn5250Keyboard, CursorKeys) {
     }
 }
 
+TEST(Tn5250Keyboard, TheEditingBackspacesAndKillWords) {
+    struct Row {
+        const char* name;
+        int cursor;
+        std::string keys;
+        int field, length;
+        std::string bytes;
+        int after;
+    };
+    const std::vector<Row> rows = {
+        {"Kill Word takes the word at the cursor", Start(13), "AB CD" + K(BK_BACKTAB) + K(BK_KILL_WORD), Start(13), 5,
+         "40c3c4..", Start(13)},
+        {"Backward Kill Word takes the word before the cursor", Start(13), "AB C" + K(BK_BACKWARD_KILL_WORD),
+         Start(13), 5, "c1c240..", Start(13) + 3},
+        {"DP Backspace from a field's first position: the field before, nothing deleted", Start(13),
+         "A" + K(BK_BACKTAB) + K(BK_DP_BACKSPACE), Start(13), 1, "c1", Start(12) + 2},
+        {"Field Backspace from a field's first position: the last segment before, its last character deleted",
+         Start(10), "ABCDEFGHI" + K(BK_FIELD_BACKSPACE), Start(12), 3, "c7c8.", Start(12) + 2},
+        {"Field Backspace inside a field deletes the character before", Start(13), "AB" + K(BK_FIELD_BACKSPACE),
+         Start(13), 3, "c1..", Start(13) + 1},
+        {"SP Backspace in insert mode deletes", Start(13), "AB" + K(BK_INSERT) + K(BK_SP_BACKSPACE), Start(13), 3,
+         "c1..", Start(13) + 1},
+        {"Delete on a bypass field does nothing", Start(8), K(BK_DELETE), Start(8), 1, ".", Start(8)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Keyboard k;
+        k.at(r.cursor);
+        k.press(r.keys);
+        EXPECT_EQ(k.bytes(r.field, r.length), r.bytes);
+        EXPECT_EQ(k.block().Cursor, r.after);
+        EXPECT_EQ(k.records(), "");
+    }
+}
+
+TEST(Tn5250Keyboard, ASysReqBeforeAnyHostRecord) {
+    Tn5250Session s;
+    s.sent();
+    {
+        Tn5250Entry e(FakeWindow(0), 0);
+        const uint8_t sysreq = BK_SYSREQ;
+        Tn5250DispatchKey(&sysreq, 1);
+    }
+    const std::string sent = s.sent();
+    ASSERT_EQ(sent.size(), 12u);
+    EXPECT_EQ(Tn5250Hex(static_cast<uint8_t>(sent[2])) + Tn5250Hex(static_cast<uint8_t>(sent[3])), "12a0");
+    EXPECT_EQ(static_cast<uint8_t>(sent[7]), 0x04);
+}
+
 TEST(Tn5250Keyboard, EndAndTheBackspaces) {
     Keyboard k;
     k.at(Start(13));

@@ -130,6 +130,12 @@ TEST(Tn5250Presentation, OneInvalidationPerRecordAndNoneWhenUnchanged) {
     EXPECT_EQ(Invalidations(s), (std::vector<std::string>{"invalidate 0,312,8,324"}));
     Feed(s, Tn5250Record(3, Wtd(Sba(27, 132) + H({0xC1}))));
     EXPECT_EQ(Invalidations(s), (std::vector<std::string>{"invalidate 1048,312,1056,336"}));
+    // One key, one rectangle: its cell.
+    Feed(s, Tn5250Record(3, H({0x04, 0x40, 0x04, 0x11, 0x00, 0x08, 0x11, 0x02, 0x01, 0x1D, 0x40, 0x00, 0x20, 0x00,
+                               0x05})));
+    Invalidations(s);
+    Tn5250Key(FakeWindow(0), 0, 'a', 1, 30, 0, 0);
+    EXPECT_EQ(Invalidations(s), (std::vector<std::string>{"invalidate 8,12,16,24"}));
     s.expectUnlocked("refresh");
 }
 
