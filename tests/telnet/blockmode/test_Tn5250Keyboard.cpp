@@ -293,6 +293,53 @@ TEST(Tn5250Keyboard, TheEditingBackspacesAndKillWords) {
     }
 }
 
+TEST(Tn5250Keyboard, TheCursorFlagLinksAndNewLine) {
+    const std::string unlock = H({0x04, 0x40, 0x04, 0x11, 0x00, 0x08});
+    const std::string two = Sba(4, 30) + H({0x1D, 0x40, 0x00, 0x20, 0x00, 0x05}) + Sba(5, 10) +
+                            H({0x1D, 0x40, 0x00, 0x20, 0x00, 0x05});
+    struct Row {
+        const char* name;
+        std::string screen;
+        int cursor;
+        std::string keys;
+        int after;
+    };
+    // Fields at (5, 10) and (4, 30), the header's cursor flag on: the kept column.
+    const int a = 4 * 80 + 10, b = 3 * 80 + 30;
+    const std::vector<Row> rows = {
+        {"with the cursor flag, Up lands on the start of the field above", unlock + H({0x01, 0x01, 0x10}) + two, a,
+         K(BK_UP), b},
+        {"and the following Down keeps the column", unlock + H({0x01, 0x01, 0x10}) + two, a, K(BK_UP) + K(BK_DOWN),
+         a},
+        {"without the flag Up goes to the row above", unlock + two, a, K(BK_UP), a - 80},
+        {"links on: Tab follows the progression", unlock + Field(2, 0x40, 0x00, 3, H({0x88, 0x03})) +
+         Field(3, 0x40, 0x00, 3) + Field(4, 0x40, 0x00, 3), Start(2), K(BK_TAB), Start(4)},
+        {"links off: Tab the next field", unlock + Field(2, 0x40, 0x00, 3) + Field(3, 0x40, 0x00, 3) +
+         Field(4, 0x40, 0x00, 3), Start(2), K(BK_TAB), Start(3)},
+        {"a link to itself", unlock + Field(2, 0x40, 0x00, 3, H({0x88, 0x01})) + Field(3, 0x40, 0x00, 3), Start(2),
+         K(BK_TAB) + K(BK_TAB), Start(2)},
+        {"a link beyond the table", unlock + Field(2, 0x40, 0x00, 3, H({0x88, 0x09})) + Field(3, 0x40, 0x00, 3),
+         Start(2), K(BK_TAB), Start(3)},
+        {"New Line in a continued field: its next segment", kScreen, Start(10) + 1, K(BK_NEW_LINE), Start(11)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Keyboard k(r.screen);
+        k.at(r.cursor);
+        k.press(r.keys);
+        EXPECT_EQ(k.block().Cursor, r.after);
+        EXPECT_EQ(k.records(), "");
+    }
+}
+
+TEST(Tn5250Keyboard, CentFollowsTheKeyboardCodePage) {
+    Keyboard k;
+    k.at(Start(13));
+    k.key(BK_CENT);
+    EXPECT_EQ(k.bytes(Start(13), 1), "4a");
+    EXPECT_EQ(k.block().DisplayPlane[Start(13)], 155);
+}
+
 TEST(Tn5250Keyboard, ASysReqBeforeAnyHostRecord) {
     Tn5250Session s;
     s.sent();
