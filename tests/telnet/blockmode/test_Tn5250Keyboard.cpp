@@ -332,6 +332,35 @@ TEST(Tn5250Keyboard, TheCursorFlagLinksAndNewLine) {
     }
 }
 
+TEST(Tn5250Keyboard, TypingOnAnAttributeTheLastPositionAndAFullContinuedField) {
+    // An attribute byte inside a field: typed over, the positions after it take the field's.
+    Keyboard k(kScreen.substr(0, kScreen.size() - 4) + Sba(13, 5) + H({0x22}) + H({0x04, 0x52, 0x00, 0x00}));
+    k.at(Start(13) + 2);
+    EXPECT_EQ(k.block().AttributePlane[Start(13) + 3], 0x22);
+    k.type("A");
+    EXPECT_EQ(k.bytes(Start(13) + 2, 1), "c1");
+    EXPECT_EQ(k.block().AttributePlane[Start(13) + 3], 0x20);
+    // A field that ends the screen: past its last position the cursor wraps to it again.
+    Keyboard last(H({0x04, 0x40, 0x04, 0x11, 0x00, 0x08, 0x11, 0x18, 0x4B, 0x1D, 0x40, 0x00, 0x20, 0x00, 0x05}));
+    last.at(1915);
+    last.type("ABCDE");
+    EXPECT_EQ(last.bytes(1915, 5), "c1c2c3c4c5");
+    EXPECT_EQ(last.block().Cursor, 1915);
+    EXPECT_EQ(last.records(), "");
+    // Insert into a full continued field: refused with the alarm, no code, nothing moved.
+    Keyboard full;
+    full.at(Start(10));
+    full.type("ABCDEFGHI");
+    const int beeps = full.s.f.shell.beeps;
+    full.at(Start(10));
+    full.key(BK_INSERT);
+    full.type("X");
+    EXPECT_EQ(full.bytes(Start(10), 3) + full.bytes(Start(12), 3), "c1c2c3c7c8c9");
+    EXPECT_EQ(full.s.f.shell.beeps, beeps + 1);
+    EXPECT_EQ(full.records(), "");
+    EXPECT_EQ(full.block().KeyboardLocked, 0);
+}
+
 TEST(Tn5250Keyboard, CentFollowsTheKeyboardCodePage) {
     Keyboard k;
     k.at(Start(13));
