@@ -361,6 +361,32 @@ TEST(Tn5250Keyboard, TypingOnAnAttributeTheLastPositionAndAFullContinuedField) {
     EXPECT_EQ(full.block().KeyboardLocked, 0);
 }
 
+TEST(Tn5250Keyboard, APfKeyWhoseSwitchStopsTheData) {
+    // The header's last switch byte 0x01: PF1 sends no field data, PF2 does.
+    Keyboard k(H({0x04, 0x40, 0x04, 0x11, 0x00, 0x08, 0x01, 0x07, 0, 0, 0, 0, 0, 0, 0x01}) + Field(13, 0x40, 0x00, 5) +
+               H({0x04, 0x52, 0x00, 0x00}));
+    k.at(Start(13));
+    k.type("AB");
+    k.key(BK_PF1);
+    EXPECT_EQ(k.records(), "flags=00 0d0531");
+    k.s.feed(Tn5250Record(3, H({0x04, 0x11, 0x00, 0x08, 0x04, 0x52, 0x00, 0x00})));   // unlocked, cursor home
+    k.key(BK_PF1 + 1);
+    EXPECT_EQ(k.records(), "flags=00 0d0332110d03c1c2");
+}
+
+TEST(Tn5250Keyboard, AFieldThatOwnsItsAttributesMovesAsABlock) {
+    // A plain field at 82-84, an I/O field at 86-88 whose highlight covers its attributes.
+    Keyboard k(H({0x04, 0x40, 0x04, 0x11, 0x00, 0x08}) + Sba(2, 2) + H({0x1D, 0x40, 0x00, 0x20, 0x00, 0x03}) +
+               Sba(2, 6) + H({0x1D, 0x46, 0x00, 0x89, 0x21, 0x20, 0x00, 0x03}));
+    k.at(87);
+    k.key(BK_LEFT);
+    EXPECT_EQ(k.block().Cursor, 84);
+    k.key(BK_RIGHT);
+    EXPECT_EQ(k.block().Cursor, 86);   // entered at its first position
+    k.type("A");
+    EXPECT_EQ(k.records(), "flags=01 0004");
+}
+
 TEST(Tn5250Keyboard, CentFollowsTheKeyboardCodePage) {
     Keyboard k;
     k.at(Start(13));
