@@ -223,11 +223,16 @@ void Tn3270PaintCells(int start, int source, int flags, int count, bool perPosit
 }
 
 void Tn3270InvalidateStatusCell(uint8_t character, int column, int row, uint16_t attribute) {
-    SessionRecord& record = Record();
     const Tn3270State* s = Current3270State;
-    if (s == nullptr || s->Cells == nullptr || column < 0 || column >= record.Columns || row < 0 || row >= record.Rows)
+    if (s != nullptr)
+        Tn3270InvalidateStatusCell(s->Cells, character, column, row, attribute);
+}
+
+void Tn3270InvalidateStatusCell(Cell* cells, uint8_t character, int column, int row, uint16_t attribute) {
+    SessionRecord& record = Record();
+    if (cells == nullptr || column < 0 || column >= record.Columns || row < 0 || row >= record.Rows)
         return;
-    s->Cells[row * record.Columns + column] = Cell{character, attribute, 1};
+    cells[row * record.Columns + column] = Cell{character, attribute, 1};
     ScreenInvalidateCells(&record, column, row, 1, 1);
 }
 

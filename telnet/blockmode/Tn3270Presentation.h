@@ -36,6 +36,9 @@ struct Tn3270Presenter {
 void Tn3270PaintCells(int start, int source, int flags, int count, bool perPosition, bool blankMode);
 // Writes one status-row cell and invalidates only it.
 void Tn3270InvalidateStatusCell(uint8_t character, int column, int row, uint16_t attribute);
+// The same in another emulator's locked cells.
+struct Cell;
+void Tn3270InvalidateStatusCell(Cell* cells, uint8_t character, int column, int row, uint16_t attribute);
 // Repaints every field of the current state through the range update (after a colour
 // change) and refreshes.
 void Tn3270RepaintAll();

@@ -29,14 +29,6 @@ void Advance() {
 bool Has(const uint8_t* p, const uint8_t* end, int n) { return end - p > n; }
 }  // namespace
 
-void Tn5250MarkChanged(int first, int last) {
-    Tn5250Block& b = B();
-    if (first < b.ChangedFirst)
-        b.ChangedFirst = static_cast<uint16_t>(first);
-    if (last > b.ChangedLast)
-        b.ChangedLast = static_cast<uint16_t>(last);
-}
-
 void Tn5250SetAddress(int address) {
     Tn5250Block& b = B();
     if (address < 0 || address >= b.Cells)
@@ -69,7 +61,6 @@ void Tn5250PutDisplayChar(uint8_t byte) {
         for (int p = at; p < b.Cells && (p == at || !IsAttribute(b.EbcdicPlane[p])); ++p)
             b.AttributePlane[p] = a;
     }
-    Tn5250MarkChanged(at, at);
     Advance();
 }
 
@@ -79,7 +70,6 @@ void Tn5250PutAttribute(uint8_t attribute) {
     if (b.EbcdicPlane[at] != attribute) {
         b.EbcdicPlane[at] = attribute;
         b.DisplayPlane[at] = ' ';
-        Tn5250MarkChanged(at, at);
     }
     Advance();
 }
@@ -195,15 +185,22 @@ const uint8_t* StartField(const uint8_t* p, const uint8_t* end, uint32_t* sense)
     return q + 3;
 }
 
-// A structure of a Write To Display structured field: consumed by its length until the
-// windows and selection fields are built.
+// A structure of a Write To Display structured field, to its handler by type.
 const uint8_t* WdsfStructure(const uint8_t* lengthBytes, const uint8_t* end, uint32_t* sense) {
-    const int length = lengthBytes[0] << 8 | lengthBytes[1];
-    if (end - lengthBytes < length) {
-        *sense = SENSE_COMMAND;
-        return lengthBytes;
-    }
-    return lengthBytes + length;
+    using Handler = const uint8_t* (*)(const uint8_t*, const uint8_t*, uint32_t*);
+    static const struct {
+        uint8_t type;
+        Handler handler;
+    } kHandlers[] = {
+        {0x50, Tn5250WdsfSelectionField}, {0x51, Tn5250WdsfCreateWindow},    {0x52, Tn5250WdsfWindowCursor},
+        {0x53, Tn5250WdsfScrollBar},      {0x58, Tn5250WdsfRemoveSelection}, {0x59, Tn5250WdsfRemoveWindow},
+        {0x5B, Tn5250WdsfRemoveScrollBar}, {0x5F, Tn5250WdsfRemoveAll},
+    };
+    for (const auto& h : kHandlers)
+        if (h.type == lengthBytes[3])
+            return h.handler(lengthBytes, end, sense);
+    *sense = SENSE_SF_CLASS;
+    return lengthBytes;
 }
 }  // namespace
 
@@ -399,11 +396,11 @@ void Tn5250ControlCharacter2(uint8_t cc2) {
         Tn5250Alarm(1);
     if (cc2 & 0x02) {
         b.MessageLight = 0;
-        Tn5250ShowMessageIndicator(false);
+        Tn5250ShowMessageWaiting(false);
     }
     if (cc2 & 0x01) {
         b.MessageLight = 1;
-        Tn5250ShowMessageIndicator(true);
+        Tn5250ShowMessageWaiting(true);
     }
 }
 
@@ -423,7 +420,7 @@ uint32_t Tn5250Roll(int top, int bottom, int lines, bool down) {
     memset(b.EbcdicPlane + freed, 0x40, static_cast<size_t>(lines * columns));
     memset(b.DisplayPlane + freed, ' ', static_cast<size_t>(lines * columns));
     memset(b.AttributePlane + freed, attribute, static_cast<size_t>(lines * columns));
-    Tn5250PaintCells((top - 1) * columns, (bottom - top + 1) * columns);
+    Tn5250PaintPlanes((top - 1) * columns, (bottom - top + 1) * columns);
     return 0;
 }
 
@@ -447,9 +444,11 @@ void Tn5250PaintRange(int start, int end) {
             b.AttributePlane[q++] = a;
         if (p == 0 && !IsAttribute(b.EbcdicPlane[0]))
             b.AttributePlane[0] = 0x20;
-        Tn5250PaintCells(p, q - p);
+        Tn5250PaintPlanes(p, q - p);
         p = q;
     }
 }
 
-void Tn5250PaintAttrRun(int address, int count, uint8_t) { Tn5250PaintCells(address, count); }
+void Tn5250PaintAttrRun(int address, int count, uint8_t attribute) {
+    Tn5250PaintPlanes(address, count, (attribute & 0x07) == 0x07);
+}

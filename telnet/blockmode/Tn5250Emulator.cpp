@@ -42,6 +42,10 @@ void ReleaseBlock(int session) {
         return;
     BlockMemory& memory = EngineMemory();
     if (Tn5250Block* b = static_cast<Tn5250Block*>(memory.globalLock(handle))) {
+        Tn5250Block* const outer = Current5250Block;
+        Current5250Block = b;
+        Tn5250FreeGuiConstructs();
+        Current5250Block = outer;
         for (const BufferRef& buffer : kBuffers) {
             FreeGlobalBlock(b->*buffer.Handle);
             b->*buffer.Handle = 0;
@@ -150,7 +154,7 @@ int Tn5250ResetBlock(int columns, int rows) {
     b->KeyboardLocked = 1;
     b->MessageLight = 0;
     Tn5250ShowLockIndicator(true);
-    Tn5250ShowMessageIndicator(false);
+    Tn5250ShowMessageWaiting(false);
     b->AlternateRows = 27;
     b->AlternateColumns = 132;
     b->AlternateCells = TN5250_MAX_CELLS;

@@ -113,19 +113,59 @@ void Tn5250NullInputFields();
 void Tn5250PaintRange(int start, int end);
 void Tn5250PaintAttrRun(int address, int count, uint8_t attribute);
 
+// The structured fields of class 0xD9, each given its length bytes: the position after
+// the structure, or s with *sense set.
+const uint8_t* Tn5250WdsfSelectionField(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfCreateWindow(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfWindowCursor(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfScrollBar(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveSelection(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveWindow(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveScrollBar(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+const uint8_t* Tn5250WdsfRemoveAll(const uint8_t* s, const uint8_t* end, uint32_t* sense);
+// Frees the record (its entry becomes an empty bypass field); the next record.
+Tn5250ConstructRecord* Tn5250FreeGuiConstruct(Tn5250ConstructRecord* record);
+void Tn5250FreeGuiConstructs();
+void Tn5250FreeWindows();
+void Tn5250RemoveConstructAt(int row, int column, int kind);
+void Tn5250RemoveWindowAt(int row, int column);
+// A scroll-bar entry's four read bytes into out: 4.
+int Tn5250ScrollBarReadData(int i, uint8_t* out);
+int Tn5250ConstructCount();
+// The cursor bounds: rows and columns, 1-based, exclusive.
+int Tn5250CursorTop();
+int Tn5250CursorBottom();
+int Tn5250CursorRight();
+int Tn5250CursorLeft();
+
 // 1; or 0 with *sense set (0x10050122) for an address outside the screen.
 int Tn5250SetCursor(int address, uint32_t* sense);
 
-// The presentation: blanks the 5250 screen's cells; keeps the indicator and alarm state;
-// invalidates the rows changed since the last refresh; places the caret at the cursor.
-void Tn5250ClearScreen();
-void Tn5250PaintCells(int address, int count);
-void Tn5250MarkChanged(int first, int last);
-void Tn5250ShowLockIndicator(bool on);
-void Tn5250ShowMessageIndicator(bool on);
-void Tn5250Alarm(int deferred);
+// The presentation. Display flags per attribute byte 0x20-0x3F (bits 0-3 colour, 0x10
+// reverse, 0x20 underline, 0x40 blink, 0x80 column separator; 8 non-display).
+extern const uint16_t Tn5250AttributeTable[32];
+// The cell word of display flags over a colour map (entry 9 the background); *blinkChanged
+// (may be null) is set when the blink bit differs from the old word's. The session shell
+// recolours with it after new colours, and with the blank pair for flags 8.
+uint16_t Tn5250CellAttributeWith(const uint8_t* colorMap, uint16_t flags, uint16_t oldAttribute,
+                                 int16_t* blinkChanged);
+uint16_t Tn5250BlankAttribute(const uint8_t* colorMap);
+// The same over the current block and session.
+uint16_t Tn5250CellAttribute(uint16_t flags, uint16_t oldAttribute);
+// count positions from start into the cells (wrapping to 0); characters null gives blanks;
+// step 1 one flags word per position, 0 one for all. The end address.
+int Tn5250PaintCells(int start, const uint8_t* characters, const uint16_t* flags, int count, int step);
+// Positions from the planes with the flags of their attribute-plane entries (attribute
+// bytes blank); hidden paints them all blank.
+void Tn5250PaintPlanes(int start, int count, bool hidden = false);
 void Tn5250Refresh();
-void Tn5250PlaceCaret();
+void Tn5250RepaintChanged();
+void Tn5250ClearScreen();
+void Tn5250PlaceCaret(int address);
+void Tn5250ShowLockIndicator(bool on);
+void Tn5250ShowInsertIndicator(bool on);
+void Tn5250ShowMessageWaiting(bool on);
+void Tn5250Alarm(int deferred);
 
 // Text-assist mode, not built yet: the calls the 5250 side makes of it.
 void TextAssistReset();

@@ -123,11 +123,11 @@ void Dispatch(const uint8_t* data, int length) {
             break;
         case 11:
             b.MessageLight = 1;
-            Tn5250ShowMessageIndicator(true);
+            Tn5250ShowMessageWaiting(true);
             break;
         case 12:
             b.MessageLight = 0;
-            Tn5250ShowMessageIndicator(false);
+            Tn5250ShowMessageWaiting(false);
             break;
         default: break;
         }
@@ -549,11 +549,8 @@ void Tn5250AnswerRead(int allFields, int nullsToBlanks, int trimNulls, int withS
                 if (Tn5250IsConstructField(i)) {
                     if (withSba)
                         Tn5250SendSba(0x11, Tn5250FieldStart(i) - 1);
-                    const uint8_t result[4] = {static_cast<uint8_t>(b.ScrollBarResult >> 24),
-                                               static_cast<uint8_t>(b.ScrollBarResult >> 16),
-                                               static_cast<uint8_t>(b.ScrollBarResult >> 8),
-                                               static_cast<uint8_t>(b.ScrollBarResult)};
-                    Tn5250SendAppend(result, 4);
+                    uint8_t result[4];
+                    Tn5250SendAppend(result, Tn5250ScrollBarReadData(i, result));
                 } else {
                     Tn5250SendFieldForRead(i, nullsToBlanks, trimNulls, withSba);
                 }
@@ -633,6 +630,8 @@ void Tn5250SaveScreenReply(int partial) {
 
 void Tn5250ClearUnit(bool alternate) {
     Tn5250Block& b = B();
+    Tn5250FreeGuiConstructs();
+    Tn5250FreeWindows();
     b.KeyboardLocked = 1;
     b.Columns = static_cast<uint16_t>(alternate ? 132 : 80);
     b.Rows = static_cast<uint16_t>(alternate ? 27 : 24);
@@ -646,7 +645,7 @@ void Tn5250ClearUnit(bool alternate) {
     Tn5250ClearFieldNumbers(0, TN5250_MAX_CELLS - 1);
     Tn5250ClearScreen();
     b.Cursor = 0;
-    Tn5250PlaceCaret();
+    Tn5250PlaceCaret(0);
 }
 
 void Tn5250ClearErrorLine() {
@@ -656,13 +655,6 @@ void Tn5250ClearErrorLine() {
         return;
     memset(b.EbcdicPlane + line, 0, b.Columns);
     memset(b.DisplayPlane + line, ' ', b.Columns);
-    Tn5250PaintCells(line, b.Columns);
+    Tn5250PaintPlanes(line, b.Columns);
 }
 
-void Tn5250UnrestrictCursor() {
-    Tn5250Block& b = B();
-    b.CursorBounds[0] = 0;
-    b.CursorBounds[1] = static_cast<uint8_t>(b.Rows + 1);
-    b.CursorBounds[2] = static_cast<uint8_t>(b.Columns + 1);
-    b.CursorBounds[3] = 0;
-}

@@ -6,8 +6,22 @@
 #include "telnet/engine/BlockModeCalls.h"
 #include "telnet/engine/TelnetSeams.h"
 
-struct Tn5250ConstructRecord;
 struct Tn5250WindowRecord;
+
+// A scroll bar placed by the host: its record, in the list of the format table.
+struct Tn5250ConstructRecord {
+    uint8_t Row, Column;            // first character position, 1-based
+    uint8_t EndRow, EndColumn;
+    uint8_t Valid, Modified, Kind, Selected;
+    uint16_t EntryIndex;
+    uint8_t Horizontal, Flag40;
+    uint8_t CoveredRows, CoveredColumns;
+    uint16_t Total, Slider;
+    uint32_t Result;
+    Tn5250WindowRecord* Window;
+    Tn5250ConstructRecord *Next, *Previous;
+    BlockHandle Handle;
+};
 
 enum {
     TN5250_MAX_CELLS = 3564,          // 27 x 132
@@ -133,7 +147,6 @@ struct Tn5250Block {
     uint16_t FormatRows, FormatColumns;
     Tn5250FormatTable Format;
     uint8_t CursorBounds[4];        // top, bottom, right, left (exclusive)
-    uint32_t ScrollBarResult;
     Tn5250ConstructRecord* CurrentConstruct;
     uint16_t ChangedFirst, ChangedLast;
     uint16_t InsertShown, MessageShown;

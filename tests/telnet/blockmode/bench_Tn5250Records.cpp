@@ -4,8 +4,8 @@
 //   bench_Tn5250Records [ROUNDS]
 //
 // Full Write To Display records (24 x 80 with 200 fields, 27 x 132 with 500 fields, each
-// field filled with text) go through Tn5250AssembleRecords in 2,048-byte chunks, with the
-// one-colour stand-in presentation. Prints MB/s and ns per byte, and the size of the
+// field filled with text) go through Tn5250AssembleRecords in 2,048-byte chunks, painted
+// into the session's cells. Prints MB/s and ns per byte, and the size of the
 // largest Save Screen reply built from the screens.
 #include <stdio.h>
 #include <stdlib.h>

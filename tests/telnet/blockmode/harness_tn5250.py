@@ -8,7 +8,9 @@ running and the grid files are harness_tn3270.py's.
 The host holds every byte either way: the name (ORV-3179-2, with TN5250Col132Em1
 ORV-3180-2), the screen in pieces, Clear Unit Alternate and Clear Unit (the window
 refitted each time the size changes), each read and the query answered, faulty records
-(box 332, a negative response and its box), and WONT BINARY leaving the 5250 row running.
+(box 332, a negative response and its box), WONT BINARY leaving the 5250 row running, and
+the keys: each AID key with the read pending before it, an operator error, Help, SysReq,
+Attention and Test Request, byte for byte.
 """
 import os
 import shutil
@@ -93,7 +95,57 @@ def wont_binary_host():
     return h.expect_line("done")
 
 
+# The operator's screen: an input field at row 2 column 10 and a numeric-only one below
+# it, rewritten with a read after every record the keys send; the cursor goes home (2, 11).
+def key_screen():
+    return host.Screen().text(1, 2, "Keys").field(2, 10, 5).field(3, 10, 3, b"\x43\x00")
+
+
+def restore(read=0x52):
+    return key_screen().write() + host.read_command(read)
+
+
+def aid(cursor, key, fields=b""):
+    return bytes(cursor) + bytes([key]) + fields
+
+
+TYPED = host.sba(2, 11) + host.ebcdic("AB")
+
+# (harness steps, (the record the host expects, its header flags), the read it asks next)
+# in order: virtual keys with Shift 2 and Alt 8; the right Ctrl, key number 64, is Enter
+# and the left one Reset.
+KEYS = [
+    (["--type", "AB", "--key", "17,0,64"], (aid((2, 13), 0xF1, TYPED), 0), 0x52),
+    (["--key", "112"], (aid((2, 11), 0x31), 0), 0x52),
+    (["--key", "123"], (aid((2, 11), 0x3C), 0), 0x52),
+    (["--key", "112,2"], (aid((2, 11), 0xB1), 0), 0x52),
+    (["--key", "34"], (aid((2, 11), 0xF5), 0), 0x52),
+    (["--key", "33"], (aid((2, 11), 0xF4), 0), 0x42),
+    (["--type", "AB", "--key", "17,0,64"], (aid((2, 13), 0xF1, host.ebcdic("AB") + b"\x40" * 6), 0), 0x82),
+    (["--type", "AB", "--key", "17,0,64"], (aid((2, 13), 0xF1, TYPED + b"\x00" * 3), 0), 0x52),
+    (["--key", "9", "--type", "x"], (b"\x00\x09", 0x01), 0x52),
+    (["--key", "17", "--key", "36,2"], (aid((2, 11), 0xF3), 0), 0x52),
+    (["--key", "19"], (b"", 0x04), 0x52),
+    (["--key", "27"], (b"", 0x40), 0x52),
+    (["--key", "19,8"], (b"", 0x02), 0x52),
+]
+
+
+def keys_host():
+    h = host.Host(["ORV-3179-2"]).negotiate()
+    h.host_record(host.PUT_GET, restore())
+    for _, (expected, flags), read in KEYS:
+        h.expect_record(expected, flags=flags)
+        h.host_record(host.PUT_GET, restore(read))
+    return h.expect_line("done")
+
+
+KEY_STEPS = [a for k, (steps, _, _) in enumerate(KEYS) for a in ["--eor", str(k + 1)] + steps] + [
+    "--eor", str(len(KEYS) + 1), "--grid", "keys.grid", "--send", "done\\r\\n"]
+
+
 CASES = {
+    "keys": (keys_host, CHOICE, KEY_STEPS, {"keys.grid": {"locked": "0", "problem": ""}}),
     "name3179": (screen_host, CHOICE, ["--eor", "1", "--index", EM_5250, "--grid", "screen.grid", "--send",
                                        "dumped\\r\\n"], {"screen.grid": SCREEN_FACTS}),
     "col132": (col132_host, CHOICE,

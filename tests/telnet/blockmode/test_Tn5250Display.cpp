@@ -28,12 +28,7 @@ Tn5250FactMap RunCommands(const std::string& commands) {
     Tn5250Entry entry(FakeWindow(0), 0);
     Tn5250FactMap facts = Tn5250Facts(*entry.Block());
     facts["problem"] = Tn5250BlockProblem(*entry.Block());
-    std::string sense;
-    if (sent.size() >= 16 && (static_cast<uint8_t>(sent[7]) & 0x80)) {
-        for (int i = 10; i < 14; ++i)
-            sense += Tn5250Hex(static_cast<uint8_t>(sent[i]));
-    }
-    facts["sense"] = sense;
+    facts["sense"] = Tn5250SenseOf(sent);
     return facts;
 }
 

@@ -2,6 +2,8 @@
 // to codes, the key map, dispatch over the ring, paste, colours and the click.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -30,10 +32,16 @@ void Recorded() {
     EXPECT_EQ(entry != nullptr ? entry[0] : -1, Code);
 }
 
-// Installs recording entries for the codes of a test, removed again at its end.
+// Installs recording entries for the codes of a test (every other entry empty); the table
+// is put back at its end.
 struct RecordingKeys {
+    Tn5250KeyFunction kept[BK_CODES], keptText[BK_CODES];
     RecordingKeys() {
         ran.clear();
+        memcpy(kept, Tn5250KeyTable, sizeof kept);
+        memcpy(keptText, TextAssistKeyTable, sizeof keptText);
+        for (auto& f : Tn5250KeyTable)
+            f = nullptr;
         Tn5250KeyTable[BK_DATA] = Recorded<BK_DATA>;
         Tn5250KeyTable[BK_POSITION] = Recorded<BK_POSITION>;
         Tn5250KeyTable[BK_TAB] = Recorded<BK_TAB>;
@@ -46,10 +54,8 @@ struct RecordingKeys {
         TextAssistKeyTable[BK_RESET] = Recorded<BK_RESET>;
     }
     ~RecordingKeys() {
-        for (auto& f : Tn5250KeyTable)
-            f = nullptr;
-        for (auto& f : TextAssistKeyTable)
-            f = nullptr;
+        memcpy(Tn5250KeyTable, kept, sizeof kept);
+        memcpy(TextAssistKeyTable, keptText, sizeof keptText);
     }
 };
 

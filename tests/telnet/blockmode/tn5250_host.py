@@ -316,16 +316,58 @@ def sign_on_screen(name):
     return s, (clear_unit_alternate() if wide else CLEAR_UNIT)
 
 
+# The typing screen: an empty user field, a non-display password field and a right-adjust
+# zero-fill field; Read MDT Fields waits for the operator's Enter.
+def typing_screen(columns=80, rows=24):
+    s = Screen(columns, rows).text(1, 30, "Tarnwell 5250 typing").text(6, 17, "User").field(6, 30, 10)
+    s.text(7, 17, "Password").field(7, 30, 10, attribute=0x27).text(8, 17, "Amount").field(8, 30, 5, b"\x40\x05")
+    return s.insert_cursor(6, 31)
+
+
+# What Enter sends after "me", Tab, "pw", Tab, "12", Field Exit: the cursor back on the
+# first field, each modified field by SBA, the amount right adjusted with zeros.
+TYPED_RECORD = (b"\x06\x1f\xf1" + sba(6, 31) + ebcdic("me") + sba(7, 31) + ebcdic("pw") + sba(8, 31) +
+                ebcdic("00012"))
+
+
+def numeric_screen(columns=80, rows=24):
+    return Screen(columns, rows).text(1, 30, "Tarnwell 5250 numbers").field(6, 30, 5, b"\x43\x00")
+
+
+# A window with a title at row 5 column 20 and a vertical scroll bar of length 4 beside a
+# column-separator field, for the wide screen.
+def window_orders():
+    title = bytes([10, 0x10, 0, 0, 0x22, 0]) + ebcdic("Menu")
+    window = bytes([0x15, 0, 9 + len(title), 0xD9, 0x51, 0, 0, 0, 4, 20]) + title
+    bar = bytes([0x15, 0, 15, 0xD9, 0x53, 0, 0, 0, 0, 0, 10, 0, 0, 0, 2, 4])
+    return (sba(5, 20) + window + sba(6, 60) + bar + sba(12, 10) + sf(8, 0x30, FFW_INPUT) + ebcdic("sep"))
+
+
 def sign_on_dialog(name):
     """The telnet program's sign-on as the tn5250 test plays it: the screen, Read
     Immediate answered with its fields; after the client's AYT (the screen was checked)
-    an unknown command, answered by its negative response; then the client's close."""
+    an unknown command, answered by its negative response. Then, at each AYT: the typing
+    screen and the operator's Enter record; the numbers screen and the HLP record of a
+    letter; Write Error Code and the Help record with the packed code; on the wide screen
+    the window screen; then the client's close."""
     s, clear = sign_on_screen(name)
     h = Host([name], columns=s.columns, rows=s.rows).negotiate()
     h.host_record(PUT_GET, s.write(clear=clear))
     h.host_record(PUT_GET, READ_IMMEDIATE).expect_record(s.read_immediate())
     h.expect(bytes([IAC, 0xF6]))
-    return h.host_record(PUT_GET, b"\x04\x99").expect_sense(0x10050121)
+    h.host_record(PUT_GET, b"\x04\x99").expect_sense(0x10050121)
+    h.expect(bytes([IAC, 0xF6]))
+    typing = typing_screen(s.columns, s.rows)
+    h.host_record(PUT_GET, typing.write(clear=clear) + read_command(0x52)).expect_record(TYPED_RECORD)
+    numbers = numeric_screen(s.columns, s.rows)
+    h.host_record(PUT_GET, numbers.write(clear=clear) + read_command(0x52)).expect_record(b"\x00\x09", flags=0x01)
+    h.expect(bytes([IAC, 0xF6]))
+    h.host_record(PUT_GET, write_error_code("0123 error"))
+    h.expect_record(b"\x01\x23\x06\x1f\xf3")
+    if s.columns == 132:
+        h.expect(bytes([IAC, 0xF6]))
+        h.host_record(PUT_GET, clear + wtd(window_orders(), cc2=0x08))
+    return h
 
 
 if __name__ == "__main__":

@@ -64,7 +64,7 @@ class Run:
         text = open(ini).read().replace("{port}", str(args.port)).replace("{recvbuff}", args.recvbuff)
         if choice1:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT" +
-                                ("\nTN5250Col132Em1=1" if getattr(args, "col132", False) else ""))
+                                ("\nTN5250Col132Em1=1\nTN5250ColSep1=1" if getattr(args, "col132", False) else ""))
         if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "tn5250", "legacy",
                              "newuser", "parallel", "flood", "font"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
@@ -362,10 +362,56 @@ def case_tn5250(run):
     want = tn5250_host.sense_box_text(0x10050121)
     expect(want in box, f"the box is not the sense code's: {box.strip()}")
     run.probe("press", "Telnet Error: 5250 emulator", 1, "sleep", 300)
+    tn5250_typing(run, left, top, right, bottom)
     run.probe("command", *SESSION, 105, "box", "Confirm Close of Telnet Session", 20)
     run.probe("press", "Confirm Close of Telnet Session", 6, "gone", *SESSION, 20)
     run.probe("command", *MAIN, 54)
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def tn5250_typing(run, left, top, right, bottom):
+    """The keyboard against tn5250_host.sign_on_dialog (the host holds every record to
+    its bytes), each stage started by an AYT: a user name, Tab, a password into the
+    non-display field, Tab, digits and Field Exit (shift+enter) into the right-adjust
+    field and Enter (rctrl); a letter in a numeric-only field locks with "X" and Reset
+    (ctrl) unlocks; Write Error Code, then Help (shift+home). On the wide screen a window
+    with its title and a scroll bar, column separators as lines (tn5250-window.png)."""
+    locked, unlocked = r"\n\|  X[^\n]*\nend grid", r"\n\|(?!  X)[^\n]*\nend grid"
+    run.probe("command", *SESSION, 101)
+    run.wait_grid(r"Tarnwell 5250 typing")
+    run.probe("type", *SESSION, "me")
+    keys(run, "tab")
+    run.probe("type", *SESSION, "pw")
+    keys(run, "tab")
+    run.probe("type", *SESSION, "12")
+    keys(run, "shift+enter")
+    text = run.wait_grid(r"Amount +00012")
+    expect("pw" not in text, f"the password shows:\n{text}")
+    keys(run, "rctrl")
+    run.wait_grid(r"Tarnwell 5250 numbers(.|\n)*" + unlocked)
+    run.probe("type", *SESSION, "a")
+    run.wait_grid(locked)
+    keys(run, "ctrl")
+    run.wait_grid(unlocked)
+    run.probe("command", *SESSION, 101)
+    run.wait_grid(r"0123 error")
+    keys(run, "shift+home")
+    if not run.args.col132:
+        return
+    run.probe("command", *SESSION, 101)
+    text = run.wait_grid(r"Menu")
+    expect(re.search(r"\|\s{20}\.{9} Menu \.{9}", text), f"no window title on the screen:\n{text}")
+    expect(re.search(r":\s+A\n", text) and re.search(r":\s+V\n", text), f"no scroll bar:\n{text}")
+
+    def problems(shot):
+        band = screen.pixels(shot, left + 8, top + 48, min(right - left - 16, 600), 200)
+        colours = {p for row in band for p in row}
+        found = [] if (0, 0, 0) in colours else ["no black background"]
+        if not any(b > 100 and r < 80 and g < 80 for r, g, b in colours):
+            found.append("no blue window border")
+        return found
+    _, found = screen.grab_until(os.path.abspath("tn5250-window.png"), problems)
+    expect(not found, f"the window screen's shot: {found}")
 
 
 def colours_of(left, top, right, bottom):

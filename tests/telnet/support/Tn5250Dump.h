@@ -75,6 +75,13 @@ inline Tn5250FactMap Tn5250Facts(const Tn5250Block& b) {
     for (uint8_t h : b.Format.SohHeader)
         soh += Tn5250Hex(h);
     f["soh"] = soh;
+    std::string constructs;
+    int guard = 0;
+    for (const Tn5250ConstructRecord* c = b.Format.ConstructHead; c != nullptr && guard++ < 200; c = c->Next)
+        constructs += (constructs.empty() ? "" : "|") + n(c->Row) + "," + n(c->Column) + " k" + n(c->Kind) + " e" +
+                      n(c->EntryIndex) + " t" + n(c->Total) + " p" + n(c->Slider);
+    f["constructs"] = constructs;
+    f["constructCount"] = n(b.Format.ConstructCount);
     const int columns = b.Columns > 0 && b.Columns <= 132 ? b.Columns : 0;
     for (int r = 0; columns && r < b.Rows && (r + 1) * columns <= TN5250_MAX_CELLS; ++r) {
         const int from = r * columns;
@@ -123,7 +130,9 @@ inline std::string Tn5250BlockProblem(const Tn5250Block& b) {
         return "count " + std::to_string(b.Format.Count);
     for (int i = 0; i < b.Format.Count; ++i) {
         const Tn5250FormatEntry& e = b.Format.Entries[i];
-        if (e.Start >= b.Cells || e.End > b.Cells || e.End <= e.Start)
+        // Scroll bars and the bypass fields that removed ones leave may be empty.
+        const bool mayBeEmpty = e.Kind == 1 || (e.Ffw & 0x0020);
+        if (e.Start >= b.Cells || e.End > b.Cells || e.End < e.Start || (e.End == e.Start && !mayBeEmpty))
             return "field " + std::to_string(i) + " at " + std::to_string(e.Start) + "-" + std::to_string(e.End);
         if (i > 0 && e.Start <= b.Format.Entries[i - 1].Start)
             return "field " + std::to_string(i) + " not ascending";

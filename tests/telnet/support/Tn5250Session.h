@@ -98,6 +98,20 @@ struct Tn5250Session {
     }
 };
 
+// The sense code of the negative response the sent bytes start with, in hex; "" when they
+// are no negative response.
+inline std::string Tn5250SenseOf(const std::string& sent) {
+    std::string sense;
+    if (sent.size() >= 14 && (static_cast<uint8_t>(sent[7]) & 0x80)) {
+        for (int i = 10; i < 14; ++i) {
+            char hex[4];
+            snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(sent[i]));
+            sense += hex;
+        }
+    }
+    return sense;
+}
+
 // Bytes from their values.
 inline std::string Tn5250Bytes(std::initializer_list<int> bytes) {
     std::string s;

@@ -18,29 +18,15 @@
 #include "telnet/blockmode/Tn3270DataStream.h"
 #include "telnet/blockmode/Tn3270State.h"
 #include "telnet/engine/BlockModeCalls.h"
-#include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/RecvPool.h"
-#include "telnet/engine/win32/ScreenPaint.h"
-#include "telnet/engine/win32/Win32Seams.h"
-#include "telnet/shell/SessionShell.h"
-#include "telnet/shell/win32/TerminalStart.h"
+#include "tests/telnet/blockmode/win32/BenchWindow.h"
 #include "tests/telnet/support/Tn3270Stream.h"
 
 namespace {
 HWND gSession;
 Win32TerminalWindow gTerminal;
-struct OneSessionShell : Win32Shell {
-    int windowSession(TnWindow) override { return 0; }
-};
-OneSessionShell gShell;
-
-LRESULT CALLBACK SessionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        SessionPaint(window, 0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+BenchOneSessionShell gShell;
+BenchWindow gWindow;
 
 void Feed(const std::string& body) {
     Tn3270Entry entry(ToTnWindow(gSession), 0);
@@ -52,12 +38,10 @@ void Feed(const std::string& body) {
 }
 
 bool Run(const char* model, uint8_t code, int size, bool alternate, int records) {
-    SessionRecord& r = LiveSessions[0];
     Tn3270ModelCode[0] = code;
     if (!Tn3270Open(ToTnWindow(gSession), 0))
         return false;
-    SetWindowPos(gSession, nullptr, 0, 0, r.CellWidth * r.Columns, r.CellHeight * r.Rows, SWP_NOMOVE | SWP_NOZORDER);
-    r.ViewEndColumn = static_cast<int16_t>(r.Columns - 1), r.ViewEndRow = static_cast<int16_t>(r.Rows - 1);
+    gWindow.fitGrid();
     // Two screens in turn, so that every record changes every cell.
     const std::string screens[2] = {tn3270::ColouredScreen(size, alternate),
                                     tn3270::ColouredScreen(size, alternate) + tn3270::Ra(0, 0x5B)};
@@ -81,38 +65,10 @@ bool Run(const char* model, uint8_t code, int size, bool alternate, int records)
 
 int main(int argc, char** argv) {
     const int records = argc > 1 ? atoi(argv[1]) : 200;
-    Engine_InstallWin32(&gTerminal, &gShell);
-    if (!LiveSessionsAllocate())
+    if (!gWindow.start(&gTerminal, &gShell, "3270", EM_3278))
         return 2;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = "BenchMain";
-    RegisterClassA(&c);
-    c.lpfnWndProc = SessionProc;
-    c.cbWndExtra = 2;
-    c.lpszClassName = "BenchSession";
-    RegisterClassA(&c);
-    HWND main = CreateWindowA("BenchMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, instance,
-                              nullptr);
-    char programDir[MAX_PATH];
-    ProgramDirectory(programDir, sizeof programDir);
-    if (TerminalResourcesStart(main, programDir, "") != 0)
-        return 2;
-    gSession = CreateWindowA("BenchSession", "3270", WS_POPUP | WS_VISIBLE, 20, 20, 640, 400, nullptr, nullptr,
-                             instance, nullptr);
-    SetWindowWord(gSession, 0, 0);
-    SessionRecord& r = LiveSessions[0];
-    r.Window = ToTnWindow(gSession);
-    r.Emulator = &EmulatorTable[EM_3278];
-    r.EmulatorIndex = EM_3278;
-    r.FontWidth = 8, r.FontHeight = 13;
-    r.HScrollPos = r.VScrollPos = -1;
+    gSession = gWindow.session;
     const bool ok = Run("ORV-3278-2-E", 5, 1920, false, records) && Run("ORV-3278-5-E", 8, 3564, true, records);
-    DeleteSessionFonts(&r);
-    DestroyWindow(gSession);
-    TerminalResourcesEnd(programDir);
-    LiveSessionsFree();
+    gWindow.end();
     return ok ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 //
 //   tnkeys CLASS TITLE KEY...    ("-" for CLASS or TITLE means any)
 //     KEY: a letter or digit; ctrl+KEY or shift+KEY; enter, back, tab, esc, pause, insert,
-//          f1 .. f12; num0 .. num9, num*, num+, num-, num/ (the keypad), numenter
-//          (extended Enter)
+//          home, f1 .. f12; num0 .. num9, num*, num+, num-, num/ (the keypad), numenter
+//          (extended Enter); ctrl and rctrl (the extended right Ctrl) pressed alone
 // Exit 1 when the window is missing, loses the foreground or a key has no name here.
 #include <windows.h>
 
@@ -44,7 +44,8 @@ bool Parse(std::string name, Press* p) {
     } named[] = {{"enter", VK_RETURN, false}, {"back", VK_BACK, false},     {"tab", VK_TAB, false},
                  {"esc", VK_ESCAPE, false},   {"pause", VK_PAUSE, false},   {"num*", VK_MULTIPLY, false},
                  {"num+", VK_ADD, false},     {"num-", VK_SUBTRACT, false}, {"num/", VK_DIVIDE, true},
-                 {"numenter", VK_RETURN, true}, {"insert", VK_INSERT, true}};
+                 {"numenter", VK_RETURN, true}, {"insert", VK_INSERT, true},
+                 {"home", VK_HOME, true},       {"ctrl", VK_CONTROL, false},  {"rctrl", VK_CONTROL, true}};
     for (const auto& n : named)
         if (name == n.name) {
             p->vk = n.vk;
