@@ -645,6 +645,8 @@ void Tn5250ClearUnit(bool alternate) {
     Tn5250ClearFieldNumbers(0, TN5250_MAX_CELLS - 1);
     Tn5250ClearScreen();
     b.Cursor = 0;
+    // A write address of the larger screen would lie beyond the smaller one.
+    Tn5250SetAddress(0);
     Tn5250PlaceCaret(0);
 }
 

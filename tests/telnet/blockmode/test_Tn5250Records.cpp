@@ -258,6 +258,18 @@ TEST(Tn5250Records, SaveScreenRepliesRestore) {
 }
 // Two sessions whose headers arrive in pieces between each other's keep their own
 // records and echo their own opcodes.
+// Clear Unit back to 80 columns after a write near the end of the 132-column screen: the
+// data of the next Write To Display lands on the small screen, from its start.
+TEST(Tn5250Records, ClearUnitStartsWritingAtTheTop) {
+    Tn5250Session s;
+    s.feed(Tn5250Record(3, H({0x04, 0x20, 0x00, 0x04, 0x11, 0x00, 0x00, 0x11, 0x1B, 0x84, 0x04, 0x40,
+                              0x04, 0x11, 0x00, 0x00, 0xC1})));
+    Tn5250Entry entry(FakeWindow(0), 0);
+    EXPECT_EQ(entry.Block()->Cells, 1920);
+    EXPECT_EQ(Plane(s, 0, 1), H({0xC1}));
+    EXPECT_EQ(entry.Block()->WriteAddress, 1);
+}
+
 TEST(Tn5250Records, TwoSessionsKeepTheirHeaders) {
     Tn5250Session s;
     SessionRecord& second = s.f.prepare(1, "ORV-5250");
