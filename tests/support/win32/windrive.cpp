@@ -124,11 +124,12 @@ int main(int argc, char** argv)
                 for (int n = step == "press" ? 1 : 2; n > 0; n--)
                     Press(w, static_cast<int>(Number(a[1])));
             } else {
-                // A box is found as soon as it exists; its texts come a moment later.
-                std::vector<std::string> texts;
-                for (int tries = 0; texts.empty() && tries < 20; tries++) {
-                    if (tries)
-                        Sleep(100);
+                // A box is found as soon as it exists; its texts come a moment later,
+                // on a loaded machine many moments: they get the step's whole time.
+                std::vector<std::string> texts = StaticTexts(w);
+                for (DWORD until = GetTickCount() + static_cast<DWORD>(atof(a[1]) * 1000);
+                     texts.empty() && IsWindow(w) && static_cast<LONG>(GetTickCount() - until) < 0;) {
+                    Sleep(100);
                     texts = StaticTexts(w);
                 }
                 std::string all;
