@@ -272,6 +272,7 @@ void CScrivaneFrame::SetMessageText(LPCSTR text)
     // A load rewrites the text for every article it lists, and the bar paints itself on
     // every new text: it takes the latest one when the messages of the moment are done.
     m_strMessage = text ? text : "";
+    PelmoTestLog_StatusText(m_strMessage);
     if (m_bMessagePosted)
         return;
     m_bMessagePosted = m_hWnd && PostMessage(WM_NEWS_SHOWMESSAGE);

@@ -657,7 +657,10 @@ def case_articles(run):
     run.write("NEWS.RC", "test.list\n")
     run.start()
     open_group(run, [("test.list", "3")], ["Article 1", "Article 3"])
-    # The blocked author's article is not listed (NEWS.RC marks it read at the end).
+    # The blocked author's article is not listed (NEWS.RC marks it read at the end); the
+    # status text said so, though "Articles loaded" painted over it at once.
+    expect("statustext|Skipping blocked Article 2" in run.test_log().splitlines(),
+           "no \"Skipping blocked Article 2\" status text")
 
     # Article 3 asked for while article 1 still loads: refused with a box; article 1's
     # text comes under its own header strip, and article 3 stays the open row.
