@@ -662,13 +662,18 @@ def case_articles(run):
     expect("statustext|Skipping blocked Article 2" in run.test_log().splitlines(),
            "no \"Skipping blocked Article 2\" status text")
 
-    # Article 3 asked for while article 1 still loads: refused with a box; article 1's
-    # text comes under its own header strip, and article 3 stays the open row.
+    # Article 3 asked for (Next) while article 1 still loads: refused with a box; article
+    # 1's text comes under its own header strip, and article 3 stays the open row.
     # (Keys move the caret: an extended-selection list takes no LB_SETCURSEL.)
     run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
     eventually(lambda: run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <1.list@tarnwell.test>"),
                "article 1 is not loading")
-    run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
+    # The load's progress dialog shows over the main window, which takes no input meanwhile.
+    progress = "#32770|Retrieving article"
+    run.drive("wait", progress, 10)
+    expect(run.value("visible", "visible", progress, 0) == "1", "the article's progress dialog is hidden")
+    expect(run.value("enabled", "enabled", FRAME, 0) == "0", "the main window takes input during the load")
+    run.drive("command", FRAME, 32827)
     expect("Already loading an article" in run.drive("box", "Article load failed", 10), "no box for article 3")
     run.drive("press", "Article load failed", 1)
     # The new request's loading text stays until the running load delivers.
@@ -745,7 +750,8 @@ def case_local(run):
 def case_server(run):
     """Against the scripted peer of PEER_PORT: Automatic on downloads test.dl before it
     checks test.a; a subject and an author of 10,000 characters; then a server that
-    greets and closes."""
+    greets and closes, one that never greets (the download's Cancel), Exit during a
+    download and a server that refuses everything."""
     serve(run, int(os.environ["PEER_PORT"]))
     run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
     run.write("NEWS.GRP", "test.a\n")
@@ -779,20 +785,26 @@ def case_server(run):
     expect(code == 0, f"Exit during the box: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the box: no place written")
 
-    # A server that never greets: Exit ends the wait and the program.
+    # A server that never greets: the start-up download's progress dialog shows, and its
+    # Cancel ends the wait; the check then meets the same silence, and Exit ends it.
     os.remove(run.ini)
-    run.write("Pelmo.INI", QUIET)
+    run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
     run.start()
-    run.drive("wait", FRAME, 30)
-    # Connected counts as greeted for the connection pane; the group stays uncounted.
+    progress = "#32770|Downloading groups"
+    run.drive("wait", FRAME, 30, "wait", progress, 30)
+    expect(run.value("visible", "visible", progress, 0) == "1", "the download's progress dialog is hidden")
+    run.drive("press", "Downloading groups", 2, "gone", progress, 30)
+    eventually(lambda: "statustext|Group downloading cancelled" in run.test_log().splitlines(),
+               "no \"Group downloading cancelled\" status text")
+    expect(run.value("enabled", "enabled", FRAME, 0) == "1", "the main window stays disabled after the Cancel")
+    # Connected counts as greeted for the connection pane; the online group stays uncounted.
     lines = run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
                            else f"the connection pane: {field(lines, 'status1')}")
-    expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group: {rows(lines, 'group')}")
+    expect([r[2] for r in rows(lines, "group") if r[3] == "test.a"] == ["???"], f"the group: {rows(lines, 'group')}")
     expect(run.close() == 0, "Exit while the server never greets")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit while the server never greets: no place written")
 
-    # Exit during the download, its GROUP waiting for a reply (its progress dialog made
-    # before the frame shows stays hidden).
+    # Exit during the download, its GROUP waiting for a reply.
     os.remove(run.ini)
     run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
     run.start()
