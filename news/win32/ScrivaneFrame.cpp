@@ -16,6 +16,7 @@
 #include "NewsMessages.h"
 #include "NewsProfile.h"
 #include "NewsText.h"
+#include "OptionDialogs.h"
 #include "PaneFrames.h"
 #include "news/FrameLayout.h"
 #include "PelmoDoc.h"
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     FRAME_COMMAND(ID_ARTICLE_FONT, OnArticleFont)
     FRAME_COMMAND(ID_DOWNLOAD_NOW, OnDownloadNow)
     FRAME_COMMAND(ID_SUBSCRIBE, OnSubscribe)
+    FRAME_COMMAND(ID_SUBSCRIBE_BY_NAME, OnSubscribeByName)
     FRAME_COMMAND(ID_DELETE_SUBSCRIPTIONS, OnDeleteSubscriptions)
     FRAME_COMMAND(ID_RETRIEVE_GROUP_LIST, OnRetrieveGroupList)
     FRAME_COMMAND(ID_MARK_ALL_READ, OnMarkAllRead)
@@ -503,6 +505,24 @@ void CScrivaneFrame::OnSubscribe()
 {
     if (CNewsApp* app = GetNewsApp())
         app->EditSubscriptions();
+}
+
+void CScrivaneFrame::OnSubscribeByName()
+{
+    CSubscribeByNameDlg dialog(this);
+    CPelmoDoc* doc = GetNewsDocument();
+    if (dialog.DoModal() != IDOK || !doc)
+        return;
+    BeginWaitCursor();
+    CNewsgroup* group = new CNewsgroup(dialog.m_strGroup);
+    doc->m_subscriptions.Add(group);
+    AddGroupRow(group);
+    CNntpGroupCheckSession* check = GetGroupCheckSession();
+    if (check && doc->AcquireConnection(check))
+        check->CheckGroups(&doc->m_subscriptions, GetGroupReportWindow());
+    else
+        Box("Groups are already being loaded", "Group load failed", kBoxOk | kBoxIconWarning);
+    EndWaitCursor();
 }
 
 void CScrivaneFrame::OnDeleteSubscriptions()

@@ -70,6 +70,7 @@ public:
     void OnArticleFont();
     void OnDownloadNow();
     void OnSubscribe();
+    void OnSubscribeByName();
     void OnDeleteSubscriptions();
     void OnRetrieveGroupList();
     void OnMarkAllRead();

@@ -35,7 +35,7 @@ NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server 
 the scripted peer: Automatic on downloads before it checks, a subject and an author of
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
-server that refuses everything).
+server that refuses everything), options (against the scripted peer: Subscribe by Name).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -827,6 +827,53 @@ def case_server(run):
     expect(run.close() == 0, "the refused run did not end with 0")
 
 
+def case_options(run):
+    """Against the scripted peer of PEER_PORT: Subscribe by Name refuses blank names, adds
+    a row for the name typed and checks it at once; asked again while that check waits, it
+    gives the busy box."""
+    serve(run, int(os.environ["PEER_PORT"]))
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "test.a\ntest.new\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == [("test.a", "1")]
+                   else f"the groups: {rows(lines, 'group')}")
+    dialog = "Subscribe by Name"
+    run.drive("command", FRAME, 32820, "box", dialog, 30)
+    centred_over_frame(run, "#32770|" + dialog)
+    run.drive("press", dialog, 3)
+    eventually(lambda: "help 1 49159" in run.test_log().splitlines(), "no help for Subscribe by Name")
+    # Blank and empty names are refused with a box over the dialog, which stays.
+    for typed in ("   ", "a b"):
+        run.drive("settext", "#32770|" + dialog, 1036, typed, "press", dialog, 1)
+        eventually(lambda: "cannot be empty" in run.drive("box", dialog, 10), f"no box for {typed!r}")
+        run.drive("press", dialog, 1)
+        eventually(lambda: "cannot be empty" not in run.drive("box", dialog, 10), f"the box for {typed!r} stays")
+    run.drive("settext", "#32770|" + dialog, 1036, " test.new ", "press", dialog, 1, "gone", "#32770|" + dialog, 10)
+    # The row comes at once, uncounted; the check's GROUP for it waits at the peer.
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == [("test.a", "1"), ("test.new", "???")]
+                   else f"the groups: {rows(lines, 'group')}")
+    run.drive("command", FRAME, 32820, "box", dialog, 30)
+    run.drive("settext", "#32770|" + dialog, 1036, "test.other", "press", dialog, 1)
+    expect("Groups are already being loaded" in run.drive("box", "Group load failed", 30), "no busy box")
+    run.drive("press", "Group load failed", 1)
+    run.dump_until(lambda lines: None if ("test.new", "5") in [(r[3], r[2]) for r in rows(lines, "group")]
+                   else f"the groups: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the program did not end with 0")
+    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    expect(re.search(r"^test\.new\b", rc, re.M), f"test.new is not in NEWS.RC: {rc!r}")
+
+
+def centred_over_frame(run, dialog):
+    """The dialog's centre is the main window's (within a pixel of rounding)."""
+    def centre(spec):
+        l, t, r, b = (int(v) for v in run.value("rect", "rect", spec).split())
+        return (l + r) // 2, (t + b) // 2
+    (fx, fy), (dx, dy) = centre(FRAME), centre(dialog)
+    expect(abs(fx - dx) <= 1 and abs(fy - dy) <= 1, f"{dialog} is not centred over the main window: {dx},{dy} against {fx},{fy}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -846,7 +893,7 @@ def main():
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
          "deferred": case_deferred, "badini": case_badini, "articles": case_articles,
-         "local": case_local, "server": case_server}[args.case](run)
+         "local": case_local, "server": case_server, "options": case_options}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
