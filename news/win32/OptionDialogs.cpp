@@ -2,6 +2,7 @@
 #include "OptionDialogs.h"
 
 #include <string>
+#include <vector>
 
 #include "CenterWindow.h"
 #include "NewsBox.h"
@@ -46,3 +47,128 @@ void CSubscribeByNameDlg::OnHelpButton()
     if (CWinApp* app = AfxGetApp())
         app->WinHelp(HELP_SUBSCRIBE, HELP_CONTEXT);
 }
+
+namespace {
+
+void Help(DWORD context)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(context, HELP_CONTEXT);
+}
+
+CString ItemText(CWnd* dialog, int id)
+{
+    CString text;
+    dialog->GetDlgItemText(id, text);
+    return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CUnblockDlg, CDialog)
+    ON_BN_CLICKED(3, OnHelpButton)
+    ON_BN_CLICKED(IDC_UNBLOCK, OnUnblock)
+    ON_LBN_DBLCLK(IDC_BLOCKED_AUTHORS, OnDoubleClick)
+    ON_LBN_DBLCLK(IDC_BLOCKED_SUBJECTS, OnDoubleClick)
+END_MESSAGE_MAP()
+
+CUnblockDlg::CUnblockDlg(UINT nIDTemplate, int listId, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_listId(listId)
+{
+}
+
+CUnblockAuthorDlg::CUnblockAuthorDlg(CWnd* pParent) : CUnblockDlg(IDD_UNBLOCK_AUTHOR, IDC_BLOCKED_AUTHORS, pParent) {}
+
+CUnblockSubjectDlg::CUnblockSubjectDlg(CWnd* pParent)
+    : CUnblockDlg(IDD_UNBLOCK_SUBJECT, IDC_BLOCKED_SUBJECTS, pParent)
+{
+}
+
+BOOL CUnblockDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    SendDlgItemMessage(m_listId, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < m_names.GetSize(); i++)
+        SendDlgItemMessage(m_listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(m_names[i])));
+    return TRUE;
+}
+
+void CUnblockDlg::OnDoubleClick()
+{
+    LRESULT current = SendDlgItemMessage(m_listId, LB_GETCURSEL, 0, 0);
+    if (current != LB_ERR)
+        SendDlgItemMessage(m_listId, LB_DELETESTRING, static_cast<WPARAM>(current), 0);
+}
+
+void CUnblockDlg::OnUnblock()
+{
+    int count = static_cast<int>(SendDlgItemMessage(m_listId, LB_GETSELCOUNT, 0, 0));
+    if (count <= 0)
+        return;
+    std::vector<int> selection(static_cast<size_t>(count));
+    SendDlgItemMessage(m_listId, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selection.data()));
+    int rows = static_cast<int>(SendDlgItemMessage(m_listId, LB_GETCOUNT, 0, 0));
+    for (int row : RemovalOrder(selection, rows))
+        SendDlgItemMessage(m_listId, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+}
+
+void CUnblockDlg::OnOK()
+{
+    m_names.RemoveAll();
+    int rows = static_cast<int>(SendDlgItemMessage(m_listId, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < rows; i++) {
+        LRESULT length = SendDlgItemMessage(m_listId, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length == LB_ERR)
+            continue;
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        SendDlgItemMessage(m_listId, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+        m_names.Add(text.c_str());
+    }
+    EndDialog(IDOK);
+}
+
+void CUnblockDlg::OnHelpButton() { Help(HELP_UNBLOCK); }
+
+BEGIN_MESSAGE_MAP(CPostingOptionsDlg, CDialog)
+    ON_BN_CLICKED(3, OnHelpButton)
+    ON_BN_CLICKED(IDC_USE_EDITOR, OnUseEditor)
+END_MESSAGE_MAP()
+
+CPostingOptionsDlg::CPostingOptionsDlg(CWnd* pParent)
+    : CDialog(IDD_POSTING_OPTIONS, pParent), m_bUseSignature(FALSE), m_bUseExternalEditor(FALSE)
+{
+}
+
+BOOL CPostingOptionsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    CheckDlgButton(IDC_USE_SIGNATURE, m_bUseSignature ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_USE_EDITOR, m_bUseExternalEditor ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(IDC_USER_NAME, m_strUserName);
+    SetDlgItemText(IDC_REPLY_TO, m_strReplyTo);
+    SetDlgItemText(IDC_ORGANIZATION, m_strOrganization);
+    SetDlgItemText(IDC_EDITOR, m_strEditor);
+    OnUseEditor();
+    return TRUE;
+}
+
+void CPostingOptionsDlg::OnUseEditor()
+{
+    if (CWnd* editor = GetDlgItem(IDC_EDITOR))
+        editor->EnableWindow(IsDlgButtonChecked(IDC_USE_EDITOR) == BST_CHECKED);
+}
+
+void CPostingOptionsDlg::OnOK()
+{
+    m_bUseSignature = IsDlgButtonChecked(IDC_USE_SIGNATURE) == BST_CHECKED;
+    m_bUseExternalEditor = IsDlgButtonChecked(IDC_USE_EDITOR) == BST_CHECKED;
+    m_strUserName = ItemText(this, IDC_USER_NAME);
+    m_strReplyTo = ItemText(this, IDC_REPLY_TO);
+    m_strOrganization = ItemText(this, IDC_ORGANIZATION);
+    m_strEditor = ItemText(this, IDC_EDITOR);
+    EndDialog(IDOK);
+}
+
+void CPostingOptionsDlg::OnHelpButton() { Help(HELP_POSTING_OPTIONS); }

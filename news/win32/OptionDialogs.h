@@ -16,3 +16,53 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 };
+
+// Unblock Author (130) and Unblock Subject (131): the names left in the list on OK.
+class CUnblockDlg : public CDialog {
+public:
+    CUnblockDlg(UINT nIDTemplate, int listId, CWnd* pParent);
+    BOOL OnInitDialog() override;
+    // The names left, in the list's (sorted) order.
+    void OnOK() override;
+    void OnDoubleClick();
+    void OnUnblock();
+    void OnHelpButton();
+
+    CStringArray m_names;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_listId;
+};
+
+class CUnblockAuthorDlg : public CUnblockDlg {
+public:
+    explicit CUnblockAuthorDlg(CWnd* pParent = nullptr);
+};
+
+class CUnblockSubjectDlg : public CUnblockDlg {
+public:
+    explicit CUnblockSubjectDlg(CWnd* pParent = nullptr);
+};
+
+class CPostingOptionsDlg : public CDialog {
+public:
+    explicit CPostingOptionsDlg(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    // The editor's command can be typed only while the own-editor box is checked.
+    void OnUseEditor();
+    void OnHelpButton();
+
+    CString m_strUserName;
+    CString m_strReplyTo;
+    CString m_strOrganization;
+    BOOL m_bUseSignature;
+    BOOL m_bUseExternalEditor;
+    CString m_strEditor;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

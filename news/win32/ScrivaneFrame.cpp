@@ -47,6 +47,9 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     FRAME_COMMAND(ID_DOWNLOAD_NOW, OnDownloadNow)
     FRAME_COMMAND(ID_SUBSCRIBE, OnSubscribe)
     FRAME_COMMAND(ID_SUBSCRIBE_BY_NAME, OnSubscribeByName)
+    FRAME_COMMAND(ID_UNBLOCK_AUTHOR, OnUnblockAuthor)
+    FRAME_COMMAND(ID_UNBLOCK_SUBJECT, OnUnblockSubject)
+    FRAME_COMMAND(ID_POSTING_OPTIONS, OnPostingOptions)
     FRAME_COMMAND(ID_DELETE_SUBSCRIPTIONS, OnDeleteSubscriptions)
     FRAME_COMMAND(ID_RETRIEVE_GROUP_LIST, OnRetrieveGroupList)
     FRAME_COMMAND(ID_MARK_ALL_READ, OnMarkAllRead)
@@ -523,6 +526,62 @@ void CScrivaneFrame::OnSubscribeByName()
     else
         Box("Groups are already being loaded", "Group load failed", kBoxOk | kBoxIconWarning);
     EndWaitCursor();
+}
+
+namespace {
+
+// The dialog works on a copy; the list it gives back replaces the document's.
+BOOL Unblock(CUnblockDlg& dialog, CStringArray& blocked)
+{
+    dialog.m_names.RemoveAll();
+    for (int i = 0; i < blocked.GetSize(); i++)
+        dialog.m_names.Add(blocked[i]);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    blocked.RemoveAll();
+    for (int i = 0; i < dialog.m_names.GetSize(); i++)
+        blocked.Add(dialog.m_names[i]);
+    return TRUE;
+}
+
+}  // namespace
+
+void CScrivaneFrame::OnUnblockAuthor()
+{
+    CUnblockAuthorDlg dialog(this);
+    CPelmoDoc* doc = GetNewsDocument();
+    if (doc && Unblock(dialog, doc->m_blockedAuthors))
+        ReloadOpenGroup();
+}
+
+void CScrivaneFrame::OnUnblockSubject()
+{
+    CUnblockSubjectDlg dialog(this);
+    CPelmoDoc* doc = GetNewsDocument();
+    if (doc && Unblock(dialog, doc->m_blockedSubjects))
+        ReloadOpenGroup();
+}
+
+void CScrivaneFrame::OnPostingOptions()
+{
+    CPelmoDoc* doc = GetNewsDocument();
+    if (!doc)
+        return;
+    CPostingOptionsDlg dialog(this);
+    dialog.m_strUserName = doc->m_strFromName;
+    dialog.m_strReplyTo = doc->m_strReplyTo;
+    dialog.m_strOrganization = doc->m_strOrganization;
+    dialog.m_strEditor = doc->m_strEditor;
+    dialog.m_bUseSignature = doc->m_bUseSignature;
+    dialog.m_bUseExternalEditor = doc->m_bUseExternalEditor;
+    if (dialog.DoModal() != IDOK)
+        return;
+    doc->m_strFromName = dialog.m_strUserName;
+    doc->m_strReplyTo = dialog.m_strReplyTo;
+    doc->m_strOrganization = dialog.m_strOrganization;
+    doc->m_strEditor = dialog.m_strEditor;
+    doc->m_bUseSignature = dialog.m_bUseSignature;
+    doc->m_bUseExternalEditor = dialog.m_bUseExternalEditor;
 }
 
 void CScrivaneFrame::OnDeleteSubscriptions()

@@ -71,6 +71,9 @@ public:
     void OnDownloadNow();
     void OnSubscribe();
     void OnSubscribeByName();
+    void OnUnblockAuthor();
+    void OnUnblockSubject();
+    void OnPostingOptions();
     void OnDeleteSubscriptions();
     void OnRetrieveGroupList();
     void OnMarkAllRead();

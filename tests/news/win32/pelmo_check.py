@@ -35,7 +35,8 @@ NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server 
 the scripted peer: Automatic on downloads before it checks, a subject and an author of
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
-server that refuses everything), options (against the scripted peer: Subscribe by Name).
+server that refuses everything), options (against the scripted peer: Subscribe by Name, Unblock Author and Subject,
+Posting Options).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -830,9 +831,12 @@ def case_server(run):
 def case_options(run):
     """Against the scripted peer of PEER_PORT: Subscribe by Name refuses blank names, adds
     a row for the name typed and checks it at once; asked again while that check waits, it
-    gives the busy box."""
+    gives the busy box. Unblock Author and Subject, Posting Options: members in and out,
+    centred, help; the document writes them at exit."""
     serve(run, int(os.environ["PEER_PORT"]))
-    run.write("Pelmo.INI", QUIET)
+    run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nZed <z@tarnwell.test>=\r\nAmy <a@tarnwell.test>=\r\n"
+              "[Blocked Subjects]\r\nSpam=\r\nMore spam=\r\n[Posting]\r\nFrom Name=Tester\r\n"
+              "Reply-To=r@tarnwell.test\r\nOrganization=Org\r\nUse External Editor=0\r\nEditor=ED.EXE\r\n")
     run.write("NEWS.GRP", "test.a\ntest.new\n")
     run.write("NEWS.RC", "test.a\n")
     run.start()
@@ -860,7 +864,49 @@ def case_options(run):
     run.drive("press", "Group load failed", 1)
     run.dump_until(lambda lines: None if ("test.new", "5") in [(r[3], r[2]) for r in rows(lines, "group")]
                    else f"the groups: {rows(lines, 'group')}")
+
+    # Unblock Author: sorted; Cancel keeps the list; Unblock takes the selected row out.
+    LB_SETSEL = 0x185
+    dialog = "#32770|Unblock Author"
+    run.drive("command", FRAME, 32816, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect(run.value("list", "list", dialog, 1054) == "Amy <a@tarnwell.test>|Zed <z@tarnwell.test>",
+           "the blocked authors' list")
+    run.drive("press", "Unblock Author", 3)
+    eventually(lambda: "help 1 49202" in run.test_log().splitlines(), "no help for Unblock Author")
+    run.drive("press", "Unblock Author", 2, "gone", dialog, 10, "command", FRAME, 32816, "wait", dialog, 30)
+    expect(run.value("list", "list", dialog, 1054) == "Amy <a@tarnwell.test>|Zed <z@tarnwell.test>",
+           "Cancel changed the blocked authors")
+    run.drive("sendto", dialog, 1054, LB_SETSEL, 1, 0, "press", "Unblock Author", 4)
+    expect(run.value("list", "list", dialog, 1054) == "Zed <z@tarnwell.test>", "Unblock left the selected row")
+    run.drive("press", "Unblock Author", 1, "gone", dialog, 10)
+    # Unblock Subject: everything selected and unblocked empties the list.
+    dialog = "#32770|Unblock Subject"
+    run.drive("command", FRAME, 32817, "wait", dialog, 30)
+    run.drive("sendto", dialog, 1055, LB_SETSEL, 1, -1, "press", "Unblock Subject", 4)
+    expect(run.value("list", "list", dialog, 1055) == "", "Unblock left subjects")
+    run.drive("press", "Unblock Subject", 1, "gone", dialog, 10)
+
+    # Posting Options: the members shown; the editor's edit follows its check box.
+    dialog = "#32770|Posting Options"
+    run.drive("command", FRAME, 32796, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    shown = [run.value("text", "text", dialog, i) for i in (1051, 1049, 1050, 1046)]
+    expect(shown == ["Tester", "r@tarnwell.test", "Org", "ED.EXE"], f"the posting options shown: {shown}")
+    expect(run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit is on with its box clear")
+    run.drive("click", dialog, 1004)
+    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "1", "the editor's edit stays off")
+    run.drive("click", dialog, 1004)
+    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit stays on")
+    run.drive("click", dialog, 1004, "settext", dialog, 1051, "New Name", "press", "Posting Options", 3)
+    eventually(lambda: "help 1 49188" in run.test_log().splitlines(), "no help for Posting Options")
+    run.drive("press", "Posting Options", 1, "gone", dialog, 10)
     expect(run.close() == 0, "the program did not end with 0")
+    expect(ini_value(run.ini, "Posting", "From Name") == "New Name", "From Name not written at exit")
+    expect(ini_value(run.ini, "Posting", "Use External Editor") == "1", "Use External Editor not written at exit")
+    ini = open(run.ini, errors="replace").read()
+    expect("Amy <a@tarnwell.test>" not in ini and "Zed <z@tarnwell.test>" in ini, f"the blocked authors: {ini!r}")
+    expect("Spam" not in ini, f"the blocked subjects: {ini!r}")
     rc = open(os.path.join(run.etc, "NEWS.RC")).read()
     expect(re.search(r"^test\.new\b", rc, re.M), f"test.new is not in NEWS.RC: {rc!r}")
 
