@@ -6,6 +6,7 @@
 
 #include "CenterWindow.h"
 #include "NewsBox.h"
+#include "NewsFiles.h"
 #include "news/OptionRules.h"
 #include "PostingIds.h"
 #include "resource.h"
@@ -172,3 +173,65 @@ void CPostingOptionsDlg::OnOK()
 }
 
 void CPostingOptionsDlg::OnHelpButton() { Help(HELP_POSTING_OPTIONS); }
+
+BEGIN_MESSAGE_MAP(CDeferredPostsDlg, CDialog)
+    ON_BN_CLICKED(3, OnHelpButton)
+    ON_BN_CLICKED(IDC_DELETE_POSTS, OnDelete)
+    ON_LBN_DBLCLK(IDC_DEFERRED_LIST, OnDoubleClick)
+END_MESSAGE_MAP()
+
+CDeferredPostsDlg::CDeferredPostsDlg(CWnd* pParent) : CDialog(IDD_DEFERRED_POSTS, pParent) {}
+
+BOOL CDeferredPostsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    std::vector<std::string> entries;
+    for (int i = 0; i < m_files.GetSize(); i++)
+        entries.push_back(static_cast<const char*>(m_files[i]));
+    std::vector<std::string> rows = DeferredPostRows(entries, [](const std::string& name) {
+        DeferredPostFile file = {false, 0, 0, 0, ""};
+        CFileStatus status;
+        if (!CFile::GetStatus(name.c_str(), status))
+            return file;
+        CArticleInfo article;
+        ReadArticleHeaders(name.c_str(), article);
+        file = {true, status.m_mtime.GetMonth(), status.m_mtime.GetDay(), status.m_mtime.GetYear(),
+                static_cast<const char*>(article.m_strSubject)};
+        return file;
+    });
+    m_files.RemoveAll();
+    for (const std::string& entry : entries)
+        m_files.Add(entry.c_str());
+    for (size_t i = 0; i < rows.size(); i++)
+        SendDlgItemMessage(IDC_DEFERRED_LIST, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(rows[i].c_str()));
+    return TRUE;
+}
+
+void CDeferredPostsDlg::RemoveRows(const std::vector<int>& rows)
+{
+    for (int row : RemovalOrder(rows, static_cast<int>(m_files.GetSize()))) {
+        SendDlgItemMessage(IDC_DEFERRED_LIST, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+        m_files.RemoveAt(row);
+    }
+}
+
+void CDeferredPostsDlg::OnDoubleClick()
+{
+    LRESULT current = SendDlgItemMessage(IDC_DEFERRED_LIST, LB_GETCURSEL, 0, 0);
+    if (current != LB_ERR)
+        RemoveRows({static_cast<int>(current)});
+}
+
+void CDeferredPostsDlg::OnDelete()
+{
+    int count = static_cast<int>(SendDlgItemMessage(IDC_DEFERRED_LIST, LB_GETSELCOUNT, 0, 0));
+    if (count <= 0)
+        return;
+    std::vector<int> selection(static_cast<size_t>(count));
+    SendDlgItemMessage(IDC_DEFERRED_LIST, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                       reinterpret_cast<LPARAM>(selection.data()));
+    RemoveRows(selection);
+}
+
+void CDeferredPostsDlg::OnHelpButton() { Help(HELP_DEFERRED_POSTS); }

@@ -1,6 +1,8 @@
 // The option dialogs the frame opens: the frame sets their members, runs them and takes
 // the members back after OK.
 #pragma once
+#include <vector>
+
 #include "platform/classlib/win32/ClassLib.h"
 
 class CSubscribeByNameDlg : public CDialog {
@@ -65,4 +67,23 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+};
+
+// Delete Deferred Posts (134): row i stands for entry i of the posting file names.
+class CDeferredPostsDlg : public CDialog {
+public:
+    explicit CDeferredPostsDlg(CWnd* pParent = nullptr);
+    // Entries whose files are gone are dropped.
+    BOOL OnInitDialog() override;
+    void OnDoubleClick();
+    void OnDelete();
+    void OnHelpButton();
+
+    CStringArray m_files;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RemoveRows(const std::vector<int>& rows);
 };

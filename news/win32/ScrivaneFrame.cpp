@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     FRAME_COMMAND(ID_UNBLOCK_AUTHOR, OnUnblockAuthor)
     FRAME_COMMAND(ID_UNBLOCK_SUBJECT, OnUnblockSubject)
     FRAME_COMMAND(ID_POSTING_OPTIONS, OnPostingOptions)
+    FRAME_COMMAND(ID_DELETE_DEFERRED, OnDeleteDeferredPosts)
     FRAME_COMMAND(ID_DELETE_SUBSCRIPTIONS, OnDeleteSubscriptions)
     FRAME_COMMAND(ID_RETRIEVE_GROUP_LIST, OnRetrieveGroupList)
     FRAME_COMMAND(ID_MARK_ALL_READ, OnMarkAllRead)
@@ -582,6 +583,32 @@ void CScrivaneFrame::OnPostingOptions()
     doc->m_strEditor = dialog.m_strEditor;
     doc->m_bUseSignature = dialog.m_bUseSignature;
     doc->m_bUseExternalEditor = dialog.m_bUseExternalEditor;
+}
+
+void CScrivaneFrame::OnDeleteDeferredPosts()
+{
+    CPelmoDoc* doc = GetNewsDocument();
+    CStringList entries;
+    if (!doc || doc->ReadDeferredPosts(entries) == 0) {
+        Box("You have no deferred posts to delete", "Deferred Posts", kBoxOk | kBoxIconError);
+        return;
+    }
+    CDeferredPostsDlg dialog(this);
+    for (POSITION pos = entries.GetHeadPosition(); pos;)
+        dialog.m_files.Add(entries.GetNext(pos));
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The section as it stands now: the files of the keys the dialog let go are deleted.
+    CStringList now, kept;
+    doc->ReadDeferredPosts(now);
+    for (int i = 0; i < dialog.m_files.GetSize(); i++)
+        kept.AddTail(dialog.m_files[i]);
+    for (POSITION pos = now.GetHeadPosition(); pos;) {
+        CString entry = now.GetNext(pos);
+        if (!kept.Find(entry))
+            ::DeleteFileA(entry);
+    }
+    doc->WriteDeferredPosts(kept);
 }
 
 void CScrivaneFrame::OnDeleteSubscriptions()

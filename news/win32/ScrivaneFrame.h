@@ -74,6 +74,7 @@ public:
     void OnUnblockAuthor();
     void OnUnblockSubject();
     void OnPostingOptions();
+    void OnDeleteDeferredPosts();
     void OnDeleteSubscriptions();
     void OnRetrieveGroupList();
     void OnMarkAllRead();

@@ -36,10 +36,11 @@ the scripted peer: Automatic on downloads before it checks, a subject and an aut
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
 server that refuses everything), options (against the scripted peer: Subscribe by Name, Unblock Author and Subject,
-Posting Options).
+Posting Options, Delete Deferred Posts).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
+import calendar
 import os
 import re
 import socket
@@ -831,8 +832,8 @@ def case_server(run):
 def case_options(run):
     """Against the scripted peer of PEER_PORT: Subscribe by Name refuses blank names, adds
     a row for the name typed and checks it at once; asked again while that check waits, it
-    gives the busy box. Unblock Author and Subject, Posting Options: members in and out,
-    centred, help; the document writes them at exit."""
+    gives the busy box. Unblock Author and Subject, Posting Options, Delete Deferred Posts:
+    members in and out, centred, help; the document writes them at exit."""
     serve(run, int(os.environ["PEER_PORT"]))
     run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nZed <z@tarnwell.test>=\r\nAmy <a@tarnwell.test>=\r\n"
               "[Blocked Subjects]\r\nSpam=\r\nMore spam=\r\n[Posting]\r\nFrom Name=Tester\r\n"
@@ -901,6 +902,36 @@ def case_options(run):
     run.drive("click", dialog, 1004, "settext", dialog, 1051, "New Name", "press", "Posting Options", 3)
     eventually(lambda: "help 1 49188" in run.test_log().splitlines(), "no help for Posting Options")
     run.drive("press", "Posting Options", 1, "gone", dialog, 10)
+
+    # Delete Deferred Posts: the missing file's entry dropped, rows by date and subject;
+    # Delete of a selection, then a double click; each OK deletes the files let go.
+    posts = [os.path.join(run.work, name) for name in ("P0.PST", "P1.PST", "P2.PST")]
+    for path, subject in zip(posts[1:], ("First", "Second")):
+        open(path, "w").write(f"Subject: {subject}\r\n\r\nbody\r\n")
+    noon = calendar.timegm((1995, 3, 7, 12, 0, 0))   # 7 March in every zone within 11 hours
+    os.utime(posts[1], (noon, noon))
+    second = time.strftime("[%m/%d/%Y] Second", time.localtime(os.path.getmtime(posts[2])))
+    with open(run.ini, "a") as ini:
+        ini.write("[Deferred Posts]\r\n" + "".join(f"{win(p)}=\r\n" for p in posts))
+    dialog = "#32770|Delete Deferred Posts"
+    run.drive("command", FRAME, 32821, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect(run.value("list", "list", dialog, 1060) == "[03/07/1995] First|" + second, "the deferred posts' rows")
+    run.drive("press", "Delete Deferred Posts", 3)
+    eventually(lambda: "help 1 49153" in run.test_log().splitlines(), "no help for Delete Deferred Posts")
+    run.drive("sendto", dialog, 1060, LB_SETSEL, 1, 0, "press", "Delete Deferred Posts", 1002)
+    expect(run.value("list", "list", dialog, 1060) == second, "Delete left the selected row")
+    run.drive("press", "Delete Deferred Posts", 1, "gone", dialog, 10)
+    expect(not os.path.exists(posts[1]) and os.path.exists(posts[2]), "OK deleted the wrong files")
+    expect([e.lower() for e in deferred_entries(run.ini)] == [win(posts[2]).lower()],
+           f"[Deferred Posts] after OK: {deferred_entries(run.ini)}")
+    run.drive("command", FRAME, 32821, "wait", dialog, 30, "dblclickat", dialog, 1060, 20, 5)
+    eventually(lambda: run.value("list", "list", dialog, 1060) == "", "the double click left the row")
+    run.drive("press", "Delete Deferred Posts", 1, "gone", dialog, 10)
+    expect(not os.path.exists(posts[2]) and not deferred_entries(run.ini), "the last deferred post stays")
+    run.drive("command", FRAME, 32821)
+    expect("You have no deferred posts to delete" in run.drive("box", "Deferred Posts", 30), "no box for no posts")
+    run.drive("press", "Deferred Posts", 1)
     expect(run.close() == 0, "the program did not end with 0")
     expect(ini_value(run.ini, "Posting", "From Name") == "New Name", "From Name not written at exit")
     expect(ini_value(run.ini, "Posting", "Use External Editor") == "1", "Use External Editor not written at exit")
