@@ -235,3 +235,65 @@ void CDeferredPostsDlg::OnDelete()
 }
 
 void CDeferredPostsDlg::OnHelpButton() { Help(HELP_DEFERRED_POSTS); }
+
+BEGIN_MESSAGE_MAP(CSignatureDlg, CDialog)
+    ON_BN_CLICKED(3, OnHelpButton)
+END_MESSAGE_MAP()
+
+CSignatureDlg::CSignatureDlg(CWnd* pParent) : CDialog(IDD_SIGNATURE, pParent), m_bKeepFile(FALSE) {}
+
+BOOL CSignatureDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWindow(this);
+    m_edit.SubclassDlgItem(IDC_SIGNATURE_TEXT, this);
+    m_edit.SendMessage(EM_LIMITTEXT, kSignatureEditLimit, 0);
+    CFile file;
+    CFileException error;
+    SignatureText text = {"", true};
+    if (file.Open(m_strFile, CFile::modeRead | CFile::typeBinary, &error)) {
+        TRY {
+            text = ReadSignature([&](char* block, size_t size) { return file.Read(block, static_cast<UINT>(size)); });
+        }
+        CATCH(CFileException, e) {
+            ShowFileError(*e, m_strFile, m_hWnd);
+            text.writable = false;
+        }
+        END_CATCH
+        file.Close();
+    } else if (error.m_cause != CFileException::fileNotFound) {
+        ShowFileError(error, m_strFile, m_hWnd);
+    }
+    m_edit.SetWindowText(text.shown.c_str());
+    if (!text.writable) {
+        // Written back, it would lose its end or what follows a zero byte.
+        m_bKeepFile = TRUE;
+        NewsBox_Show(m_hWnd,
+                     "This signature file is too large for the editor or holds a zero byte. It is shown, "
+                     "but it will not be changed.",
+                     "Signature File", kBoxOk | kBoxIconWarning);
+    }
+    m_edit.SetFocus();
+    return FALSE;
+}
+
+void CSignatureDlg::OnOK()
+{
+    if (m_bKeepFile) {
+        EndDialog(IDOK);
+        return;
+    }
+    CString text;
+    m_edit.GetWindowText(text);
+    CStdioFile file;
+    // A new file takes the old one's place only once it is written whole.
+    if (!ReplaceStdioFile(file, m_strFile, CFile::typeBinary,
+                          [&] { file.Write(static_cast<const char*>(text), static_cast<UINT>(text.GetLength())); })) {
+        ShowFileError(CFileException(CFileException::generic, -1, m_strFile), m_strFile, m_hWnd);
+        EndDialog(IDCANCEL);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CSignatureDlg::OnHelpButton() { Help(HELP_SIGNATURE); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/classlib/win32/ClassLib.h"
+#include "PostEdits.h"
 
 class CSubscribeByNameDlg : public CDialog {
 public:
@@ -86,4 +87,24 @@ protected:
 
 private:
     void RemoveRows(const std::vector<int>& rows);
+};
+
+// Signature File (126): reads the file at opening and writes it on OK.
+class CSignatureDlg : public CDialog {
+public:
+    explicit CSignatureDlg(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+    // The text replaces the file once written whole; a file the edit could not hold
+    // whole stays as it is.
+    void OnOK() override;
+    void OnHelpButton();
+
+    CString m_strFile;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CPostEdit m_edit;
+    BOOL m_bKeepFile;
 };

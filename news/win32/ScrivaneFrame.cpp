@@ -51,6 +51,7 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     FRAME_COMMAND(ID_UNBLOCK_SUBJECT, OnUnblockSubject)
     FRAME_COMMAND(ID_POSTING_OPTIONS, OnPostingOptions)
     FRAME_COMMAND(ID_DELETE_DEFERRED, OnDeleteDeferredPosts)
+    FRAME_COMMAND(ID_SIGNATURE_FILE, OnSignatureFile)
     FRAME_COMMAND(ID_DELETE_SUBSCRIPTIONS, OnDeleteSubscriptions)
     FRAME_COMMAND(ID_RETRIEVE_GROUP_LIST, OnRetrieveGroupList)
     FRAME_COMMAND(ID_MARK_ALL_READ, OnMarkAllRead)
@@ -609,6 +610,14 @@ void CScrivaneFrame::OnDeleteDeferredPosts()
             ::DeleteFileA(entry);
     }
     doc->WriteDeferredPosts(kept);
+}
+
+void CScrivaneFrame::OnSignatureFile()
+{
+    CSignatureDlg dialog(this);
+    if (CPelmoDoc* doc = GetNewsDocument())
+        dialog.m_strFile = doc->m_strSignatureFile;
+    dialog.DoModal();
 }
 
 void CScrivaneFrame::OnDeleteSubscriptions()

@@ -75,6 +75,7 @@ public:
     void OnUnblockSubject();
     void OnPostingOptions();
     void OnDeleteDeferredPosts();
+    void OnSignatureFile();
     void OnDeleteSubscriptions();
     void OnRetrieveGroupList();
     void OnMarkAllRead();

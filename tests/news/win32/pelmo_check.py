@@ -36,7 +36,7 @@ the scripted peer: Automatic on downloads before it checks, a subject and an aut
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
 server that refuses everything), options (against the scripted peer: Subscribe by Name, Unblock Author and Subject,
-Posting Options, Delete Deferred Posts).
+Posting Options, Delete Deferred Posts, Signature File).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -832,12 +832,13 @@ def case_server(run):
 def case_options(run):
     """Against the scripted peer of PEER_PORT: Subscribe by Name refuses blank names, adds
     a row for the name typed and checks it at once; asked again while that check waits, it
-    gives the busy box. Unblock Author and Subject, Posting Options, Delete Deferred Posts:
-    members in and out, centred, help; the document writes them at exit."""
+    gives the busy box. Unblock Author and Subject, Posting Options, Delete Deferred Posts,
+    Signature File: members in and out, centred, help; the document writes them at exit."""
     serve(run, int(os.environ["PEER_PORT"]))
     run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nZed <z@tarnwell.test>=\r\nAmy <a@tarnwell.test>=\r\n"
               "[Blocked Subjects]\r\nSpam=\r\nMore spam=\r\n[Posting]\r\nFrom Name=Tester\r\n"
-              "Reply-To=r@tarnwell.test\r\nOrganization=Org\r\nUse External Editor=0\r\nEditor=ED.EXE\r\n")
+              "Reply-To=r@tarnwell.test\r\nOrganization=Org\r\nUse External Editor=0\r\nEditor=ED.EXE\r\n"
+              f"Signature File={win(os.path.join(run.work, 'SIG.TXT'))}\r\n")
     run.write("NEWS.GRP", "test.a\ntest.new\n")
     run.write("NEWS.RC", "test.a\n")
     run.start()
@@ -932,6 +933,28 @@ def case_options(run):
     run.drive("command", FRAME, 32821)
     expect("You have no deferred posts to delete" in run.drive("box", "Deferred Posts", 30), "no box for no posts")
     run.drive("press", "Deferred Posts", 1)
+
+    # Signature File: a missing file opens empty without a box; OK writes the text as typed
+    # (no zero at its end); a file the edit cannot hold whole gives the warning and stays.
+    sig = os.path.join(run.work, "SIG.TXT")
+    dialog = "#32770|Signature File"
+    run.drive("command", FRAME, 32795, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect("Type any text" in run.drive("box", "Signature File", 5), "a box over the empty signature")
+    expect(run.value("text", "text", dialog, 1051) == "", "the missing signature is not empty")
+    run.drive("press", "Signature File", 3)
+    eventually(lambda: "help 1 49187" in run.test_log().splitlines(), "no help for Signature File")
+    run.drive("settext", dialog, 1051, "-- \r\nSigned", "press", "Signature File", 1, "gone", dialog, 10)
+    expect(open(sig, "rb").read() == b"-- \r\nSigned", f"the signature written: {open(sig, 'rb').read()!r}")
+    big = bytes(range(32, 127)) * 421   # 39,995 bytes
+    open(sig, "wb").write(big)
+    run.drive("command", FRAME, 32795)
+    expect("too large for the editor" in run.drive("box", "Signature File", 30), "no warning for a large signature")
+    run.drive("press", "Signature File", 1)
+    eventually(lambda: "too large" not in run.drive("box", "Signature File", 5), "the warning stays")
+    expect(len(run.value("text", "text", dialog, 1051)) == 32766, "the large signature's shown text")
+    run.drive("press", "Signature File", 1, "gone", dialog, 10)
+    expect(open(sig, "rb").read() == big, "OK changed the large signature")
     expect(run.close() == 0, "the program did not end with 0")
     expect(ini_value(run.ini, "Posting", "From Name") == "New Name", "From Name not written at exit")
     expect(ini_value(run.ini, "Posting", "Use External Editor") == "1", "Use External Editor not written at exit")
