@@ -297,3 +297,32 @@ void CSignatureDlg::OnOK()
 }
 
 void CSignatureDlg::OnHelpButton() { Help(HELP_SIGNATURE); }
+
+BEGIN_MESSAGE_MAP(CDownloadOptionsDlg, CSubscribeDlg)
+    ON_BN_CLICKED(3, OnHelpButton)
+END_MESSAGE_MAP()
+
+CDownloadOptionsDlg::CDownloadOptionsDlg(CWnd* pParent)
+    : CSubscribeDlg(IDD_DOWNLOAD_OPTIONS, pParent), m_bAutomatic(FALSE)
+{
+}
+
+BOOL CDownloadOptionsDlg::OnInitDialog()
+{
+    // The base ends the dialog when the group list file cannot be read.
+    BOOL result = CSubscribeDlg::OnInitDialog();
+    if (!m_hWnd || !GetDlgItem(IDC_AUTOMATIC))
+        return result;
+    CheckDlgButton(IDC_AUTOMATIC, m_bAutomatic ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(IDC_DOWNLOAD_PATH, m_strPath);
+    return TRUE;
+}
+
+void CDownloadOptionsDlg::OnOK()
+{
+    m_bAutomatic = IsDlgButtonChecked(IDC_AUTOMATIC) == BST_CHECKED;
+    m_strPath = ItemText(this, IDC_DOWNLOAD_PATH);
+    CSubscribeDlg::OnOK();
+}
+
+void CDownloadOptionsDlg::OnHelpButton() { Help(HELP_DOWNLOAD_OPTIONS); }

@@ -5,6 +5,7 @@
 
 #include "platform/classlib/win32/ClassLib.h"
 #include "PostEdits.h"
+#include "SubscribeDlg.h"
 
 class CSubscribeByNameDlg : public CDialog {
 public:
@@ -107,4 +108,20 @@ protected:
 private:
     CPostEdit m_edit;
     BOOL m_bKeepFile;
+};
+
+// Download Options (132): the subscribe dialog's two lists, the download list being the
+// local groups, with the start-up flag and the download path.
+class CDownloadOptionsDlg : public CSubscribeDlg {
+public:
+    explicit CDownloadOptionsDlg(CWnd* pParent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnHelpButton();
+
+    BOOL m_bAutomatic;
+    CString m_strPath;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };

@@ -19,6 +19,7 @@
 #include "OptionDialogs.h"
 #include "PaneFrames.h"
 #include "news/FrameLayout.h"
+#include "news/OptionRules.h"
 #include "PelmoDoc.h"
 #include "PelmoTestLog.h"
 #include "resource.h"
@@ -52,6 +53,7 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     FRAME_COMMAND(ID_POSTING_OPTIONS, OnPostingOptions)
     FRAME_COMMAND(ID_DELETE_DEFERRED, OnDeleteDeferredPosts)
     FRAME_COMMAND(ID_SIGNATURE_FILE, OnSignatureFile)
+    FRAME_COMMAND(ID_DOWNLOAD, OnDownload)
     FRAME_COMMAND(ID_DELETE_SUBSCRIPTIONS, OnDeleteSubscriptions)
     FRAME_COMMAND(ID_RETRIEVE_GROUP_LIST, OnRetrieveGroupList)
     FRAME_COMMAND(ID_MARK_ALL_READ, OnMarkAllRead)
@@ -119,10 +121,10 @@ UINT MenuCommand(UINT id)
 
 BOOL BarShown(CControlBar* bar) { return bar && bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE); }
 
-void Box(const char* text, const char* caption, unsigned type)
+int Box(const char* text, const char* caption, unsigned type)
 {
     CWnd* main = AfxGetMainWnd();
-    NewsBox_Show(main ? main->m_hWnd : nullptr, text, caption, type);
+    return NewsBox_Show(main ? main->m_hWnd : nullptr, text, caption, type);
 }
 
 }  // namespace
@@ -618,6 +620,63 @@ void CScrivaneFrame::OnSignatureFile()
     if (CPelmoDoc* doc = GetNewsDocument())
         dialog.m_strFile = doc->m_strSignatureFile;
     dialog.DoModal();
+}
+
+namespace {
+
+std::vector<std::string> Names(const CStringArray& names)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < names.GetSize(); i++)
+        out.push_back(static_cast<const char*>(names[i]));
+    return out;
+}
+
+}  // namespace
+
+void CScrivaneFrame::OnDownload()
+{
+    CPelmoDoc* doc = GetNewsDocument();
+    CGroupView* groups = GetGroupView();
+    if (!doc || !groups)
+        return;
+    CDownloadOptionsDlg dialog(this);
+    dialog.m_bAutomatic = doc->m_bAutomaticDownload;
+    dialog.m_strPath = doc->m_strDownloadPath;
+    dialog.m_strGroupListFile = doc->m_strGroupListFile;
+    CStringArray local;
+    groups->GetLocalGroupNames(local);
+    for (int i = 0; i < local.GetSize(); i++)
+        dialog.m_subscriptions.Add(local[i]);
+    if (dialog.DoModal() != IDOK)
+        return;
+    doc->m_bAutomaticDownload = dialog.m_bAutomatic;
+    doc->m_strDownloadPath = dialog.m_strPath;
+    BeginWaitCursor();
+    // A name that would change the INI file's structure cannot become a local group.
+    DownloadMerge merge = MergeDownloadList(Names(local), Names(dialog.m_subscriptions), [](const std::string& name) {
+        return IsStorableGroupName(name.c_str()) != FALSE;
+    });
+    for (const std::string& name : merge.removed)
+        groups->RemoveSubscription(name.c_str(), TRUE);
+    for (const std::string& name : merge.refused) {
+        CString text;
+        text.Format("The group %s cannot be downloaded: its name cannot be stored.", name.c_str());
+        Box(text, "Download Options", kBoxOk | kBoxIconWarning);
+    }
+    for (const std::string& name : merge.added) {
+        CNewsgroup* group = new CNewsgroup(name.c_str());
+        group->m_bDownload = TRUE;
+        group->m_bChecked = TRUE;
+        group->m_nFirst = group->m_nLast = 0;
+        group->m_nUnread = 0;
+        doc->m_subscriptions.Add(group);
+        AddGroupRow(group);
+    }
+    EndWaitCursor();
+    if (!merge.added.empty() &&
+        Box("Download local newsgroups now?", "Download", kBoxYesNo | kBoxIconQuestion) == IDYES)
+        groups->DownloadNow();
 }
 
 void CScrivaneFrame::OnDeleteSubscriptions()

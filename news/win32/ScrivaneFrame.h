@@ -76,6 +76,7 @@ public:
     void OnPostingOptions();
     void OnDeleteDeferredPosts();
     void OnSignatureFile();
+    void OnDownload();
     void OnDeleteSubscriptions();
     void OnRetrieveGroupList();
     void OnMarkAllRead();

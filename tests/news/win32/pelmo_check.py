@@ -36,7 +36,7 @@ the scripted peer: Automatic on downloads before it checks, a subject and an aut
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
 server that refuses everything), options (against the scripted peer: Subscribe by Name, Unblock Author and Subject,
-Posting Options, Delete Deferred Posts, Signature File).
+Posting Options, Delete Deferred Posts, Signature File, Download Options).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -833,7 +833,7 @@ def case_options(run):
     """Against the scripted peer of PEER_PORT: Subscribe by Name refuses blank names, adds
     a row for the name typed and checks it at once; asked again while that check waits, it
     gives the busy box. Unblock Author and Subject, Posting Options, Delete Deferred Posts,
-    Signature File: members in and out, centred, help; the document writes them at exit."""
+    Signature File, Download Options: members in and out, centred, help; the document writes them at exit."""
     serve(run, int(os.environ["PEER_PORT"]))
     run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nZed <z@tarnwell.test>=\r\nAmy <a@tarnwell.test>=\r\n"
               "[Blocked Subjects]\r\nSpam=\r\nMore spam=\r\n[Posting]\r\nFrom Name=Tester\r\n"
@@ -955,12 +955,44 @@ def case_options(run):
     expect(len(run.value("text", "text", dialog, 1051)) == 32766, "the large signature's shown text")
     run.drive("press", "Signature File", 1, "gone", dialog, 10)
     expect(open(sig, "rb").read() == big, "OK changed the large signature")
+
+    # Download Options: Cancel leaves things; a group chosen becomes a local row after the
+    # online ones (No to the download now); taken off the list, its row goes.
+    dialog = "#32770|Download Options"
+    run.drive("command", FRAME, 32819, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect(run.value("checked", "checked", dialog, 1058) == "0", "Automatic shown on")
+    run.drive("press", "Download Options", 3)
+    eventually(lambda: "help 1 49199" in run.test_log().splitlines(), "no help for Download Options")
+    run.drive("press", "Download Options", 2, "gone", dialog, 10, "command", FRAME, 32819, "wait", dialog, 30)
+
+    # (The tree's rows are drawn, not texts: the node "test" first, then a and new.)
+    run.drive("select", dialog, 1017, 0, "notify", dialog, 1017, 2)
+    expect(run.value("count", "count", dialog, 1017) == "3", "the node test did not open")
+    run.drive("select", dialog, 1017, 2, "notify", dialog, 1017, 2)
+    expect(run.value("list", "list", dialog, 1018) == "test.new", "test.new is not on the download list")
+    path = os.path.join(run.work, "dl")
+    os.makedirs(path, exist_ok=True)
+    run.drive("click", dialog, 1058, "settext", dialog, 1046, win(path), "press", "Download Options", 1)
+    expect("Download local newsgroups now?" in run.drive("box", "Download", 30), "no question for the new group")
+    run.drive("press", "Download", 7)
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")][-1:] == ["test.new"] and
+                   [r[3] for r in rows(lines, "group")].count("test.new") == 2
+                   else f"the groups: {rows(lines, 'group')}")
+    run.drive("command", FRAME, 32819, "wait", dialog, 30, "select", dialog, 1018, 0, "notify", dialog, 1018, 2)
+    expect(run.value("list", "list", dialog, 1018) == "", "test.new stays on the download list")
+    run.drive("press", "Download Options", 1, "gone", dialog, 10)
+    # (test.new stays as the online group Subscribe by Name made.)
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")].count("test.new") == 1
+                   else f"the groups: {rows(lines, 'group')}")
     expect(run.close() == 0, "the program did not end with 0")
     expect(ini_value(run.ini, "Posting", "From Name") == "New Name", "From Name not written at exit")
     expect(ini_value(run.ini, "Posting", "Use External Editor") == "1", "Use External Editor not written at exit")
     ini = open(run.ini, errors="replace").read()
     expect("Amy <a@tarnwell.test>" not in ini and "Zed <z@tarnwell.test>" in ini, f"the blocked authors: {ini!r}")
     expect("Spam" not in ini, f"the blocked subjects: {ini!r}")
+    expect(ini_value(run.ini, "Download Options", "Automatic") == "1", "Automatic not written at exit")
+    expect(ini_value(run.ini, "Download Options", "DownloadPath").lower() == win(path).lower(), "the download path")
     rc = open(os.path.join(run.etc, "NEWS.RC")).read()
     expect(re.search(r"^test\.new\b", rc, re.M), f"test.new is not in NEWS.RC: {rc!r}")
 
