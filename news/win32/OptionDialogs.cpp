@@ -64,6 +64,17 @@ CString ItemText(CWnd* dialog, int id)
     return text;
 }
 
+// The rows selected in a multiple-selection list.
+std::vector<int> SelectedRows(CWnd* dialog, int id)
+{
+    int count = static_cast<int>(dialog->SendDlgItemMessage(id, LB_GETSELCOUNT, 0, 0));
+    std::vector<int> selection(static_cast<size_t>(count > 0 ? count : 0));
+    if (count > 0)
+        dialog->SendDlgItemMessage(id, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                                   reinterpret_cast<LPARAM>(selection.data()));
+    return selection;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CUnblockDlg, CDialog)
@@ -104,13 +115,8 @@ void CUnblockDlg::OnDoubleClick()
 
 void CUnblockDlg::OnUnblock()
 {
-    int count = static_cast<int>(SendDlgItemMessage(m_listId, LB_GETSELCOUNT, 0, 0));
-    if (count <= 0)
-        return;
-    std::vector<int> selection(static_cast<size_t>(count));
-    SendDlgItemMessage(m_listId, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selection.data()));
     int rows = static_cast<int>(SendDlgItemMessage(m_listId, LB_GETCOUNT, 0, 0));
-    for (int row : RemovalOrder(selection, rows))
+    for (int row : RemovalOrder(SelectedRows(this, m_listId), rows))
         SendDlgItemMessage(m_listId, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
 }
 
@@ -225,13 +231,7 @@ void CDeferredPostsDlg::OnDoubleClick()
 
 void CDeferredPostsDlg::OnDelete()
 {
-    int count = static_cast<int>(SendDlgItemMessage(IDC_DEFERRED_LIST, LB_GETSELCOUNT, 0, 0));
-    if (count <= 0)
-        return;
-    std::vector<int> selection(static_cast<size_t>(count));
-    SendDlgItemMessage(IDC_DEFERRED_LIST, LB_GETSELITEMS, static_cast<WPARAM>(count),
-                       reinterpret_cast<LPARAM>(selection.data()));
-    RemoveRows(selection);
+    RemoveRows(SelectedRows(this, IDC_DEFERRED_LIST));
 }
 
 void CDeferredPostsDlg::OnHelpButton() { Help(HELP_DEFERRED_POSTS); }
