@@ -513,10 +513,18 @@ int CGroupView::GetSelectedGroupNames(CString& names)
     return n;
 }
 
-void CGroupView::GetServerGroupNames(CStringArray& names)
+namespace {
+
+void RowNames(CGroupListBox& list, BOOL local, CStringArray& names)
 {
-    for (int i = 0; i < m_list.GetCount(); i++)
-        if (CNewsgroup* g = m_list.GroupAt(i))
-            if (!g->m_bDownload)
+    for (int i = 0; i < list.GetCount(); i++)
+        if (CNewsgroup* g = list.GroupAt(i))
+            if (!g->m_bDownload == !local)
                 names.Add(g->m_strName);
 }
+
+}  // namespace
+
+void CGroupView::GetServerGroupNames(CStringArray& names) { RowNames(m_list, FALSE, names); }
+
+void CGroupView::GetLocalGroupNames(CStringArray& names) { RowNames(m_list, TRUE, names); }

@@ -66,6 +66,8 @@ public:
     int GetSelectedGroupNames(CString& names);
     // The names of the rows of online groups, in row order.
     void GetServerGroupNames(CStringArray& names);
+    // The local groups' names in row order.
+    void GetLocalGroupNames(CStringArray& names);
     int GetColumnCount() const { return 2; }
     int GetColumnKind(int column) const;
     int GetColumnWidth(int column) const;

@@ -45,6 +45,9 @@ CNewsShell* g_shell = nullptr;
 
 }  // namespace
 
+// The program's own display: the animated dialog with the session's Cancel.
+CNewsProgress* MakeProgressDialog(CNntpSession* session, CWnd* parent) { return new CProgressDlg(session, parent); }
+
 CNewsProgress* CNewsApp::CreateProgress(CNntpSession* session, CWnd* parent)
 {
     CNewsProgress* progress = g_progressFactory ? g_progressFactory(session, parent) : nullptr;
@@ -70,6 +73,9 @@ BOOL CNewsApp::InitInstance()
 {
     BOOL result = CNetApp::InitInstance();
     PelmoTestLog_Install();
+    // (Tests that record the sessions' displays keep their own.)
+    if (!g_progressFactory)
+        g_progressFactory = MakeProgressDialog;
     SetNewsIniFile(m_pszProfileName);
     LoadStdProfileSettings();
     AddDocTemplate(new CSingleDocTemplate(IDR_PELMO, RUNTIME_CLASS(CPelmoDoc), RUNTIME_CLASS(CScrivaneFrame),

@@ -77,6 +77,8 @@ void PelmoTestLog_Install()
     gLogOn = InstallTestLog("TARNWELL_PELMO_LOG");
 }
 
+void PelmoTestLog_StatusText(const char* text) { Log("statustext|%s", text ? text : ""); }
+
 void PelmoTestLog_DumpState(CScrivaneFrame* frame)
 {
     if (!gLogOn || !frame)

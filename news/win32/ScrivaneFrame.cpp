@@ -16,8 +16,10 @@
 #include "NewsMessages.h"
 #include "NewsProfile.h"
 #include "NewsText.h"
+#include "OptionDialogs.h"
 #include "PaneFrames.h"
 #include "news/FrameLayout.h"
+#include "news/OptionRules.h"
 #include "PelmoDoc.h"
 #include "PelmoTestLog.h"
 #include "resource.h"
@@ -45,6 +47,13 @@ BEGIN_MESSAGE_MAP(CScrivaneFrame, CSDIFrame)
     FRAME_COMMAND(ID_ARTICLE_FONT, OnArticleFont)
     FRAME_COMMAND(ID_DOWNLOAD_NOW, OnDownloadNow)
     FRAME_COMMAND(ID_SUBSCRIBE, OnSubscribe)
+    FRAME_COMMAND(ID_SUBSCRIBE_BY_NAME, OnSubscribeByName)
+    FRAME_COMMAND(ID_UNBLOCK_AUTHOR, OnUnblockAuthor)
+    FRAME_COMMAND(ID_UNBLOCK_SUBJECT, OnUnblockSubject)
+    FRAME_COMMAND(ID_POSTING_OPTIONS, OnPostingOptions)
+    FRAME_COMMAND(ID_DELETE_DEFERRED, OnDeleteDeferredPosts)
+    FRAME_COMMAND(ID_SIGNATURE_FILE, OnSignatureFile)
+    FRAME_COMMAND(ID_DOWNLOAD, OnDownload)
     FRAME_COMMAND(ID_DELETE_SUBSCRIPTIONS, OnDeleteSubscriptions)
     FRAME_COMMAND(ID_RETRIEVE_GROUP_LIST, OnRetrieveGroupList)
     FRAME_COMMAND(ID_MARK_ALL_READ, OnMarkAllRead)
@@ -112,10 +121,10 @@ UINT MenuCommand(UINT id)
 
 BOOL BarShown(CControlBar* bar) { return bar && bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE); }
 
-void Box(const char* text, const char* caption, unsigned type)
+int Box(const char* text, const char* caption, unsigned type)
 {
     CWnd* main = AfxGetMainWnd();
-    NewsBox_Show(main ? main->m_hWnd : nullptr, text, caption, type);
+    return NewsBox_Show(main ? main->m_hWnd : nullptr, text, caption, type);
 }
 
 }  // namespace
@@ -272,6 +281,7 @@ void CScrivaneFrame::SetMessageText(LPCSTR text)
     // A load rewrites the text for every article it lists, and the bar paints itself on
     // every new text: it takes the latest one when the messages of the moment are done.
     m_strMessage = text ? text : "";
+    PelmoTestLog_StatusText(m_strMessage);
     if (m_bMessagePosted)
         return;
     m_bMessagePosted = m_hWnd && PostMessage(WM_NEWS_SHOWMESSAGE);
@@ -502,6 +512,171 @@ void CScrivaneFrame::OnSubscribe()
 {
     if (CNewsApp* app = GetNewsApp())
         app->EditSubscriptions();
+}
+
+void CScrivaneFrame::OnSubscribeByName()
+{
+    CSubscribeByNameDlg dialog(this);
+    CPelmoDoc* doc = GetNewsDocument();
+    if (dialog.DoModal() != IDOK || !doc)
+        return;
+    BeginWaitCursor();
+    CNewsgroup* group = new CNewsgroup(dialog.m_strGroup);
+    doc->m_subscriptions.Add(group);
+    AddGroupRow(group);
+    CNntpGroupCheckSession* check = GetGroupCheckSession();
+    if (check && doc->AcquireConnection(check))
+        check->CheckGroups(&doc->m_subscriptions, GetGroupReportWindow());
+    else
+        Box("Groups are already being loaded", "Group load failed", kBoxOk | kBoxIconWarning);
+    EndWaitCursor();
+}
+
+namespace {
+
+// The dialog works on a copy; the list it gives back replaces the document's.
+BOOL Unblock(CUnblockDlg& dialog, CStringArray& blocked)
+{
+    dialog.m_names.RemoveAll();
+    for (int i = 0; i < blocked.GetSize(); i++)
+        dialog.m_names.Add(blocked[i]);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    blocked.RemoveAll();
+    for (int i = 0; i < dialog.m_names.GetSize(); i++)
+        blocked.Add(dialog.m_names[i]);
+    return TRUE;
+}
+
+}  // namespace
+
+void CScrivaneFrame::OnUnblockAuthor()
+{
+    CUnblockAuthorDlg dialog(this);
+    CPelmoDoc* doc = GetNewsDocument();
+    if (doc && Unblock(dialog, doc->m_blockedAuthors))
+        ReloadOpenGroup();
+}
+
+void CScrivaneFrame::OnUnblockSubject()
+{
+    CUnblockSubjectDlg dialog(this);
+    CPelmoDoc* doc = GetNewsDocument();
+    if (doc && Unblock(dialog, doc->m_blockedSubjects))
+        ReloadOpenGroup();
+}
+
+void CScrivaneFrame::OnPostingOptions()
+{
+    CPelmoDoc* doc = GetNewsDocument();
+    if (!doc)
+        return;
+    CPostingOptionsDlg dialog(this);
+    dialog.m_strUserName = doc->m_strFromName;
+    dialog.m_strReplyTo = doc->m_strReplyTo;
+    dialog.m_strOrganization = doc->m_strOrganization;
+    dialog.m_strEditor = doc->m_strEditor;
+    dialog.m_bUseSignature = doc->m_bUseSignature;
+    dialog.m_bUseExternalEditor = doc->m_bUseExternalEditor;
+    if (dialog.DoModal() != IDOK)
+        return;
+    doc->m_strFromName = dialog.m_strUserName;
+    doc->m_strReplyTo = dialog.m_strReplyTo;
+    doc->m_strOrganization = dialog.m_strOrganization;
+    doc->m_strEditor = dialog.m_strEditor;
+    doc->m_bUseSignature = dialog.m_bUseSignature;
+    doc->m_bUseExternalEditor = dialog.m_bUseExternalEditor;
+}
+
+void CScrivaneFrame::OnDeleteDeferredPosts()
+{
+    CPelmoDoc* doc = GetNewsDocument();
+    CStringList entries;
+    if (!doc || doc->ReadDeferredPosts(entries) == 0) {
+        Box("You have no deferred posts to delete", "Deferred Posts", kBoxOk | kBoxIconError);
+        return;
+    }
+    CDeferredPostsDlg dialog(this);
+    for (POSITION pos = entries.GetHeadPosition(); pos;)
+        dialog.m_files.Add(entries.GetNext(pos));
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The section as it stands now: the files of the keys the dialog let go are deleted.
+    CStringList now, kept;
+    doc->ReadDeferredPosts(now);
+    for (int i = 0; i < dialog.m_files.GetSize(); i++)
+        kept.AddTail(dialog.m_files[i]);
+    for (POSITION pos = now.GetHeadPosition(); pos;) {
+        CString entry = now.GetNext(pos);
+        if (!kept.Find(entry))
+            ::DeleteFileA(entry);
+    }
+    doc->WriteDeferredPosts(kept);
+}
+
+void CScrivaneFrame::OnSignatureFile()
+{
+    CSignatureDlg dialog(this);
+    if (CPelmoDoc* doc = GetNewsDocument())
+        dialog.m_strFile = doc->m_strSignatureFile;
+    dialog.DoModal();
+}
+
+namespace {
+
+std::vector<std::string> Names(const CStringArray& names)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < names.GetSize(); i++)
+        out.push_back(static_cast<const char*>(names[i]));
+    return out;
+}
+
+}  // namespace
+
+void CScrivaneFrame::OnDownload()
+{
+    CPelmoDoc* doc = GetNewsDocument();
+    CGroupView* groups = GetGroupView();
+    if (!doc || !groups)
+        return;
+    CDownloadOptionsDlg dialog(this);
+    dialog.m_bAutomatic = doc->m_bAutomaticDownload;
+    dialog.m_strPath = doc->m_strDownloadPath;
+    dialog.m_strGroupListFile = doc->m_strGroupListFile;
+    CStringArray local;
+    groups->GetLocalGroupNames(local);
+    for (int i = 0; i < local.GetSize(); i++)
+        dialog.m_subscriptions.Add(local[i]);
+    if (dialog.DoModal() != IDOK)
+        return;
+    doc->m_bAutomaticDownload = dialog.m_bAutomatic;
+    doc->m_strDownloadPath = dialog.m_strPath;
+    BeginWaitCursor();
+    // A name that would change the INI file's structure cannot become a local group.
+    DownloadMerge merge = MergeDownloadList(Names(local), Names(dialog.m_subscriptions), [](const std::string& name) {
+        return IsStorableGroupName(name.c_str()) != FALSE;
+    });
+    for (const std::string& name : merge.removed)
+        groups->RemoveSubscription(name.c_str(), TRUE);
+    for (const std::string& name : merge.refused) {
+        CString text;
+        text.Format("The group %s cannot be downloaded: its name cannot be stored.", name.c_str());
+        Box(text, "Download Options", kBoxOk | kBoxIconWarning);
+    }
+    for (const std::string& name : merge.added) {
+        CNewsgroup* group = new CNewsgroup(name.c_str());
+        group->m_bDownload = TRUE;
+        group->m_bChecked = TRUE;
+        group->m_nFirst = group->m_nLast = 0;
+        group->m_nUnread = 0;
+        doc->m_subscriptions.Add(group);
+        AddGroupRow(group);
+    }
+    EndWaitCursor();
+    if (!merge.added.empty() &&
+        Box("Download local newsgroups now?", "Download", kBoxYesNo | kBoxIconQuestion) == IDYES)
+        groups->DownloadNow();
 }
 
 void CScrivaneFrame::OnDeleteSubscriptions()

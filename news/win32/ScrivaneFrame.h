@@ -70,6 +70,13 @@ public:
     void OnArticleFont();
     void OnDownloadNow();
     void OnSubscribe();
+    void OnSubscribeByName();
+    void OnUnblockAuthor();
+    void OnUnblockSubject();
+    void OnPostingOptions();
+    void OnDeleteDeferredPosts();
+    void OnSignatureFile();
+    void OnDownload();
     void OnDeleteSubscriptions();
     void OnRetrieveGroupList();
     void OnMarkAllRead();

@@ -25,6 +25,8 @@ END_MESSAGE_MAP()
 
 CSubscribeDlg::CSubscribeDlg(CWnd* parent) : CDialog(IDD_SUBSCRIBE, parent) {}
 
+CSubscribeDlg::CSubscribeDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+
 INT_PTR CSubscribeDlg::DoModal()
 {
     TreeState& state = m_available.m_state;

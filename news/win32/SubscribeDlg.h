@@ -12,6 +12,8 @@ class CSubscribeDlg : public CDialog {
     DECLARE_DYNAMIC(CSubscribeDlg)
 public:
     explicit CSubscribeDlg(CWnd* parent = nullptr);
+    // The same lists on another template.
+    CSubscribeDlg(UINT templateId, CWnd* parent);
 
     // Loads the icon strip, runs the dialog, frees the strip.
     INT_PTR DoModal() override;

@@ -35,10 +35,12 @@ NULs, no blank line, 1 MiB of binary and a missing file, shown offline), server 
 the scripted peer: Automatic on downloads before it checks, a subject and an author of
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
-server that refuses everything).
+server that refuses everything), options (against the scripted peer: Subscribe by Name, Unblock Author and Subject,
+Posting Options, Delete Deferred Posts, Signature File, Download Options).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
+import calendar
 import os
 import re
 import socket
@@ -657,15 +659,23 @@ def case_articles(run):
     run.write("NEWS.RC", "test.list\n")
     run.start()
     open_group(run, [("test.list", "3")], ["Article 1", "Article 3"])
-    # The blocked author's article is not listed (NEWS.RC marks it read at the end).
+    # The blocked author's article is not listed (NEWS.RC marks it read at the end); the
+    # status text said so, though "Articles loaded" painted over it at once.
+    expect("statustext|Skipping blocked Article 2" in run.test_log().splitlines(),
+           "no \"Skipping blocked Article 2\" status text")
 
-    # Article 3 asked for while article 1 still loads: refused with a box; article 1's
-    # text comes under its own header strip, and article 3 stays the open row.
+    # Article 3 asked for (Next) while article 1 still loads: refused with a box; article
+    # 1's text comes under its own header strip, and article 3 stays the open row.
     # (Keys move the caret: an extended-selection list takes no LB_SETCURSEL.)
     run.drive("click", FRAME, ARTICLE_LIST, "keys", FRAME, "24", "keys", FRAME, "0D")
     eventually(lambda: run.drive("text", FRAME, ARTICLE_TEXT).startswith("text: Loading <1.list@tarnwell.test>"),
                "article 1 is not loading")
-    run.drive("keys", FRAME, "28", "keys", FRAME, "0D")
+    # The load's progress dialog shows over the main window, which takes no input meanwhile.
+    progress = "#32770|Retrieving article"
+    run.drive("wait", progress, 10)
+    expect(run.value("visible", "visible", progress, 0) == "1", "the article's progress dialog is hidden")
+    expect(run.value("enabled", "enabled", FRAME, 0) == "0", "the main window takes input during the load")
+    run.drive("command", FRAME, 32827)
     expect("Already loading an article" in run.drive("box", "Article load failed", 10), "no box for article 3")
     run.drive("press", "Article load failed", 1)
     # The new request's loading text stays until the running load delivers.
@@ -742,7 +752,8 @@ def case_local(run):
 def case_server(run):
     """Against the scripted peer of PEER_PORT: Automatic on downloads test.dl before it
     checks test.a; a subject and an author of 10,000 characters; then a server that
-    greets and closes."""
+    greets and closes, one that never greets (the download's Cancel), Exit during a
+    download and a server that refuses everything."""
     serve(run, int(os.environ["PEER_PORT"]))
     run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
     run.write("NEWS.GRP", "test.a\n")
@@ -776,20 +787,26 @@ def case_server(run):
     expect(code == 0, f"Exit during the box: {code}")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit during the box: no place written")
 
-    # A server that never greets: Exit ends the wait and the program.
+    # A server that never greets: the start-up download's progress dialog shows, and its
+    # Cancel ends the wait; the check then meets the same silence, and Exit ends it.
     os.remove(run.ini)
-    run.write("Pelmo.INI", QUIET)
+    run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
     run.start()
-    run.drive("wait", FRAME, 30)
-    # Connected counts as greeted for the connection pane; the group stays uncounted.
+    progress = "#32770|Downloading groups"
+    run.drive("wait", FRAME, 30, "wait", progress, 30)
+    expect(run.value("visible", "visible", progress, 0) == "1", "the download's progress dialog is hidden")
+    run.drive("press", "Downloading groups", 2, "gone", progress, 30)
+    eventually(lambda: "statustext|Group downloading cancelled" in run.test_log().splitlines(),
+               "no \"Group downloading cancelled\" status text")
+    expect(run.value("enabled", "enabled", FRAME, 0) == "1", "the main window stays disabled after the Cancel")
+    # Connected counts as greeted for the connection pane; the online group stays uncounted.
     lines = run.dump_until(lambda lines: None if field(lines, "status1") == "Online with 127.0.0.1"
                            else f"the connection pane: {field(lines, 'status1')}")
-    expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group: {rows(lines, 'group')}")
+    expect([r[2] for r in rows(lines, "group") if r[3] == "test.a"] == ["???"], f"the group: {rows(lines, 'group')}")
     expect(run.close() == 0, "Exit while the server never greets")
     expect(ini_value(run.ini, "Settings", "MainFramePos"), "Exit while the server never greets: no place written")
 
-    # Exit during the download, its GROUP waiting for a reply (its progress dialog made
-    # before the frame shows stays hidden).
+    # Exit during the download, its GROUP waiting for a reply.
     os.remove(run.ini)
     run.write("Pelmo.INI", QUIET.replace("Automatic=0", "Automatic=1") + "[Downloaded Groups]\r\ntest.dl=0\r\n")
     run.start()
@@ -812,6 +829,183 @@ def case_server(run):
     expect(run.close() == 0, "the refused run did not end with 0")
 
 
+def case_options(run):
+    """Against the scripted peer of PEER_PORT: Subscribe by Name refuses blank names, adds
+    a row for the name typed and checks it at once; asked again while that check waits, it
+    gives the busy box. Unblock Author and Subject, Posting Options, Delete Deferred Posts,
+    Signature File, Download Options: members in and out, centred, help; the document writes them at exit."""
+    serve(run, int(os.environ["PEER_PORT"]))
+    run.write("Pelmo.INI", QUIET + "[Blocked Authors]\r\nZed <z@tarnwell.test>=\r\nAmy <a@tarnwell.test>=\r\n"
+              "[Blocked Subjects]\r\nSpam=\r\nMore spam=\r\n[Posting]\r\nFrom Name=Tester\r\n"
+              "Reply-To=r@tarnwell.test\r\nOrganization=Org\r\nUse External Editor=0\r\nEditor=ED.EXE\r\n"
+              f"Signature File={win(os.path.join(run.work, 'SIG.TXT'))}\r\n")
+    run.write("NEWS.GRP", "test.a\ntest.new\n")
+    run.write("NEWS.RC", "test.a\n")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == [("test.a", "1")]
+                   else f"the groups: {rows(lines, 'group')}")
+    dialog = "Subscribe by Name"
+    run.drive("command", FRAME, 32820, "box", dialog, 30)
+    centred_over_frame(run, "#32770|" + dialog)
+    run.drive("press", dialog, 3)
+    eventually(lambda: "help 1 49159" in run.test_log().splitlines(), "no help for Subscribe by Name")
+    # Blank and empty names are refused with a box over the dialog, which stays.
+    for typed in ("   ", "a b"):
+        run.drive("settext", "#32770|" + dialog, 1036, typed, "press", dialog, 1)
+        eventually(lambda: "cannot be empty" in run.drive("box", dialog, 10), f"no box for {typed!r}")
+        run.drive("press", dialog, 1)
+        eventually(lambda: "cannot be empty" not in run.drive("box", dialog, 10), f"the box for {typed!r} stays")
+    run.drive("settext", "#32770|" + dialog, 1036, " test.new ", "press", dialog, 1, "gone", "#32770|" + dialog, 10)
+    # The row comes at once, uncounted; the check's GROUP for it waits at the peer.
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == [("test.a", "1"), ("test.new", "???")]
+                   else f"the groups: {rows(lines, 'group')}")
+    run.drive("command", FRAME, 32820, "box", dialog, 30)
+    run.drive("settext", "#32770|" + dialog, 1036, "test.other", "press", dialog, 1)
+    expect("Groups are already being loaded" in run.drive("box", "Group load failed", 30), "no busy box")
+    run.drive("press", "Group load failed", 1)
+    run.dump_until(lambda lines: None if ("test.new", "5") in [(r[3], r[2]) for r in rows(lines, "group")]
+                   else f"the groups: {rows(lines, 'group')}")
+
+    # Unblock Author: sorted; Cancel keeps the list; Unblock takes the selected row out.
+    LB_SETSEL = 0x185
+    dialog = "#32770|Unblock Author"
+    run.drive("command", FRAME, 32816, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect(run.value("list", "list", dialog, 1054) == "Amy <a@tarnwell.test>|Zed <z@tarnwell.test>",
+           "the blocked authors' list")
+    run.drive("press", "Unblock Author", 3)
+    eventually(lambda: "help 1 49202" in run.test_log().splitlines(), "no help for Unblock Author")
+    run.drive("press", "Unblock Author", 2, "gone", dialog, 10, "command", FRAME, 32816, "wait", dialog, 30)
+    expect(run.value("list", "list", dialog, 1054) == "Amy <a@tarnwell.test>|Zed <z@tarnwell.test>",
+           "Cancel changed the blocked authors")
+    run.drive("sendto", dialog, 1054, LB_SETSEL, 1, 0, "press", "Unblock Author", 4)
+    expect(run.value("list", "list", dialog, 1054) == "Zed <z@tarnwell.test>", "Unblock left the selected row")
+    run.drive("press", "Unblock Author", 1, "gone", dialog, 10)
+    # Unblock Subject: everything selected and unblocked empties the list.
+    dialog = "#32770|Unblock Subject"
+    run.drive("command", FRAME, 32817, "wait", dialog, 30)
+    run.drive("sendto", dialog, 1055, LB_SETSEL, 1, -1, "press", "Unblock Subject", 4)
+    expect(run.value("list", "list", dialog, 1055) == "", "Unblock left subjects")
+    run.drive("press", "Unblock Subject", 1, "gone", dialog, 10)
+
+    # Posting Options: the members shown; the editor's edit follows its check box.
+    dialog = "#32770|Posting Options"
+    run.drive("command", FRAME, 32796, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    shown = [run.value("text", "text", dialog, i) for i in (1051, 1049, 1050, 1046)]
+    expect(shown == ["Tester", "r@tarnwell.test", "Org", "ED.EXE"], f"the posting options shown: {shown}")
+    expect(run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit is on with its box clear")
+    run.drive("click", dialog, 1004)
+    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "1", "the editor's edit stays off")
+    run.drive("click", dialog, 1004)
+    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit stays on")
+    run.drive("click", dialog, 1004, "settext", dialog, 1051, "New Name", "press", "Posting Options", 3)
+    eventually(lambda: "help 1 49188" in run.test_log().splitlines(), "no help for Posting Options")
+    run.drive("press", "Posting Options", 1, "gone", dialog, 10)
+
+    # Delete Deferred Posts: the missing file's entry dropped, rows by date and subject;
+    # Delete of a selection, then a double click; each OK deletes the files let go.
+    posts = [os.path.join(run.work, name) for name in ("P0.PST", "P1.PST", "P2.PST")]
+    for path, subject in zip(posts[1:], ("First", "Second")):
+        open(path, "w").write(f"Subject: {subject}\r\n\r\nbody\r\n")
+    noon = calendar.timegm((1995, 3, 7, 12, 0, 0))   # 7 March in every zone within 11 hours
+    os.utime(posts[1], (noon, noon))
+    second = time.strftime("[%m/%d/%Y] Second", time.localtime(os.path.getmtime(posts[2])))
+    with open(run.ini, "a") as ini:
+        ini.write("[Deferred Posts]\r\n" + "".join(f"{win(p)}=\r\n" for p in posts))
+    dialog = "#32770|Delete Deferred Posts"
+    run.drive("command", FRAME, 32821, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect(run.value("list", "list", dialog, 1060) == "[03/07/1995] First|" + second, "the deferred posts' rows")
+    run.drive("press", "Delete Deferred Posts", 3)
+    eventually(lambda: "help 1 49153" in run.test_log().splitlines(), "no help for Delete Deferred Posts")
+    run.drive("sendto", dialog, 1060, LB_SETSEL, 1, 0, "press", "Delete Deferred Posts", 1002)
+    expect(run.value("list", "list", dialog, 1060) == second, "Delete left the selected row")
+    run.drive("press", "Delete Deferred Posts", 1, "gone", dialog, 10)
+    expect(not os.path.exists(posts[1]) and os.path.exists(posts[2]), "OK deleted the wrong files")
+    expect([e.lower() for e in deferred_entries(run.ini)] == [win(posts[2]).lower()],
+           f"[Deferred Posts] after OK: {deferred_entries(run.ini)}")
+    run.drive("command", FRAME, 32821, "wait", dialog, 30, "dblclickat", dialog, 1060, 20, 5)
+    eventually(lambda: run.value("list", "list", dialog, 1060) == "", "the double click left the row")
+    run.drive("press", "Delete Deferred Posts", 1, "gone", dialog, 10)
+    expect(not os.path.exists(posts[2]) and not deferred_entries(run.ini), "the last deferred post stays")
+    run.drive("command", FRAME, 32821)
+    expect("You have no deferred posts to delete" in run.drive("box", "Deferred Posts", 30), "no box for no posts")
+    run.drive("press", "Deferred Posts", 1)
+
+    # Signature File: a missing file opens empty without a box; OK writes the text as typed
+    # (no zero at its end); a file the edit cannot hold whole gives the warning and stays.
+    sig = os.path.join(run.work, "SIG.TXT")
+    dialog = "#32770|Signature File"
+    run.drive("command", FRAME, 32795, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect("Type any text" in run.drive("box", "Signature File", 5), "a box over the empty signature")
+    expect(run.value("text", "text", dialog, 1051) == "", "the missing signature is not empty")
+    run.drive("press", "Signature File", 3)
+    eventually(lambda: "help 1 49187" in run.test_log().splitlines(), "no help for Signature File")
+    run.drive("settext", dialog, 1051, "-- \r\nSigned", "press", "Signature File", 1, "gone", dialog, 10)
+    expect(open(sig, "rb").read() == b"-- \r\nSigned", f"the signature written: {open(sig, 'rb').read()!r}")
+    big = bytes(range(32, 127)) * 421   # 39,995 bytes
+    open(sig, "wb").write(big)
+    run.drive("command", FRAME, 32795)
+    expect("too large for the editor" in run.drive("box", "Signature File", 30), "no warning for a large signature")
+    run.drive("press", "Signature File", 1)
+    eventually(lambda: "too large" not in run.drive("box", "Signature File", 5), "the warning stays")
+    expect(len(run.value("text", "text", dialog, 1051)) == 32766, "the large signature's shown text")
+    run.drive("press", "Signature File", 1, "gone", dialog, 10)
+    expect(open(sig, "rb").read() == big, "OK changed the large signature")
+
+    # Download Options: Cancel leaves things; a group chosen becomes a local row after the
+    # online ones (No to the download now); taken off the list, its row goes.
+    dialog = "#32770|Download Options"
+    run.drive("command", FRAME, 32819, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    expect(run.value("checked", "checked", dialog, 1058) == "0", "Automatic shown on")
+    run.drive("press", "Download Options", 3)
+    eventually(lambda: "help 1 49199" in run.test_log().splitlines(), "no help for Download Options")
+    run.drive("press", "Download Options", 2, "gone", dialog, 10, "command", FRAME, 32819, "wait", dialog, 30)
+
+    # (The tree's rows are drawn, not texts: the node "test" first, then a and new.)
+    run.drive("select", dialog, 1017, 0, "notify", dialog, 1017, 2)
+    expect(run.value("count", "count", dialog, 1017) == "3", "the node test did not open")
+    run.drive("select", dialog, 1017, 2, "notify", dialog, 1017, 2)
+    expect(run.value("list", "list", dialog, 1018) == "test.new", "test.new is not on the download list")
+    path = os.path.join(run.work, "dl")
+    os.makedirs(path, exist_ok=True)
+    run.drive("click", dialog, 1058, "settext", dialog, 1046, win(path), "press", "Download Options", 1)
+    expect("Download local newsgroups now?" in run.drive("box", "Download", 30), "no question for the new group")
+    run.drive("press", "Download", 7)
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")][-1:] == ["test.new"] and
+                   [r[3] for r in rows(lines, "group")].count("test.new") == 2
+                   else f"the groups: {rows(lines, 'group')}")
+    run.drive("command", FRAME, 32819, "wait", dialog, 30, "select", dialog, 1018, 0, "notify", dialog, 1018, 2)
+    expect(run.value("list", "list", dialog, 1018) == "", "test.new stays on the download list")
+    run.drive("press", "Download Options", 1, "gone", dialog, 10)
+    # (test.new stays as the online group Subscribe by Name made.)
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")].count("test.new") == 1
+                   else f"the groups: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the program did not end with 0")
+    expect(ini_value(run.ini, "Posting", "From Name") == "New Name", "From Name not written at exit")
+    expect(ini_value(run.ini, "Posting", "Use External Editor") == "1", "Use External Editor not written at exit")
+    ini = open(run.ini, errors="replace").read()
+    expect("Amy <a@tarnwell.test>" not in ini and "Zed <z@tarnwell.test>" in ini, f"the blocked authors: {ini!r}")
+    expect("Spam" not in ini, f"the blocked subjects: {ini!r}")
+    expect(ini_value(run.ini, "Download Options", "Automatic") == "1", "Automatic not written at exit")
+    expect(ini_value(run.ini, "Download Options", "DownloadPath").lower() == win(path).lower(), "the download path")
+    rc = open(os.path.join(run.etc, "NEWS.RC")).read()
+    expect(re.search(r"^test\.new\b", rc, re.M), f"test.new is not in NEWS.RC: {rc!r}")
+
+
+def centred_over_frame(run, dialog):
+    """The dialog's centre is the main window's (within a pixel of rounding)."""
+    def centre(spec):
+        l, t, r, b = (int(v) for v in run.value("rect", "rect", spec).split())
+        return (l + r) // 2, (t + b) // 2
+    (fx, fy), (dx, dy) = centre(FRAME), centre(dialog)
+    expect(abs(fx - dx) <= 1 and abs(fy - dy) <= 1, f"{dialog} is not centred over the main window: {dx},{dy} against {fx},{fy}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -831,7 +1025,7 @@ def main():
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
          "deferred": case_deferred, "badini": case_badini, "articles": case_articles,
-         "local": case_local, "server": case_server}[args.case](run)
+         "local": case_local, "server": case_server, "options": case_options}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
