@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "CenterWindow.h"
 #include "NewsBox.h"
 #include "NewsFiles.h"
 #include "PostingIds.h"
@@ -95,7 +94,7 @@ CPostingDlg::CPostingDlg(CWnd* parent) : CComposeDlg(IDD_POSTING, parent) {}
 BOOL CPostingDlg::OnInitDialog()
 {
     CComposeDlg::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     m_newsgroupsEdit.SubclassDlgItem(IDC_POST_NEWSGROUPS, this);
     m_subjectEdit.SubclassDlgItem(IDC_POST_SUBJECT, this);
     m_bodyEdit.SubclassDlgItem(IDC_POST_BODY, this);
@@ -186,7 +185,7 @@ CExternalPostDlg::CExternalPostDlg(CWnd* parent) : CComposeDlg(IDD_POSTING_INFOR
 BOOL CExternalPostDlg::OnInitDialog()
 {
     CComposeDlg::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     SetDlgItemText(IDC_POST_NEWSGROUPS, m_strNewsgroups);
     SetDlgItemText(IDC_POST_SUBJECT, m_strSubject);
     SetDlgItemText(IDC_POST_KEYWORDS, "");
@@ -242,7 +241,7 @@ CAdvancedPostDlg::CAdvancedPostDlg(CWnd* parent) : CDialog(IDD_ADVANCED_POSTING,
 BOOL CAdvancedPostDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     SetDlgItemText(IDC_ADVANCED_FOLLOWUP, m_strFollowupTo);
     SetDlgItemText(IDC_ADVANCED_DISTRIBUTION, m_strDistribution);
     SetDlgItemText(IDC_ADVANCED_SUMMARY, m_strSummary);

@@ -1,7 +1,6 @@
 // The server, progress and printing dialogs, and the print job.
 #include "NewsDialogs.h"
 
-#include "CenterWindow.h"
 #include "news/DialogRules.h"
 #include "NntpSession.h"
 #include "resource.h"
@@ -15,7 +14,7 @@ CServerDlg::CServerDlg(CWnd* pParent) : CDialog(IDD_SERVER, pParent) {}
 BOOL CServerDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     SetDlgItemText(IDC_SERVER_NAME, m_strServer);
     if (CWnd* edit = GetDlgItem(IDC_SERVER_NAME))
         edit->SetFocus();
@@ -99,7 +98,7 @@ void CProgressDlg::Close()
 BOOL CProgressDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     if (CWnd* main = AfxGetMainWnd())
         if (main->m_hWnd)
             main->EnableWindow(FALSE);
@@ -248,7 +247,7 @@ CPrintingDlg::CPrintingDlg(CWnd* pParent) : CDialog(IDD_PRINTING, pParent) { Cre
 BOOL CPrintingDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     return TRUE;
 }
 

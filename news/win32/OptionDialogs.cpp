@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "CenterWindow.h"
 #include "NewsBox.h"
 #include "NewsFiles.h"
 #include "news/OptionRules.h"
@@ -20,7 +19,7 @@ CSubscribeByNameDlg::CSubscribeByNameDlg(CWnd* pParent) : CDialog(IDD_SUBSCRIBE_
 BOOL CSubscribeByNameDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     if (CWnd* edit = GetDlgItem(IDC_GROUP_NAME)) {
         edit->SendMessage(EM_LIMITTEXT, 255, 0);
         edit->SetFocus();
@@ -99,7 +98,7 @@ CUnblockSubjectDlg::CUnblockSubjectDlg(CWnd* pParent)
 BOOL CUnblockDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     SendDlgItemMessage(m_listId, LB_RESETCONTENT, 0, 0);
     for (int i = 0; i < m_names.GetSize(); i++)
         SendDlgItemMessage(m_listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(m_names[i])));
@@ -150,7 +149,7 @@ CPostingOptionsDlg::CPostingOptionsDlg(CWnd* pParent)
 BOOL CPostingOptionsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     CheckDlgButton(IDC_USE_SIGNATURE, m_bUseSignature ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_USE_EDITOR, m_bUseExternalEditor ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(IDC_USER_NAME, m_strUserName);
@@ -191,7 +190,7 @@ CDeferredPostsDlg::CDeferredPostsDlg(CWnd* pParent) : CDialog(IDD_DEFERRED_POSTS
 BOOL CDeferredPostsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     std::vector<std::string> entries;
     for (int i = 0; i < m_files.GetSize(); i++)
         entries.push_back(static_cast<const char*>(m_files[i]));
@@ -245,7 +244,7 @@ CSignatureDlg::CSignatureDlg(CWnd* pParent) : CDialog(IDD_SIGNATURE, pParent), m
 BOOL CSignatureDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     m_edit.SubclassDlgItem(IDC_SIGNATURE_TEXT, this);
     m_edit.SendMessage(EM_LIMITTEXT, kSignatureEditLimit, 0);
     CFile file;

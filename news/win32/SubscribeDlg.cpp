@@ -1,7 +1,6 @@
 // The subscribe dialog and the subscribe command.
 #include "SubscribeDlg.h"
 
-#include "CenterWindow.h"
 #include "NewsBox.h"
 #include "NewsFiles.h"
 #include "NewsShell.h"
@@ -39,7 +38,7 @@ INT_PTR CSubscribeDlg::DoModal()
 BOOL CSubscribeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow(this);
+    CenterWindow(AfxGetMainWnd());
     CListBox* chosen = static_cast<CListBox*>(GetDlgItem(IDC_SUBSCRIBE_CHOSEN));
     for (int i = 0; i < m_subscriptions.GetSize(); i++)
         chosen->AddString(m_subscriptions[i]);

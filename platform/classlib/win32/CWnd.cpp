@@ -471,6 +471,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     HWND over = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
     if (!over)
         over = ::GetParent(m_hWnd);
+    if (over == m_hWnd)
+        over = nullptr;
     RECT area, own;
     if (!over || !::IsWindowVisible(over) || ::IsIconic(over) || !::GetWindowRect(over, &area))
         ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
