@@ -3,7 +3,8 @@
 palette holds) and writes the resource script that names them: the tool bar's up,
 down and disabled pictures (20480-20509, 32 x 32), Back and Forward (18, 19,
 32640-32643, 20 x 20), the shared disabled picture (32644, 32 x 32) and the 16 globe
-frames (336-351, 32 x 32), into bitmaps.rc. Each picture has a colour of its own, so a screenshot or a
+frames (336-351, 32 x 32) and the status bar's stripe pattern (324, 8 x 8), into
+bitmaps.rc. Each picture has a colour of its own, so a screenshot or a
 pixel tells them apart.
 
 usage: make_bitmaps.py OUTPUT_DIR
@@ -59,6 +60,8 @@ def pictures():
     yield 32644, bmp(32, 32, button(32, 0, "shared"))
     for frame in range(16):
         yield 336 + frame, bmp(32, 32, globe(frame))
+    # White diagonal stripes on black; moving the brush origin moves them.
+    yield 324, bmp(8, 8, lambda x, y: WHITE if (x + y) % 8 < 4 else 0)
 
 
 def main(argv):
