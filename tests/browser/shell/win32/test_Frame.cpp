@@ -123,6 +123,31 @@ TEST_F(FrameTest, ChildRectanglesFollowTheFormulas) {
     EXPECT_EQ(gStatusBar.meterBox.outer.bottom, gStatusBar.height - 3);
 }
 
+TEST_F(FrameTest, MenuAcceleratorsHelpTextsAndIcons) {
+    HMENU menu = GetMenu(frame_);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 6);
+    char text[256] = "";
+    GetMenuStringA(menu, CMD_RELOAD, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Reload\tCtrl+R");
+    ASSERT_NE(gAccelTable, nullptr);
+    ACCEL keys[32];
+    int count = CopyAcceleratorTableA(gAccelTable, keys, 32);
+    EXPECT_EQ(count, 16);
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    struct Help {
+        int id;
+        const char* text;
+    } help[] = {{1, "Change URL being viewed in this window"}, {41, "Interrupt Current Operation"},
+                {113, "Activate This Window"}, {122, "Activate the Select Window Dialog"}};
+    for (const Help& h : help) {
+        EXPECT_GT(LoadStringA(self, h.id, text, sizeof text), 0) << h.id;
+        EXPECT_STREQ(text, h.text) << h.id;
+    }
+    EXPECT_NE(LoadIconA(self, MAKEINTRESOURCEA(FRAME_ICON)), nullptr);
+    EXPECT_NE(LoadIconA(self, MAKEINTRESOURCEA(DOCWIN_ICON)), nullptr);
+}
+
 TEST_F(FrameTest, TheBarSetFollowsTheDocumentWindow) {
     HWND url = Bar(URLBAR_ID);
     auto enabled = [](int row) { return IsWindowEnabled(gToolbarButtons[row].window) != 0; };
