@@ -109,6 +109,8 @@ typedef struct FrameState {
 
 extern StatusBar gStatusBar;
 extern FrameState gFrame;
+// The one menu record of the frame and the document windows.
+extern MenuDescriptor gMenuDescriptor;
 
 int BHBar_Init(int shown);
 int Frame_InitBrush(void);

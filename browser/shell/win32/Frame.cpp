@@ -35,6 +35,7 @@ ToolbarButton gToolbarButtons[TOOLBAR_BUTTONS] = {
 };
 StatusBar gStatusBar;
 FrameState gFrame;
+MenuDescriptor gMenuDescriptor = {nullptr, nullptr};
 
 namespace {
 
@@ -76,7 +77,6 @@ int gCurrentSet = 0;
 int gBarsBusy = 0;
 int gEnterFlag = 0;
 int gStripeOrigin = 0;
-MenuDescriptor gMenus = {nullptr, nullptr};
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 int border() { return gBorderHeight > 0 ? gBorderHeight : 1; }
@@ -631,8 +631,8 @@ LRESULT CALLBACK Frame_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 1;
     case WMU_FRAME_MENU:
         gFrame.menuOwner = window;
-        SetMenu(window, gMenus.menu);
-        gAccelTable = gMenus.accelerators;
+        SetMenu(window, gMenuDescriptor.menu);
+        gAccelTable = gMenuDescriptor.accelerators;
         TBar_SelectBarSet(0, nullptr, 0);
         return 0;
     default:
@@ -730,15 +730,15 @@ int BHBar_RegisterClass(void) {
 int Frame_Create(void) {
     char name[64];
     class_name(name, sizeof name, FRAME_CLASS_FORMAT);
-    gMenus.accelerators = LoadAcceleratorsA(instance(), MAKEINTRESOURCEA(ACCELERATORS));
-    gAccelTable = gMenus.accelerators;
+    gMenuDescriptor.accelerators = LoadAcceleratorsA(instance(), MAKEINTRESOURCEA(ACCELERATORS));
+    gAccelTable = gMenuDescriptor.accelerators;
     HWND frame = CreateWindowA(name, APP_FULL_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance(), nullptr);
     if (!frame) {
         MSG_ErrorBox(0, STRING_CANNOT_CREATE, name);
         return 0;
     }
-    gMenus.menu = GetMenu(frame);
+    gMenuDescriptor.menu = GetMenu(frame);
     BusyDisplay display = {BHBar_SetText, BHBar_SetProgress, TBar_SetBusy, Frame_EnableStop, Frame_SetWaitCursor};
     Busy_SetDisplay(display);
     SendMessageA(frame, WMU_FRAME_MENU, 0, 0);
@@ -763,7 +763,7 @@ void TBar_SelectBarSet(int set, BrowserWindow* window, int setMenus) {
     // One menu serves the frame and the document windows: only WM_INITMENU moves.
     if (setMenus && window) {
         gFrame.menuOwner = window->window;
-        gAccelTable = gMenus.accelerators;
+        gAccelTable = gMenuDescriptor.accelerators;
     }
     if (set == 1 && gURL.bar) {
         if (same) {

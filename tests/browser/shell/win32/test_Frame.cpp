@@ -12,6 +12,7 @@
 #include "browser/shell/include/BrowserWindow.h"
 #include "browser/shell/include/Buttons.h"
 #include "browser/shell/include/Commands.h"
+#include "browser/shell/include/DocWin.h"
 #include "browser/shell/include/Frame.h"
 #include "browser/shell/include/Print.h"
 #include "generic/shared/HTProgress.h"
@@ -38,6 +39,12 @@ protected:
         ASSERT_EQ(BHBar_RegisterClass(), 1);
         ASSERT_EQ(PushBtn_RegisterClass(), 1);
         ASSERT_EQ(AnimBtn_RegisterClass(), 1);
+        ASSERT_EQ(DocWin_RegisterClass(), 1);
+    }
+    static void TearDownTestSuite() {
+        App_RunExitCallbacks();
+        EXPECT_EQ(gStatusBar.font, nullptr);
+        EXPECT_EQ(gFrame.buttonFace, nullptr);
     }
     void SetUp() override {
         Stub_ClearLog();
@@ -262,6 +269,86 @@ TEST_F(FrameTest, CloseDuringALoadClosesOnceAfterIt) {
     Pump();
     EXPECT_FALSE(IsWindow(frame_));
     EXPECT_EQ(gFrameWindow, nullptr);
+}
+
+TEST_F(FrameTest, DocumentWindowsComeAndGoWithTheirBars) {
+    HWND url = Bar(URLBAR_ID);
+    BrowserWindow* w = BrowserWindow_New(BROWSER_DOCUMENT_WINDOW);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(DocWin_Create(w), 1);
+    ASSERT_NE(w->window, nullptr);
+    EXPECT_EQ(GetParent(w->window), gMDIClient);
+    EXPECT_EQ(w->menus, &gMenuDescriptor);
+    char title[64] = "";
+    GetWindowTextA(w->window, title, sizeof title);
+    EXPECT_STREQ(title, "Untitled");
+    EXPECT_EQ(gCurrentWindow, w);
+    EXPECT_EQ(gFrame.menuOwner, w->window);
+    EXPECT_TRUE(IsWindowVisible(url));
+    RECT outer, layout;
+    GetWindowRect(w->window, &outer);
+    DocWin_GetLayoutRect(w, &layout);
+    EXPECT_EQ(layout.right, outer.right - outer.left - 20);
+    EXPECT_EQ(layout.bottom, outer.bottom - outer.top);
+
+    // A document taller than the scroll bar's range scrolls in units of more than a pixel.
+    Document tall = {};
+    tall.height = 100000;
+    tall.elementCount = 0;
+    tall.needsRelayout = 1;
+    w->currentDocument = &tall;
+    w->scrollY = 200000;
+    DocWin_UpdateScrollRanges(w);
+    EXPECT_GT(tall.scrollUnitY, 1);
+    EXPECT_EQ(w->scrollY, tall.scrollMaxY);
+    EXPECT_EQ(tall.needsRelayout, 0);
+    int low = 0, high = 0;
+    GetScrollRange(w->window, SB_VERT, &low, &high);
+    EXPECT_LE(high, 32767);
+    DocWin_ScrollToElement(w, 0);
+    EXPECT_EQ(w->scrollY, 0);
+    w->currentDocument = nullptr;
+
+    SendMessageA(w->window, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(gWindowList, nullptr);
+    EXPECT_EQ(gCurrentWindow, nullptr);
+    EXPECT_FALSE(IsWindowVisible(url));
+    EXPECT_EQ(GetWindow(gMDIClient, GW_CHILD), nullptr);
+}
+
+TEST_F(FrameTest, TwentyWindowsOpenedAndClosed) {
+    for (int i = 0; i < 20; i++) {
+        BrowserWindow* w = BrowserWindow_New(BROWSER_DOCUMENT_WINDOW);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(DocWin_Create(w), 1) << i;
+    }
+    Pump();
+    int children = 0;
+    for (HWND c = GetWindow(gMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children++;
+    EXPECT_EQ(children, 20);
+    SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0);
+    Pump();
+    EXPECT_EQ(gWindowList, nullptr);
+    EXPECT_EQ(GetWindow(gMDIClient, GW_CHILD), nullptr);
+    EXPECT_EQ(gCurrentWindow, nullptr);
+}
+
+TEST_F(FrameTest, ClosingADocumentWindowDuringALoadWaitsForIt) {
+    BrowserWindow* w = BrowserWindow_New(BROWSER_DOCUMENT_WINDOW);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(DocWin_Create(w), 1);
+    HWND child = w->window;
+    ProgressFrame progress = {};
+    ProgressFrame* previous = Progress_Push(&progress, 1, "Working", child);
+    SendMessageA(child, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(IsWindow(child));
+    EXPECT_EQ(gWindowList, w);
+    Progress_Pop(previous);
+    Pump();
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(gWindowList, nullptr);
 }
 
 }  // namespace
