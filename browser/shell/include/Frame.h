@@ -41,6 +41,7 @@ enum {
     URLBAR_ID = 32628,
     BUTTONBAR_ID = 32629,
     BHBAR_ID = 32625,
+    URL_FIELD_ID = 32630,          // the URL field, for a window driver to find
     MDI_FIRST_CHILD = 113,
     TOOLBAR_BUTTONS = 10,
     TOOLBAR_BUTTON_SIZE = 32,

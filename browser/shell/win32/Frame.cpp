@@ -283,7 +283,8 @@ int url_bar_create(HWND bar) {
     gURL.label = CreateWindowA("STATIC", "URL:", WS_CHILD | WS_VISIBLE | SS_LEFT, label_x(), 9 * b, size.cx,
                                size.cy, bar, nullptr, instance(), nullptr);
     gURL.field = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, field_x(bar), 8 * b,
-                               100, gURL.fieldHeight, bar, nullptr, instance(), nullptr);
+                               100, gURL.fieldHeight, bar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(URL_FIELD_ID)),
+                               instance(), nullptr);
     gURL.globe = AnimBtn_Create(bar, 0, GLOBE_FIRST);
     if (!gURL.back || !gURL.forward || !gURL.label || !gURL.field || !gURL.globe) return 0;
     SendMessageA(gURL.label, WM_SETFONT, reinterpret_cast<WPARAM>(gStatusBar.font), 0);
