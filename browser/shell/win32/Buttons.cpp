@@ -62,12 +62,13 @@ int centred_y(HWND parent, int height) {
     return (client.bottom - height - 2 * border() + 1) / 2;
 }
 
-HWND create_child(const char* format, HWND parent, int x, int width, int height, void* record) {
+// id: the control id, the push button's command, so that a window driver finds it.
+HWND create_child(const char* format, HWND parent, int id, int x, int width, int height, void* record) {
     char name[64];
     class_name(name, sizeof name, format);
     int b = border();
     HWND window = CreateWindowA(name, "", WS_CHILD, x, centred_y(parent, height), width + 2 * b, height + 2 * b,
-                                parent, nullptr, instance(), record);
+                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), record);
     if (!window) {
         MSG_ErrorBox(0, STRING_CANNOT_CREATE, name);
         return nullptr;
@@ -292,7 +293,7 @@ HWND PushBtn_Create(HWND parent, int x, int command, int up, int down, int disab
     b->disabled = load_bitmap(disabled);
     b->width = width;
     b->height = height;
-    HWND window = create_child(PUSHBTN_CLASS_FORMAT, parent, x, width, height, b);
+    HWND window = create_child(PUSHBTN_CLASS_FORMAT, parent, command, x, width, height, b);
     if (!window) {
         if (b->up) DeleteObject(b->up);
         if (b->down) DeleteObject(b->down);
@@ -306,7 +307,7 @@ HWND AnimBtn_Create(HWND parent, int x, int firstBitmap) {
     AnimButton* a = static_cast<AnimButton*>(HT_Calloc(1, sizeof(AnimButton)));
     if (!a) return nullptr;
     a->firstBitmap = firstBitmap;
-    HWND window = create_child(ANIMBTN_CLASS_FORMAT, parent, x, ANIMBTN_SIZE, ANIMBTN_SIZE, a);
+    HWND window = create_child(ANIMBTN_CLASS_FORMAT, parent, 0, x, ANIMBTN_SIZE, ANIMBTN_SIZE, a);
     if (!window) HT_Free(a);
     return window;
 }

@@ -15,6 +15,7 @@
 #include "browser/shell/include/Buttons.h"
 #include "browser/shell/include/DocWin.h"
 #include "browser/shell/include/Frame.h"
+#include "generic/shared/HTProgress.h"
 #include "generic/shared/win32/HTWindow.h"
 #include "tests/browser/document/ToolSetup.h"
 #include "tests/browser/shell/ShellFixture.h"
@@ -30,7 +31,11 @@ int register_classes() {
 
 int message_loop() {
     MSG m;
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    for (;;) {
+        // A transfer that left the busy state on: the base frame ends it, and the windows
+        // that asked to close meanwhile get their WM_CLOSE.
+        if (gBusy) Progress_Pop(nullptr);
+        if (GetMessageA(&m, nullptr, 0, 0) <= 0) break;
         if (gMDIClient && TranslateMDISysAccel(gMDIClient, &m)) continue;
         if (gFrameWindow && gAccelTable && TranslateAcceleratorA(gFrameWindow, gAccelTable, &m)) continue;
         TranslateMessage(&m);
