@@ -253,15 +253,18 @@ int measure_field_height() {
 
 int label_x() { return 28 * border() + 40; }
 
-int field_x(HWND bar) {
+// "URL:" in the status font.
+SIZE label_size(HWND bar) {
     HDC dc = GetDC(bar);
     HGDIOBJ old = SelectObject(dc, gStatusBar.font);
     SIZE size = {0, 0};
     GetTextExtentPoint32A(dc, "URL:", 4, &size);
     SelectObject(dc, old);
     ReleaseDC(bar, dc);
-    return label_x() + 8 * border() + size.cx;
+    return size;
 }
+
+int field_x(HWND bar) { return label_x() + 8 * border() + label_size(bar).cx; }
 
 void url_bar_size(HWND bar, int width, int height) {
     int x = field_x(bar);
@@ -274,12 +277,7 @@ int url_bar_create(HWND bar) {
     gURL.bar = bar;
     gURL.back = PushBtn_Create(bar, 8 * b, CMD_BACK, CMD_BACK, BACK_DOWN, BACK_DISABLED, 20, 20);
     gURL.forward = PushBtn_Create(bar, 14 * b + 20, CMD_FORWARD, CMD_FORWARD, FORWARD_DOWN, FORWARD_DISABLED, 20, 20);
-    HDC dc = GetDC(bar);
-    HGDIOBJ old = SelectObject(dc, gStatusBar.font);
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, "URL:", 4, &size);
-    SelectObject(dc, old);
-    ReleaseDC(bar, dc);
+    SIZE size = label_size(bar);
     gURL.label = CreateWindowA("STATIC", "URL:", WS_CHILD | WS_VISIBLE | SS_LEFT, label_x(), 9 * b, size.cx,
                                size.cy, bar, nullptr, instance(), nullptr);
     gURL.field = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, field_x(bar), 8 * b,
