@@ -570,6 +570,25 @@ void frame_close(HWND window) {
     DestroyWindow(window);
 }
 
+// The windows go with the frame; the fonts, brushes and cursor stay for the exit callbacks.
+void forget_windows() {
+    Progress_SetStopWindow(nullptr);
+    gFrameWindow = nullptr;
+    gMDIClient = nullptr;
+    gFrame.frame = gFrame.mdiClient = gFrame.barContainer = gFrame.statusBar = gFrame.menuOwner = nullptr;
+    // The field's own messages still pass through its subclass until it is gone.
+    WNDPROC editProc = gURL.editProc;
+    int fieldHeight = gURL.fieldHeight;
+    gURL = URLBarState();
+    gURL.editProc = editProc;
+    gURL.fieldHeight = fieldHeight;
+    gButtonBar = nullptr;
+    gURLFocus[0] = nullptr;
+    gBarSets[1].window = gBarSets[2].window = nullptr;
+    gCurrentSet = 0;
+    for (ToolbarButton& row : gToolbarButtons) row.window = nullptr;
+}
+
 void bring_to_front(HWND window) {
     HWND popup = GetLastActivePopup(window);
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
@@ -593,9 +612,7 @@ LRESULT CALLBACK Frame_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (!Busy_DeferClose(window)) frame_close(window);
         return 0;
     case WM_DESTROY:
-        Progress_SetStopWindow(nullptr);
-        gFrameWindow = nullptr;
-        gMDIClient = nullptr;
+        forget_windows();
         PostQuitMessage(0);
         return 0;
     case WM_QUERYENDSESSION:
