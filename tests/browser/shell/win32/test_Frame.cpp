@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "browser/shell/include/App.h"
 #include "browser/shell/include/BrowserWindow.h"
@@ -223,6 +224,40 @@ TEST_F(FrameTest, TheMeterFillsAndClears) {
         changes += MeterPixel(3) != first;
     }
     EXPECT_GT(changes, 0);
+}
+
+TEST_F(FrameTest, ToolButtonsReachTheCommandTable) {
+    HWND open = gToolbarButtons[1].window;   // Open URL, always enabled
+    auto mouse = [open](UINT message, int x, WPARAM keys) {
+        SendMessageA(open, message, keys, MAKELPARAM(x, 10));
+    };
+    mouse(WM_LBUTTONDOWN, 10, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 10, 0);
+    mouse(WM_LBUTTONDOWN, 10, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, 60, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 60, 0);   // released outside: nothing
+    Pump();
+    std::vector<std::string> calls = Stub_Calls("CC_OnCommand");
+    ASSERT_EQ(calls.size(), 1u) << (calls.empty() ? "" : calls.back());
+    EXPECT_NE(calls[0].find(",2,"), std::string::npos) << calls[0];
+}
+
+TEST_F(FrameTest, SmallScreensGetANarrowMeter) {
+    DestroyWindow(frame_);
+    Pump();
+    gSmallScreen = 1;
+    ASSERT_EQ(BHBar_Init(1), 1);
+    LOGFONTA small = {};
+    GetObjectA(gStatusBar.font, sizeof small, &small);
+    ASSERT_EQ(Frame_Create(), 1);
+    frame_ = gFrameWindow;
+    Pump();
+    EXPECT_EQ(gStatusBar.meterBox.inner.right - gStatusBar.meterBox.inner.left, 50);
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(small.lfHeight, -(6 * GetDeviceCaps(dc, LOGPIXELSY) / 72));
+    ReleaseDC(nullptr, dc);
+    gSmallScreen = 0;
+    ASSERT_EQ(BHBar_Init(1), 1);
 }
 
 TEST_F(FrameTest, StatusTextKeepsRoomForItsEnd) {
