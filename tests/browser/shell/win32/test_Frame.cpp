@@ -16,6 +16,7 @@
 #include "browser/shell/include/DocWin.h"
 #include "browser/shell/include/Frame.h"
 #include "browser/shell/include/Print.h"
+#include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/win32/HTWindow.h"
 #include "tests/browser/stubs/StubLog.h"
@@ -350,6 +351,41 @@ TEST_F(FrameTest, DocumentWindowsComeAndGoWithTheirBars) {
     EXPECT_EQ(gCurrentWindow, nullptr);
     EXPECT_FALSE(IsWindowVisible(url));
     EXPECT_EQ(GetWindow(gMDIClient, GW_CHILD), nullptr);
+}
+
+TEST_F(FrameTest, TheURLFieldDropsATypedAddressOnEscOrLeaving) {
+    BrowserWindow* w = BrowserWindow_New(BROWSER_DOCUMENT_WINDOW);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(DocWin_Create(w), 1);
+    const char* shown = "http://127.0.0.1/shown.html";
+    Document d = {};
+    d.anchor = HTAnchor_document(HTAnchor_forAddress(shown));
+    w->currentDocument = &d;
+    TBar_SelectBarSet(1, w, 1);
+    HWND field = Child(Bar(URLBAR_ID), URL_FIELD_ID);
+    ASSERT_NE(field, nullptr);
+    auto text = [field] {
+        char t[256] = "";
+        GetWindowTextA(field, t, sizeof t);
+        return std::string(t);
+    };
+    EXPECT_EQ(text(), shown);
+    SetForegroundWindow(frame_);
+    // Esc: the shown address comes back and the frame takes the focus.
+    SetFocus(field);
+    SetWindowTextA(field, "typed");
+    SendMessageA(field, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(text(), shown);
+    EXPECT_NE(GetFocus(), field);
+    // Leaving the field for the document window drops the typed text too.
+    SetFocus(field);
+    ASSERT_EQ(GetFocus(), field);
+    SetWindowTextA(field, "typed again");
+    SetFocus(w->window);
+    EXPECT_EQ(text(), shown);
+    w->currentDocument = nullptr;
+    SendMessageA(w->window, WM_CLOSE, 0, 0);
+    Pump();
 }
 
 TEST_F(FrameTest, TwentyWindowsOpenedAndClosed) {
