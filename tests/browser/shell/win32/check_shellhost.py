@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """shellhost against lighttpd, driven by windrive as a person would drive it: the first
-page opens in a document window titled with its TITLE and its address in the URL field;
+page opens in a document window titled with its TITLE and its address in the URL field,
+its GIF painted (its colours counted in the window's screenshot);
 a second address set into the field and Enter load it and the title follows; Esc
 drops a typed address; WM_CLOSE ends the program. A second run opens the slow CGI,
 held open until a release file appears: meanwhile Stop is enabled, and WM_CLOSE stops
@@ -13,6 +14,7 @@ usage: check_shellhost.py HTTP-STATE WINDRIVE -- EMULATOR... SHELLHOST
 import os
 import subprocess
 import sys
+import struct
 import tempfile
 import time
 
@@ -28,6 +30,15 @@ CHILD = FRAME + ">Roamwell Tolmar_HTML|"
 FIELD = 32630
 STOP = 41
 WM_KEYDOWN, VK_RETURN, VK_ESCAPE, WM_CLOSE = 0x100, 0x0D, 0x1B, 0x10
+
+
+def gif_colours(path):
+    """The global colour table of a GIF file; with its width and height."""
+    data = open(path, "rb").read()
+    width, height = struct.unpack_from("<HH", data, 6)
+    count = 2 << (data[10] & 7) if data[10] & 0x80 else 0
+    table = data[13:13 + 3 * count]
+    return {tuple(table[i:i + 3]) for i in range(0, len(table), 3)}, width, height
 
 
 def run(emulator, driver, shellhost, address, work, script):
@@ -55,6 +66,7 @@ driver_path = [None]
 def main(argv):
     split = argv.index("--")
     http_state, driver = argv[:split]
+    www = os.path.join(here, "..", "..", "..", "fixtures", "generic", "shared", "www")
     emulator, shellhost = argv[split + 1:-1], argv[-1]
     base = access_log.base_address(http_state)
     page, second = base + "/nav/page.html", base + "/nav/second.html"
@@ -66,7 +78,19 @@ def main(argv):
     def browse(drive):
         drive("wait", FRAME, 60, "title", CHILD, "Navigation page", 60)
         expect(printed_value("text", steps, drive(*steps)) == page, "the URL field shows the first address")
-        screen.grab(os.path.join(os.getcwd(), "shellhost-page.png"))
+        # The GIF's own colours (greys aside) cover most of its area in the document window.
+        colours, width, height = gif_colours(os.path.join(www, "images", "b.gif"))
+        colours = {c for c in colours if len(set(c)) > 1}
+        area = ["rect", CHILD]
+        left, top, right, bottom = map(int, printed_value("rect", area, drive(*area)).split())
+
+        def problems(shot):
+            found = sum(c in colours for row in screen.pixels(shot, left, top, right - left, bottom - top)
+                        for c in row)
+            return [] if found * 2 >= width * height else [f"{found} pixels of the GIF's colours"]
+
+        shot, wrong = screen.grab_until(os.path.join(os.getcwd(), "shellhost-page.png"), problems)
+        expect(not wrong, f"the page's GIF is painted: {wrong}")
         drive("settext", FRAME, FIELD, second, "sendto", FRAME, FIELD, WM_KEYDOWN, VK_RETURN, 0,
               "title", CHILD, "Second page", 60)
         expect(printed_value("text", steps, drive(*steps)) == second, "the URL field follows the load")
