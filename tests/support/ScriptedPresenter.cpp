@@ -111,6 +111,18 @@ void ScriptedPresenter::clickButton(HWND dialog, int id)
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+void ScriptedPresenter::setText(HWND dialog, int id, const std::string& text)
+{
+    SetDlgItemTextA(dialog, id, text.c_str());
+}
+
+std::string ScriptedPresenter::readText(HWND dialog, int id)
+{
+    char text[1024] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
 int ScriptedPresenter::PresentBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     ScriptedPresenter* self = gActive;

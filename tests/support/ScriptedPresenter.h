@@ -44,6 +44,9 @@ public:
 
     // Clicks a dialog's button as a user would.
     static void clickButton(HWND dialog, int id);
+    // Sets and reads a control's text by id ("" for no such control).
+    static void setText(HWND dialog, int id, const std::string& text);
+    static std::string readText(HWND dialog, int id);
 
 private:
     struct DialogAnswer {

@@ -41,6 +41,7 @@ enum {
     URLBAR_ID = 32628,
     BUTTONBAR_ID = 32629,
     BHBAR_ID = 32625,
+    URL_FIELD_ID = 32630,          // the URL field, for a window driver to find
     MDI_FIRST_CHILD = 113,
     TOOLBAR_BUTTONS = 10,
     TOOLBAR_BUTTON_SIZE = 32,
@@ -109,6 +110,8 @@ typedef struct FrameState {
 
 extern StatusBar gStatusBar;
 extern FrameState gFrame;
+// The one menu record of the frame and the document windows.
+extern MenuDescriptor gMenuDescriptor;
 
 int BHBar_Init(int shown);
 int Frame_InitBrush(void);

@@ -6,10 +6,12 @@
 
 #include "browser/shell/include/App.h"
 #include "browser/shell/include/Buttons.h"
+#include "browser/shell/include/Dialogs.h"
 #include "browser/shell/include/Frame.h"
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTError.h"
 #include "generic/shared/win32/HTWindow.h"
+#include "platform/win32/Presenter.h"
 
 namespace {
 
@@ -60,12 +62,13 @@ int centred_y(HWND parent, int height) {
     return (client.bottom - height - 2 * border() + 1) / 2;
 }
 
-HWND create_child(const char* format, HWND parent, int x, int width, int height, void* record) {
+// id: the control id, the push button's command, so that a window driver finds it.
+HWND create_child(const char* format, HWND parent, int id, int x, int width, int height, void* record) {
     char name[64];
     class_name(name, sizeof name, format);
     int b = border();
     HWND window = CreateWindowA(name, "", WS_CHILD, x, centred_y(parent, height), width + 2 * b, height + 2 * b,
-                                parent, nullptr, instance(), record);
+                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), record);
     if (!window) {
         MSG_ErrorBox(0, STRING_CANNOT_CREATE, name);
         return nullptr;
@@ -290,7 +293,7 @@ HWND PushBtn_Create(HWND parent, int x, int command, int up, int down, int disab
     b->disabled = load_bitmap(disabled);
     b->width = width;
     b->height = height;
-    HWND window = create_child(PUSHBTN_CLASS_FORMAT, parent, x, width, height, b);
+    HWND window = create_child(PUSHBTN_CLASS_FORMAT, parent, command, x, width, height, b);
     if (!window) {
         if (b->up) DeleteObject(b->up);
         if (b->down) DeleteObject(b->down);
@@ -304,7 +307,7 @@ HWND AnimBtn_Create(HWND parent, int x, int firstBitmap) {
     AnimButton* a = static_cast<AnimButton*>(HT_Calloc(1, sizeof(AnimButton)));
     if (!a) return nullptr;
     a->firstBitmap = firstBitmap;
-    HWND window = create_child(ANIMBTN_CLASS_FORMAT, parent, x, ANIMBTN_SIZE, ANIMBTN_SIZE, a);
+    HWND window = create_child(ANIMBTN_CLASS_FORMAT, parent, 0, x, ANIMBTN_SIZE, ANIMBTN_SIZE, a);
     if (!window) HT_Free(a);
     return window;
 }
@@ -322,4 +325,85 @@ void AnimBtn_Stop(HWND button) {
     a->timer = 0;
     a->frame = 0;
     draw_anim_now(button);
+}
+
+namespace {
+
+enum { ABOUT_DIALOG = 736, ABOUT_SUPPORT = 743, ABOUT_BITMAP = 352, STRING_CANNOT_START_DIALOG = 65289 };
+
+struct AboutPicture {
+    HBITMAP bitmap;
+    int width;
+    int height;
+};
+
+void about_place(HWND dialog, const AboutPicture* picture) {
+    char title[128];
+    snprintf(title, sizeof title, "About %s", APP_FULL_NAME);
+    SetWindowTextA(dialog, title);
+    HWND ok = GetDlgItem(dialog, IDOK), support = GetDlgItem(dialog, ABOUT_SUPPORT);
+    RECT button = {0, 0, 0, 0}, outer, client;
+    if (ok) GetWindowRect(ok, &button);
+    int buttonWidth = button.right - button.left, buttonHeight = button.bottom - button.top;
+    GetWindowRect(dialog, &outer);
+    GetClientRect(dialog, &client);
+    int width = buttonWidth + picture->width + 12 + (outer.right - outer.left) - client.right;
+    int height = picture->height + (outer.bottom - outer.top) - client.bottom;
+    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER);
+    const UINT keep = SWP_NOSIZE | SWP_NOZORDER;
+    if (ok) SetWindowPos(ok, nullptr, picture->width + 6, 6, 0, 0, keep);
+    if (support) SetWindowPos(support, nullptr, picture->width + 6, buttonHeight + 12, 0, 0, keep);
+}
+
+INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        about_place(dialog, reinterpret_cast<const AboutPicture*>(lParam));
+        return TRUE;
+    case WM_PAINT: {
+        const AboutPicture* picture = reinterpret_cast<const AboutPicture*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(dialog, &ps);
+        RECT client;
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        if (picture && picture->bitmap) copy_bitmap(dc, picture->bitmap, 0, 0, picture->width, picture->height);
+        EndPaint(dialog, &ps);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case ABOUT_SUPPORT:
+            DlgTechSupport_Run(dialog);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void About_Run(HWND owner) {
+    AboutPicture picture = {load_bitmap(ABOUT_BITMAP), 0, 0};
+    BITMAP size;
+    if (picture.bitmap && GetObjectA(picture.bitmap, sizeof size, &size)) {
+        picture.width = size.bmWidth;
+        picture.height = size.bmHeight;
+    }
+    INT_PTR result = Present_DialogBox(instance(), MAKEINTRESOURCEA(ABOUT_DIALOG), owner, about_proc,
+                                       reinterpret_cast<LPARAM>(&picture));
+    if (picture.bitmap) DeleteObject(picture.bitmap);
+    // The caption names the program, not a leftover placeholder.
+    if (result == -1) MSG_ErrorBox(0, STRING_CANNOT_START_DIALOG, "About " APP_FULL_NAME);
 }

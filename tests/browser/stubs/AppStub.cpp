@@ -11,7 +11,6 @@ int gSmallScreen = 0;
 int gIsWin32s = 0;
 int gWindowsVersion = 4;
 int gBorderHeight = 1;
-ExitCallbackNode* gExitCallbacks = nullptr;
 HACCEL gAccelTable = nullptr;
 
 int App_ActivatePrevInstance(void) {
@@ -40,10 +39,6 @@ int App_MessageLoop(void) {
     StubCall("App_MessageLoop");
     return 0;
 }
-
-void App_AddExitCallback(ExitCallback callback) { StubCall("App_AddExitCallback").arg(callback); }
-
-void App_RunExitCallbacks(void) { StubCall("App_RunExitCallbacks"); }
 
 void Splash_Show(void) { StubCall("Splash_Show"); }
 

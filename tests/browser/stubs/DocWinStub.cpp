@@ -1,4 +1,4 @@
-// Stand-in for the document window.
+// Stand-in for the document window's core, which the Win32 tree builds.
 #include "browser/shell/include/DocWin.h"
 #include "StubLog.h"
 
@@ -15,10 +15,6 @@ int DocWin_Create(BrowserWindow* window) {
 LRESULT CALLBACK DocWin_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     StubCall("DocWin_WndProc").arg(window).arg(message).arg(wParam).arg(lParam);
     return 0;
-}
-
-void HTML_OnCommand(HWND window, int id, HWND control, int notification) {
-    StubCall("HTML_OnCommand").arg(window).arg(id).arg(control).arg(notification);
 }
 
 void DocWin_GetLayoutRect(BrowserWindow* window, RECT* out) {
@@ -39,13 +35,3 @@ void DocWin_MoveControls(BrowserWindow* window) { StubCall("DocWin_MoveControls"
 void DocWin_EnsureVisible(BrowserWindow* window, int32_t element) {
     StubCall("DocWin_EnsureVisible").arg(window).arg(element);
 }
-
-void DocWin_OnInitMenu(HWND window, HMENU menu) { StubCall("DocWin_OnInitMenu").arg(window).arg(menu); }
-
-void DocWin_SubclassEdit(HWND control) { StubCall("DocWin_SubclassEdit").arg(control); }
-
-void DocWin_SubclassButton(HWND control) { StubCall("DocWin_SubclassButton").arg(control); }
-
-void DocWin_SubclassList(HWND control) { StubCall("DocWin_SubclassList").arg(control); }
-
-void DocWin_SubclassCombo(HWND control) { StubCall("DocWin_SubclassCombo").arg(control); }

@@ -5,6 +5,7 @@
 ToolbarButton gToolbarButtons[TOOLBAR_BUTTONS];
 StatusBar gStatusBar;
 FrameState gFrame;
+MenuDescriptor gMenuDescriptor;
 
 int BHBar_Init(int shown) {
     StubCall("BHBar_Init").arg(shown);

@@ -12,6 +12,7 @@
 #include "browser/shell/include/Buttons.h"
 #include "generic/shared/win32/HTWindow.h"
 #include "tests/browser/stubs/StubLog.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -165,6 +166,47 @@ TEST_F(ButtonsTest, TheGlobeTurnsOnlyWhileStarted) {
     Mouse(g, WM_LBUTTONDOWN, 5, 5);
     Mouse(g, WM_LBUTTONUP, 5, 5, 0);
     EXPECT_TRUE(gCommands.empty());
+}
+
+TEST_F(ButtonsTest, AboutBoxHoldsThePictureAndItsButtons) {
+    HBITMAP picture = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(352));
+    ASSERT_NE(picture, nullptr);
+    BITMAP size;
+    GetObjectA(picture, sizeof size, &size);
+    DeleteObject(picture);
+    ScriptedPresenter presenter;
+    std::string title;
+    RECT client = {}, ok = {}, support = {};
+    presenter.driveDialog([&](HWND dialog) {
+        char text[128] = "";
+        GetWindowTextA(dialog, text, sizeof text);
+        title = text;
+        GetClientRect(dialog, &client);
+        auto place = [dialog](int id) {
+            RECT r;
+            GetWindowRect(GetDlgItem(dialog, id), &r);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        };
+        ok = place(IDOK);
+        support = place(743);
+        EXPECT_EQ(ScriptedPresenter::readText(dialog, 743), "&Support...");
+        ScriptedPresenter::clickButton(dialog, 743);
+        ScriptedPresenter::clickButton(dialog, IDOK);
+    });
+    About_Run(parent_);
+    ASSERT_EQ(presenter.dialogs.size(), 1u);
+    EXPECT_EQ(presenter.dialogs[0].result, IDOK);
+    EXPECT_EQ(presenter.unanswered, 0);
+    EXPECT_EQ(title, std::string("About ") + APP_FULL_NAME);
+    int buttonWidth = ok.right - ok.left, buttonHeight = ok.bottom - ok.top;
+    EXPECT_EQ(client.right, buttonWidth + size.bmWidth + 12);
+    EXPECT_EQ(client.bottom, size.bmHeight);
+    EXPECT_EQ(ok.left, size.bmWidth + 6);
+    EXPECT_EQ(ok.top, 6);
+    EXPECT_EQ(support.left, size.bmWidth + 6);
+    EXPECT_EQ(support.top, buttonHeight + 12);
+    EXPECT_EQ(Stub_Calls("DlgTechSupport_Run").size(), 1u);
 }
 
 }  // namespace
