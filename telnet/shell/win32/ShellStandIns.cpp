@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the session shell that come later: the font dialog chooses
-// nothing and the command-line server refuses every conversation.
+// nothing and the settings program is not started.
 #include <windows.h>
 
 #include "TermelaWindows.h"
@@ -10,5 +10,3 @@ int ChooseSessionFont(HWND window, int* width, int* height, int* autoFont, int* 
 }
 
 void StartSettingsProgram(HWND, int) {}
-void DdeStart() {}
-void DdeEnd() {}

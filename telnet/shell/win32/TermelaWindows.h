@@ -5,7 +5,10 @@
 
 #include "telnet/engine/win32/Win32Seams.h"
 
-enum : UINT { TNM_HELP = 1081, TNM_DDEREGISTER = 1131, TNM_DDEOPEN = 1132, TNM_TESTDUMP = 1200 };
+enum : UINT {
+    TNM_HELPEREXIT = 1030, TNM_HELP = 1081, TNM_RELOAD = 1129, TNM_DDEREGISTER = 1131, TNM_DDEOPEN = 1132,
+    TNM_TESTDUMP = 1200,
+};
 
 struct TermelaWindows {
     HINSTANCE Instance = nullptr;
@@ -106,8 +109,19 @@ void PasteFromClipboard(HWND window, int session);
 typedef HGLOBAL(WINAPI ClipboardAllocator)(UINT flags, SIZE_T bytes);
 extern ClipboardAllocator* ClipboardAlloc;
 void StartSettingsProgram(HWND window, int session);
+
+// The command-line server. DdeStart: DdeInitialize, or the warning box. DdeRegisterName
+// (TNM_DDEREGISTER) makes "termela.exe" known; DdeEnd (the main window's WM_DESTROY) takes
+// it back; DdeFinish after the message loop ends the instance.
 void DdeStart();
+void DdeRegisterName();
+// Connects to the launcher's "morrowix.exe"/"TermelaReady": it learns that we are up.
+void DdeAnnounce();
 void DdeEnd();
+void DdeFinish();
+// TNM_DDEOPEN: reserves a free slot for the item's host and posts 390 with lParam slot + 1;
+// 308 when none is left. Frees the block.
+void DdeOpenSession(HGLOBAL block);
 void GridSizeFromClient(int session, int* width, int* height);
 void SessionApplyFont(HWND window, int session, WPARAM sizeType);
 void SetOptionsMenuChecks(HWND window);

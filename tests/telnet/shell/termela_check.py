@@ -20,7 +20,9 @@ lines; the last screen against --grid), dialogs (telnetd: Define, Modify, Open, 
 Remove and About from the menus and side bar; Exit saves, a restart shows it), marking
 (under the scripted peer: marks made by posted and real drags copied, paste, scroll bars
 of a small window, auto-scroll, maximise and restore, a key during a drag), mark (telnetd:
-two lines of the shell's output copied, a pasted command run).
+two lines of the shell's output copied, a pasted command run), dde (telnetd, with --morrowix:
+the launcher's readiness, refused items and names, sessions it opens one, two, nine and
+fifty at a time).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -539,6 +541,129 @@ def case_parallel(run):
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
 
 
+def connections(port):
+    """Established loopback connections whose server end is the port (telnetd's sessions)."""
+    count = 0
+    for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            lines = open(name).read().splitlines()[1:]
+        except OSError:
+            continue
+        for line in lines:
+            fields = line.split()
+            if int(fields[1].split(":")[1], 16) == port and fields[3] == "01":
+                count += 1
+    return count
+
+
+def dde_entries(run):
+    return [e.strip() for e in run.probe("list").strip()[len("list:"):].split("|") if e.strip()]
+
+
+def morrowix(run, *words):
+    path = os.path.join(run.work, "morrowix.out")
+    with open(path, "w") as out:
+        code = subprocess.run(run.args.emulator + [run.args.morrowix] + [str(w) for w in words], stdout=out,
+                              stderr=subprocess.STDOUT, timeout=120).returncode
+    return code, open(path, errors="replace").read()
+
+
+def wait_for(what, check, seconds=60, run=None):
+    until = time.time() + seconds
+    while not check():
+        if time.time() > until:
+            shown = "" if run is None else f" (list: {dde_entries(run)}; {run.probe('box', '-', 1, check=False)})"
+            fail(f"never: {what}{shown}")
+        time.sleep(0.3)
+
+
+def press_all(run, title, seconds):
+    """Presses OK on every box of that title, the first awaited for the seconds, until none
+    comes for five; gives the count."""
+    pressed = 0
+    while run.probe("box", title, seconds if pressed == 0 else 5, check=False).startswith("box:"):
+        run.probe("press", title, 1, "sleep", 100)
+        pressed += 1
+    return pressed
+
+
+def exit_termela(run):
+    run.probe("command", *MAIN, 54)
+    if run.probe("box", "Exit", 5, check=False).startswith("box:"):
+        run.probe("press", "Exit", 327)
+    expect(run.proc.wait(timeout=60) == 0, "Termela exits 0")
+
+
+def case_dde(run):
+    """The launcher's requests: readiness, refused items and names, one session, two sent
+    without waiting; 7 open and 2 more; 50 at once."""
+    port, host = run.args.port, "127.0.0.1"
+    title = f"Corvalink - {host}"
+    ready = os.path.join(run.work, "ready.log")
+    serve = subprocess.Popen(run.args.emulator + [run.args.morrowix, "--serve", "Z:" + ready.replace("/", "\\")],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+    try:
+        wait_for("the launcher's service is up", lambda: os.path.exists(ready) and "ready" in open(ready).read())
+        run.proc = run.start()
+        run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+        wait_for("Termela announces itself", lambda: "connect" in open(ready).read().split())
+        # Refused items open nothing; another topic or service refuses the connect.
+        for item in ([""], ["   "], ["host", "99999"], ["host", "abc"]):
+            code, out = morrowix(run, *item)
+            expect(code == 0, f"{item}: the request is taken ({code}, {out.strip()})")
+        code, out = morrowix(run, "--topic", "Other", host)
+        expect(code == 1 and "Termela is not running" in out, f"another topic: {code} {out.strip()}")
+        code, out = morrowix(run, "--service", "other.exe", host)
+        expect(code == 1 and "Termela is not running" in out, f"another service: {code} {out.strip()}")
+        run.probe("sleep", 500)
+        expect(dde_entries(run) == [], f"refused items open nothing: {dde_entries(run)}")
+        # One session, titled by its host, listed and connected.
+        code, out = morrowix(run, host, port)
+        expect(code == 0, f"morrowix {host} {port}: {code} {out.strip()}")
+        run.probe("wait", "TELNET_Session", title, 30)
+        run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", title])
+        entries = dde_entries(run)
+        expect(len(entries) == 1 and entries[0].startswith(title), f"the list entry: {entries}")
+        wait_for("telnetd has one connection", lambda: connections(port) == 1, 30)
+        # Two requests for one host sent without waiting: two more sessions.
+        code, out = morrowix(run, "--async", f"{host} {port}", f"{host} {port}")
+        expect(code == 0, f"two at once: {code} {out.strip()}")
+        wait_for("three sessions listed", lambda: len(dde_entries(run)) == 3, 60, run)
+        wait_for("telnetd has three connections", lambda: connections(port) == 3, 60)
+        exit_termela(run)
+        expect(serve.wait(timeout=60) == 0, "the launcher's service saw the disconnect")
+        expect(open(ready).read().split() == ["ready", "connect", "disconnect"], open(ready).read())
+    finally:
+        if serve.poll() is None:
+            serve.kill()
+            serve.wait()
+
+    # Seven open, two more: one opens, one is refused with 308.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 7)
+    wait_for("seven sessions", lambda: len(dde_entries(run)) == 7, 90, run)
+    code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 2)
+    expect(press_all(run, "Telnet error: TCPT008", 20) == 1, "one request gets 308")
+    wait_for("eight sessions", lambda: len(dde_entries(run)) == 8, 60, run)
+    exit_termela(run)
+
+    # Fifty at once: eight sessions, the rest 308; a closed session's slot opens again.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 50)
+    expect(code == 0, f"fifty at once: {code}")
+    expect(press_all(run, "Telnet error: TCPT008", 20) == 42, "42 requests get 308")
+    wait_for("eight sessions", lambda: len(dde_entries(run)) == 8, 90, run)
+    wait_for("telnetd has eight connections", lambda: connections(port) == 8, 60)
+    run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", title])
+    run.probe("type", "TELNET_Session", title, "exit\\r")
+    wait_for("seven sessions", lambda: len(dde_entries(run)) == 7, 30, run)
+    morrowix(run, host, port)
+    wait_for("eight sessions again", lambda: len(dde_entries(run)) == 8, 60, run)
+    exit_termela(run)
+
+
 def shoot(run, name, x, y):
     """Keeps a screenshot of the dialog at x, y for review (its top left corner)."""
     def problems(shot):
@@ -919,6 +1044,7 @@ def main():
     parser.add_argument("--grid")
     parser.add_argument("--keys")
     parser.add_argument("--col132", action="store_true")
+    parser.add_argument("--morrowix")
     args = parse_with_emulator(parser)
     if args.server_env:
         args.port = server_state(args.server_env)[0] or args.port
@@ -932,7 +1058,7 @@ def main():
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
          "burst": case_burst, "tn3270": case_tn3270, "tn5250": case_tn5250, "legacy": case_legacy,
          "newuser": case_newuser, "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
-         "marking": case_marking, "mark": case_mark}[args.case](run)
+         "marking": case_marking, "mark": case_mark, "dde": case_dde}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
