@@ -220,6 +220,7 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
         Shell.FocusClick = 1;
         break;
     case WM_DESTROY:
+        SettingsProgramWindowGone(window);
         Destroy(window);
         return 0;
     case WM_SIZE:
@@ -279,6 +280,12 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case TNM_DESTROYSESSION:
         SessionWindowDestroyRequest(ToTnWindow(window));
+        return 0;
+    case TNM_HELPEREXIT:
+        SettingsProgramExited(window);
+        return 0;
+    case TNM_RELOAD:
+        ReloadSessionSettings(window, slot);
         return 0;
     case WM_CAPTURECHANGED:
         EndMarkDrag(slot);

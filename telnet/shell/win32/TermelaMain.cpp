@@ -8,6 +8,7 @@
 
 #include "platform/ctl3d/Ctl3d.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/toolhelp/ExitWatch.h"
 #include "platform/win16/Win16.h"
 #include "platform/win32/Presenter.h"
 #include "SessionArrays.h"
@@ -256,6 +257,9 @@ int RunMessageLoop() {
         // host that waits for our answer sends none). The first pass re-posts a session
         // that waited before the pool existed.
         IdleDrain(MessageWaiting);
+        // Nothing to do: sleep until a message comes or the settings program ends.
+        if (!MessageWaiting())
+            ExitWatchWait();
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
             break;
         IdleDrainDispatched();
@@ -594,6 +598,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     PostMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
     SessionArraysFree();
     DdeFinish();
+    SettingsProgramEnd();
     Ctl3dUnregister(instance);
     return result;
 }

@@ -108,7 +108,19 @@ void PasteFromClipboard(HWND window, int session);
 // The clipboard blocks' allocation (GlobalAlloc); a test puts one that fails here.
 typedef HGLOBAL(WINAPI ClipboardAllocator)(UINT flags, SIZE_T bytes);
 extern ClipboardAllocator* ClipboardAlloc;
+// Command 64: the settings program for the session's configuration file, watched until it
+// ends (TNM_HELPEREXIT to the window); boxes for no file, a running one, a failed start.
 void StartSettingsProgram(HWND window, int session);
+// TNM_HELPEREXIT: the watch ends and every connected session reloads.
+void SettingsProgramExited(HWND window);
+// A session window's WM_DESTROY: the starting one's close ends the watch, without reload.
+void SettingsProgramWindowGone(HWND window);
+// After the message loop: a watch still running is let go (the program runs on).
+void SettingsProgramEnd();
+// TNM_RELOAD to every session window whose state word is non-zero.
+void BroadcastReloadSettings();
+// TNM_RELOAD: the session's colours (recolouring its cells) and its key map again.
+void ReloadSessionSettings(HWND window, int session);
 
 // The command-line server. DdeStart: DdeInitialize, or the warning box. DdeRegisterName
 // (TNM_DDEREGISTER) makes "termela.exe" known; DdeEnd (the main window's WM_DESTROY) takes

@@ -22,7 +22,8 @@ Remove and About from the menus and side bar; Exit saves, a restart shows it), m
 of a small window, auto-scroll, maximise and restore, a key during a drag), mark (telnetd:
 two lines of the shell's output copied, a pasted command run), dde (telnetd, with --morrowix:
 the launcher's readiness, refused items and names, sessions it opens one, two, nine and
-fifty at a time).
+fifty at a time), reconfigure (telnetd: "&Reconfigure Session..." with a scripted
+haldrive, the new colours after it ends).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -65,7 +66,7 @@ class Run:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT" +
                                 ("\nTN5250Col132Em1=1" if getattr(args, "col132", False) else ""))
         if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "tn5250", "legacy",
-                             "newuser", "parallel", "flood"):
+                             "newuser", "parallel", "flood", "reconfigure"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         if args.case == "legacy":
             text = text.replace("[Termela0]", "[Termela]")
@@ -664,6 +665,52 @@ def case_dde(run):
     exit_termela(run)
 
 
+def attributes(run):
+    """The attribute words of the session's grid, from a dump."""
+    found = re.findall(r"^attributes(.*)$", run.grid(), re.M)
+    return found[-1].split() if found else []
+
+
+def case_reconfigure(run):
+    """Reconfigure on the VT220 session: the settings program gets the code and the quoted
+    path; a second start while it runs is refused; when it ends the session shows the new
+    colours. Shots before and after stay as termela-reconfigure-*.png."""
+    script = os.path.join(run.work, "haldrive.script")
+    open(script, "w").write("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
+                            "[ANSI COLOR] WHITE=Cyan\n")
+    log, wait = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
+    windows = lambda path: "Z:" + path.replace("/", "\\")
+    run.env.update(HALDRIVE_LOG=windows(log), HALDRIVE_SCRIPT=windows(script), HALDRIVE_WAIT=windows(wait))
+    run.proc = run.start()
+    session_echoes(run, os.path.join(run.work, "termela-reconfigure-before.png"))
+    expect("0070" in attributes(run), f"white on black before: {attributes(run)}")
+    run.probe("command", *SESSION, 64)
+    wait_for("the settings program starts", lambda: os.path.exists(log), 30)
+    line = open(log).read().strip()
+    expect(line == f'5 "{windows(run.etc)}\\TELNET.CFG"', f"its command line: {line!r}")
+    # While it runs a second start is refused.
+    run.probe("command", *SESSION, 64)
+    out = run.probe("box", "Error", 20)
+    expect("Call Setterm Failed.  Setterm is already up." in out, out)
+    run.probe("press", "Error", 1, "sleep", 300)
+    expect("0070" in attributes(run), "no reload while it runs")
+    open(wait, "w").close()
+    wait_for("the new colours", lambda: "0024" in attributes(run) and "0070" not in attributes(run), 30, run)
+    left, top, right, bottom = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
+
+    def problems(shot):
+        colour = screen.pixel(shot, (left + right) // 2, bottom - 40)
+        return [] if colour == (0, 0, 128) or colour[2] > 100 and colour[0] < 60 else [f"background is {colour}"]
+    _, found = screen.grab_until(os.path.join(run.work, "termela-reconfigure-after.png"), problems)
+    expect(not found, f"screenshot after: {found}")
+    expect("BoldFg=Yellow" in open(os.path.join(run.etc, "TELNET.CFG")).read(), "the script saved its keys")
+    # A start after the end works again.
+    os.remove(log)
+    run.probe("command", *SESSION, 64)
+    wait_for("the settings program starts again", lambda: os.path.exists(log), 30)
+    exit_termela(run)
+
+
 def shoot(run, name, x, y):
     """Keeps a screenshot of the dialog at x, y for review (its top left corner)."""
     def problems(shot):
@@ -1058,7 +1105,8 @@ def main():
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
          "burst": case_burst, "tn3270": case_tn3270, "tn5250": case_tn5250, "legacy": case_legacy,
          "newuser": case_newuser, "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
-         "marking": case_marking, "mark": case_mark, "dde": case_dde}[args.case](run)
+         "marking": case_marking, "mark": case_mark, "dde": case_dde,
+         "reconfigure": case_reconfigure}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
