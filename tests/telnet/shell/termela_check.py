@@ -665,49 +665,98 @@ def case_dde(run):
     exit_termela(run)
 
 
-def attributes(run):
-    """The attribute words of the session's grid, from a dump."""
-    found = re.findall(r"^attributes(.*)$", run.grid(), re.M)
+def attributes(run, name):
+    """The attribute words of a session's grid, from a dump."""
+    found = re.findall(r"^attributes(.*)$", run.grid(["TELNET_Session", name]), re.M)
     return found[-1].split() if found else []
 
 
 def case_reconfigure(run):
-    """Reconfigure on the VT220 session: the settings program gets the code and the quoted
-    path; a second start while it runs is refused; when it ends the session shows the new
-    colours. Shots before and after stay as termela-reconfigure-*.png."""
+    """Reconfigure with a scripted settings program over two VT220 sessions, an ANSI one and
+    one without a configuration file: its command line, the refused second start, the reload
+    after it ends (also when another session closed meanwhile), none when the starting
+    session closed; no haldrive.exe. Shots before and after stay as termela-reconfigure-*.png."""
     script = os.path.join(run.work, "haldrive.script")
-    open(script, "w").write("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
-                            "[ANSI COLOR] WHITE=Cyan\n")
-    log, wait = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
+    log, go = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
     windows = lambda path: "Z:" + path.replace("/", "\\")
-    run.env.update(HALDRIVE_LOG=windows(log), HALDRIVE_SCRIPT=windows(script), HALDRIVE_WAIT=windows(wait))
+    run.env.update(HALDRIVE_LOG=windows(log), HALDRIVE_SCRIPT=windows(script), HALDRIVE_WAIT=windows(go))
+    names = ["vt1", "vt2", "ansi", "nocfg"]
+    vt1 = ["TELNET_Session", "vt1"]
+
+    def started(edits):
+        for path in (log, go):
+            if os.path.exists(path):
+                os.remove(path)
+        open(script, "w").write(edits)
+
+    def box(text):
+        out = run.probe("box", "Error", 20)
+        expect(text in out, out)
+        run.probe("press", "Error", 1, "sleep", 300)
+
     run.proc = run.start()
-    session_echoes(run, os.path.join(run.work, "termela-reconfigure-before.png"))
-    expect("0070" in attributes(run), f"white on black before: {attributes(run)}")
-    run.probe("command", *SESSION, 64)
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    for name in names:
+        run.probe("wait", "TELNET_Session", name, 60)
+        run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", name])
+    left, top, right, bottom = [int(v) for v in run.probe("front", *vt1, "rect", *vt1).split()[1:]]
+
+    def shot(name, colour):
+        def problems(image):
+            found = screen.pixel(image, (left + right) // 2, bottom - 40)
+            return [] if found == colour else [f"the background is {found}, not {colour}"]
+        _, found = screen.grab_until(os.path.join(run.work, name), problems)
+        expect(not found, f"{name}: {found}")
+
+    shot("termela-reconfigure-before.png", (0, 0, 0))
+    expect(all(attributes(run, n) == ["0070"] for n in names), "white on black at first")
+    run.probe("command", "TELNET_Session", "nocfg", 64)
+    box("No Configuration file specified for this session.")
+    started("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
+            "[ANSI COLOR] WHITE=Cyan\n")
+    run.probe("command", *vt1, 64)
     wait_for("the settings program starts", lambda: os.path.exists(log), 30)
     line = open(log).read().strip()
     expect(line == f'5 "{windows(run.etc)}\\TELNET.CFG"', f"its command line: {line!r}")
-    # While it runs a second start is refused.
-    run.probe("command", *SESSION, 64)
-    out = run.probe("box", "Error", 20)
-    expect("Call Setterm Failed.  Setterm is already up." in out, out)
-    run.probe("press", "Error", 1, "sleep", 300)
-    expect("0070" in attributes(run), "no reload while it runs")
-    open(wait, "w").close()
-    wait_for("the new colours", lambda: "0024" in attributes(run) and "0070" not in attributes(run), 30, run)
-    left, top, right, bottom = [int(v) for v in run.probe("rect", *SESSION).split()[1:]]
-
-    def problems(shot):
-        colour = screen.pixel(shot, (left + right) // 2, bottom - 40)
-        return [] if colour == (0, 0, 128) or colour[2] > 100 and colour[0] < 60 else [f"background is {colour}"]
-    _, found = screen.grab_until(os.path.join(run.work, "termela-reconfigure-after.png"), problems)
-    expect(not found, f"screenshot after: {found}")
-    expect("BoldFg=Yellow" in open(os.path.join(run.etc, "TELNET.CFG")).read(), "the script saved its keys")
-    # A start after the end works again.
-    os.remove(log)
-    run.probe("command", *SESSION, 64)
+    run.probe("command", "TELNET_Session", "vt2", 64)
+    box("Call Setterm Failed.  Setterm is already up.")
+    # Another session's close leaves the watch: the reload still comes.
+    run.probe("type", "TELNET_Session", "vt2", "exit\\r", "gone", "TELNET_Session", "vt2", 20)
+    expect(attributes(run, "vt1") == ["0070"], "no reload while it runs")
+    open(go, "w").close()
+    wait_for("the new colours", lambda: attributes(run, "vt1") == ["0024"], 30, run)
+    wait_for("the ANSI session's new colours", lambda: attributes(run, "ansi") == ["0060"], 30, run)
+    expect(attributes(run, "nocfg") == ["0070"], "the session without a file is left alone")
+    run.probe("front", *vt1)
+    shot("termela-reconfigure-after.png", (0, 0, 255))   # palette colour 4
+    text = open(os.path.join(run.etc, "TELNET.CFG")).read()
+    expect("BoldFg=Yellow" in text and "WHITE=Cyan" in text, "the script saved its keys")
+    # The starting session's close ends the watch: no reload; a new start works.
+    started("[ANSI COLOR] WHITE=Magenta\n")
+    run.probe("command", *vt1, 64)
     wait_for("the settings program starts again", lambda: os.path.exists(log), 30)
+    run.probe("type", *vt1, "exit\\r", "gone", *vt1, 20)
+    open(go, "w").close()
+    run.probe("sleep", 1500)
+    expect(attributes(run, "ansi") == ["0060"], "no reload after the starting session closed")
+    started("[ANSI COLOR] WHITE=Magenta\n")
+    run.probe("command", "TELNET_Session", "ansi", 64)
+    wait_for("the settings program starts for the ANSI session", lambda: os.path.exists(log), 30)
+    expect(open(log).read().strip().startswith("0 "), open(log).read())
+    open(go, "w").close()
+    wait_for("the ANSI session's next colours", lambda: attributes(run, "ansi") == ["0050"], 30, run)
+    exit_termela(run)
+
+    # Without haldrive.exe beside the program (or on the path) the start fails with 2.
+    alone = os.path.join(run.work, "alone")
+    os.makedirs(alone)
+    folder = os.path.dirname(run.args.termela)
+    for name in ("Termela.exe", "TCPTRML.FON"):
+        shutil.copy(os.path.join(folder, name), alone)
+    run.proc = run.start(os.path.join(alone, "Termela.exe"))
+    run.probe("wait", *MAIN, 30, "wait", *vt1, 60)
+    run.probe("command", *vt1, 64)
+    box("WinExec failed. Error code : 2")
     exit_termela(run)
 
 
