@@ -674,8 +674,9 @@ def attributes(run, name):
 def case_reconfigure(run):
     """Reconfigure with a scripted settings program over two VT220 sessions, an ANSI one and
     one without a configuration file: its command line, the refused second start, the reload
-    after it ends (also when another session closed meanwhile), none when the starting
-    session closed; no haldrive.exe. Shots before and after stay as termela-reconfigure-*.png."""
+    of colours and key map after it ends (also when another session closed meanwhile), none
+    when the starting session closed; no haldrive.exe. Shots before and after stay as
+    termela-reconfigure-*.png."""
     script = os.path.join(run.work, "haldrive.script")
     log, go = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
     windows = lambda path: "Z:" + path.replace("/", "\\")
@@ -713,7 +714,7 @@ def case_reconfigure(run):
     run.probe("command", "TELNET_Session", "nocfg", 64)
     box("No Configuration file specified for this session.")
     started("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
-            "[ANSI COLOR] WHITE=Cyan\n")
+            "[ANSI COLOR] WHITE=Cyan\n[VT220 KEY MAP] 112 0 \"hi\"\n")
     run.probe("command", *vt1, 64)
     wait_for("the settings program starts", lambda: os.path.exists(log), 30)
     line = open(log).read().strip()
@@ -731,6 +732,10 @@ def case_reconfigure(run):
     shot("termela-reconfigure-after.png", (0, 0, 255))   # palette colour 4
     text = open(os.path.join(run.etc, "TELNET.CFG")).read()
     expect("BoldFg=Yellow" in text and "WHITE=Cyan" in text, "the script saved its keys")
+    # The key map came again too: F1 (key 112) sends "hi".
+    run.probe("keys", *vt1, "70")
+    run.probe("type", *vt1, "\\r")
+    run.wait_grid(r"got:hi", session=vt1)
     # The starting session's close ends the watch: no reload; a new start works.
     started("[ANSI COLOR] WHITE=Magenta\n")
     run.probe("command", *vt1, 64)
