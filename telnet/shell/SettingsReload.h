@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "telnet/engine/TelnetSeams.h"
+
 struct Cell;
 
 // "haldrive.exe ", the emulator's code ("5 " for vt220, none for tty or an unknown index)
@@ -42,3 +44,13 @@ struct Tn5250Recolour {
     uint16_t (*CellAttribute)(int flags, uint16_t previous);
 };
 void Recolour5250Cells(Cell* cells, int cellCount, const Tn5250Recolour& screen);
+// The 5250 presentation's colours (its own piece): the cell word of display flags, the
+// flags of attribute bytes 0x20-0x3F and the fixed pair of flag value 8.
+uint16_t Tn5250CellAttribute(int flags, uint16_t previous);
+extern const uint16_t Tn5250AttributeFlags[32];
+uint16_t Tn5250FixedColorPair();
+
+// TNM_RELOAD: when the session is connected and has a configuration file, its emulator
+// re-reads its colours (recolouring and repainting the cells when they changed) and its
+// key map.
+void ReloadSessionSettings(TnWindow window, int session);

@@ -11,6 +11,7 @@
 #include "SessionDialogs.h"
 #include "SessionKeyboard.h"
 #include "SessionShell.h"
+#include "SettingsReload.h"
 #include "ShellState.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/SessionConnection.h"
@@ -285,7 +286,7 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
         SettingsProgramExited(window);
         return 0;
     case TNM_RELOAD:
-        ReloadSessionSettings(window, slot);
+        ReloadSessionSettings(ToTnWindow(window), slot);
         return 0;
     case WM_CAPTURECHANGED:
         EndMarkDrag(slot);

@@ -119,8 +119,6 @@ void SettingsProgramWindowGone(HWND window);
 void SettingsProgramEnd();
 // TNM_RELOAD to every session window whose state word is non-zero.
 void BroadcastReloadSettings();
-// TNM_RELOAD: the session's colours (recolouring its cells) and its key map again.
-void ReloadSessionSettings(HWND window, int session);
 
 // The command-line server. DdeStart: DdeInitialize, or the warning box. DdeRegisterName
 // (TNM_DDEREGISTER) makes "termela.exe" known; DdeEnd (the main window's WM_DESTROY) takes

@@ -1,8 +1,12 @@
 // The settings program's command lines and the recolouring of cells after new colours.
 #include <gtest/gtest.h>
 
+#include "telnet/blockmode/Tn3270State.h"
 #include "telnet/engine/ScreenGrid.h"
+#include "telnet/shell/SessionArrays.h"
 #include "telnet/shell/SettingsReload.h"
+#include "tests/telnet/support/ConfigDir.h"
+#include "tests/telnet/support/Tn3270Session.h"
 
 namespace {
 TEST(SettingsReload, CommandLines) {
@@ -85,5 +89,27 @@ TEST(SettingsReload, Tn5250Recolouring) {
     Cell few[2] = {{' ', 0x40, 1}, {' ', 0x41, 1}};
     Recolour5250Cells(few, 2, screen);
     EXPECT_EQ(few[1].Attribute, 0x0007);
+}
+// 3270: a changed colour section rebuilds the map and repaints every field once (the
+// painter's own repaint); the same file again does neither.
+TEST(SettingsReload, Tn3270Reload) {
+    using namespace tn3270;
+    ConfigDir etc("reload3270");
+    etc.write("c.cfg", "[ORV-3278 COLOR]\nUNFORMAT_FIELD_FG=Red\n");
+    Tn3270Session s("ORV-3278-2-E", [](SessionRecord& r) { SetRecordText(r.ConfigurationFile, "c.cfg"); });
+    s.f.shell.etc = etc.path();
+    s.feed(Record(Bytes({0xF5, 0xC3}) + Ebcdic("HELLO")));
+    SessionRecord& r = s.record();
+    r.StateFlags = STATE_CONNECTED;
+    r.CellWidth = 8;
+    r.CellHeight = 12;
+    s.f.shell.screen.clear();
+    ReloadSessionSettings(FakeWindow(0), 0);
+    EXPECT_EQ(s.f.shell.screen, std::vector<std::string>{}) << "nothing changed";
+    etc.write("c.cfg", "[ORV-3278 COLOR]\nUNFORMAT_FIELD_FG=Cyan\nUNFORMAT_FIELD_BG=Blue\n");
+    ReloadSessionSettings(FakeWindow(0), 0);
+    EXPECT_EQ(s.f.shell.screen, std::vector<std::string>{"invalidate 0,0,641,277"});
+    Tn3270Entry entry(FakeWindow(0), 0);
+    EXPECT_EQ(entry.State()->Cells[0].Attribute & 0xFF, 0x64) << "cyan on blue";
 }
 }  // namespace
