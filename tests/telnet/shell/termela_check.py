@@ -578,12 +578,17 @@ def wait_for(what, check, seconds=60, run=None):
         time.sleep(0.3)
 
 
-def press_all(run, title, seconds):
-    """Presses OK on every box of that title, the first awaited for the seconds, until none
-    comes for five; gives the count."""
-    pressed = 0
-    while run.probe("box", title, seconds if pressed == 0 else 5, check=False).startswith("box:"):
-        run.probe("press", title, 1, "sleep", 100)
+def press_boxes(run, title, count, seconds=180):
+    """Presses OK on boxes of that title until count were pressed (the requests behind them
+    may wait for connections), then checks that no further one comes; gives the count."""
+    pressed, until = 0, time.time() + seconds
+    while pressed < count and time.time() < until:
+        # A box found as it goes away is not there to press: only a press that found one counts.
+        if run.probe("box", title, 5, check=False).startswith("box:") and \
+                "FAIL" not in run.probe("press", title, 1, check=False):
+            run.probe("sleep", 500)
+            pressed += 1
+    if run.probe("box", title, 3, check=False).startswith("box:"):
         pressed += 1
     return pressed
 
@@ -645,7 +650,8 @@ def case_dde(run):
     code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 7)
     wait_for("seven sessions", lambda: len(dde_entries(run)) == 7, 90, run)
     code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 2)
-    expect(press_all(run, "Telnet error: TCPT008", 20) == 1, "one request gets 308")
+    refused = press_boxes(run, "Telnet error: TCPT008", 1)
+    expect(refused == 1, f"one request gets 308 (got {refused})")
     wait_for("eight sessions", lambda: len(dde_entries(run)) == 8, 60, run)
     exit_termela(run)
 
@@ -654,7 +660,8 @@ def case_dde(run):
     run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
     code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 50)
     expect(code == 0, f"fifty at once: {code}")
-    expect(press_all(run, "Telnet error: TCPT008", 20) == 42, "42 requests get 308")
+    refused = press_boxes(run, "Telnet error: TCPT008", 42)
+    expect(refused == 42, f"42 requests get 308 (got {refused})")
     wait_for("eight sessions", lambda: len(dde_entries(run)) == 8, 90, run)
     wait_for("telnetd has eight connections", lambda: connections(port) == 8, 60)
     run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", title])
