@@ -92,7 +92,8 @@ bool Send(const char* serviceName, const char* topicName, const std::vector<std:
             ++Pending;
         DdeFreeStringHandle(Instance, item);
     }
-    const DWORD until = GetTickCount() + 60000;
+    // A busy Termela answers slowly; the requests still unanswered at a disconnect are lost.
+    const DWORD until = GetTickCount() + 300000;
     MSG msg;
     while (async && Pending > 0 && static_cast<LONG>(until - GetTickCount()) > 0) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))

@@ -565,7 +565,7 @@ def morrowix(run, *words):
     path = os.path.join(run.work, "morrowix.out")
     with open(path, "w") as out:
         code = subprocess.run(run.args.emulator + [run.args.morrowix] + [str(w) for w in words], stdout=out,
-                              stderr=subprocess.STDOUT, timeout=120).returncode
+                              stderr=subprocess.STDOUT, timeout=360).returncode
     return code, open(path, errors="replace").read()
 
 
