@@ -25,7 +25,7 @@ void OpenDefinition(int i) {
     const SessionRecord& d = DefinedSessions[i];
     if (!d.Defined)
         return;
-    if (Shell.OpenSessionCount >= 8) {
+    if (Shell.OpenSessionCount >= 8 || (!d.Open && FindFreeSessionSlot() < 0)) {
         ErrorBox(ToTnWindow(Win.MainWindow), 308);
         SetStatusText("Tried to open more than 8 sessions.     ");
         return;

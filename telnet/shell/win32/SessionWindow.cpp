@@ -11,6 +11,7 @@
 #include "SessionDialogs.h"
 #include "SessionKeyboard.h"
 #include "SessionShell.h"
+#include "SettingsReload.h"
 #include "ShellState.h"
 #include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/SessionConnection.h"
@@ -220,6 +221,7 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
         Shell.FocusClick = 1;
         break;
     case WM_DESTROY:
+        SettingsProgramWindowGone(window);
         Destroy(window);
         return 0;
     case WM_SIZE:
@@ -279,6 +281,12 @@ LRESULT CALLBACK SESSIONWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case TNM_DESTROYSESSION:
         SessionWindowDestroyRequest(ToTnWindow(window));
+        return 0;
+    case TNM_HELPEREXIT:
+        SettingsProgramExited(window);
+        return 0;
+    case TNM_RELOAD:
+        ReloadSessionSettings(ToTnWindow(window), slot);
         return 0;
     case WM_CAPTURECHANGED:
         EndMarkDrag(slot);

@@ -8,6 +8,7 @@
 
 #include "platform/ctl3d/Ctl3d.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/toolhelp/ExitWatch.h"
 #include "platform/win16/Win16.h"
 #include "platform/win32/Presenter.h"
 #include "SessionArrays.h"
@@ -74,10 +75,14 @@ INT_PTR RunSessExit() {
 void Connect() {
     const int slot = Shell.OpeningSlot;
     SessionRecord& L = LiveSessions[slot];
-    if (L.Hostname[0] == '\0')
-        return Fail(313, "Host for connection not specified.      ");
-    if (L.PortNumber[0] == '\0')
+    // A slot that a launcher's request reserved is free again when no window came of it.
+    if (L.Hostname[0] == '\0' || L.PortNumber[0] == '\0') {
+        if (!L.Open)
+            SlotInUse[slot] = 0;
+        if (L.Hostname[0] == '\0')
+            return Fail(313, "Host for connection not specified.      ");
         return Fail(334, "Port for connection not specified.      ");
+    }
     if (L.Open) {
         SetStatusText("Switching host connection.              ");
         SetFocus(ToHwnd(L.Window));
@@ -93,6 +98,8 @@ void Connect() {
                                 L.SessionYCoord, L.DeltaXCoord, L.DeltaYCoord, nullptr, nullptr, Win.Instance, nullptr);
     // A window that WM_CREATE destroyed again is a failed connection, not a window that
     // could not be made.
+    if (window == nullptr || !IsWindow(window))
+        SlotInUse[slot] = 0;
     if (window == nullptr && !Win.SessionCreateRan)
         return Fail(314, "Host connection failed.                 ");
     if (window == nullptr || L.Socket == -1) {
@@ -250,6 +257,9 @@ int RunMessageLoop() {
         // host that waits for our answer sends none). The first pass re-posts a session
         // that waited before the pool existed.
         IdleDrain(MessageWaiting);
+        // Nothing to do: sleep until a message comes or the settings program ends.
+        if (!MessageWaiting())
+            ExitWatchWait();
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
             break;
         IdleDrainDispatched();
@@ -284,7 +294,7 @@ bool RegisterTermelaClasses(HINSTANCE instance) {
            RegisterCenterTextClass(instance);
 }
 
-void MainCommand(HWND window, int id, LPARAM) {
+void MainCommand(HWND window, int id, LPARAM lParam) {
     if (id != 390)
         Shell.LastCommand = static_cast<uint16_t>(id);
     switch (id) {
@@ -398,9 +408,33 @@ void MainCommand(HWND window, int id, LPARAM) {
     case 84:
         HelpCall(window, HELP_HELPONHELP, 0);
         break;
-    case 390:
+    case 390: {
+        // The launcher's requests name the slot they reserved (slot + 1); others pass 0.
+        // One that comes while a connect runs (its blocking calls dispatch messages) waits
+        // for it: the engine refuses a second connect meanwhile.
+        static bool connecting = false;
+        static LPARAM waiting[SESSION_COUNT];
+        static int waitingCount = 0;
+        if (lParam > 0 && lParam <= SESSION_COUNT) {
+            if (connecting) {
+                if (waitingCount < SESSION_COUNT)
+                    waiting[waitingCount++] = lParam;
+                break;
+            }
+            Shell.OpeningSlot = static_cast<int16_t>(lParam - 1);
+            strcpy(Shell.DialogMode, "Open");
+        }
+        const bool outer = !connecting;
+        connecting = true;
         Connect();
+        if (outer) {
+            connecting = false;
+            for (int i = 0; i < waitingCount; ++i)
+                PostMessageA(window, WM_COMMAND, Win16_CommandWParam(390, 0), waiting[i]);
+            waitingCount = 0;
+        }
         break;
+    }
     case 601:
         Shell.MinimizeOnUse = !Shell.MinimizeOnUse;
         CheckMenuItem(GetMenu(window), 601, MF_BYCOMMAND | (Shell.MinimizeOnUse ? MF_CHECKED : MF_UNCHECKED));
@@ -476,7 +510,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     case TNM_DDEREGISTER:
+        DdeRegisterName();
+        return 0;
     case TNM_DDEOPEN:
+        DdeOpenSession(reinterpret_cast<HGLOBAL>(lParam));
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -545,12 +582,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         const SessionRecord& d = DefinedSessions[i];
         if (!d.Defined || !d.AutoStartSession)
             continue;
+        // A launcher's request may hold a slot already.
+        if (FindFreeSessionSlot() < 0) {
+            ErrorBox(ToTnWindow(main), 308);
+            SetStatusText("Tried to open more than 8 sessions.     ");
+            break;
+        }
         Shell.OpeningSlot = static_cast<int16_t>(FindFreeSessionSlot());
         CopyDefinitionToLive(i, Shell.OpeningSlot);
         snprintf(Shell.DialogMode, sizeof Shell.DialogMode, "Open");
         SendMessageA(main, WM_COMMAND, Win16_CommandWParam(SlotCommand[Shell.OpeningSlot], 0), 0);
     }
     SendMessageA(main, TNM_DDEREGISTER, 0, 0);
+    DdeAnnounce();
 
     if (!RecvPoolCreate(Shell.IniPath.c_str())) {
         Present_MessageBox(nullptr, "Not enough memory to initialize Telnet", "Telnet Error", MB_OK | MB_TASKMODAL);
@@ -563,6 +607,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     TerminalResourcesEnd(fontDir);
     PostMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
     SessionArraysFree();
+    DdeFinish();
+    SettingsProgramEnd();
     Ctl3dUnregister(instance);
     return result;
 }

@@ -5,6 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <set>
+#include <string>
+
 #include "SessionArrays.h"
 #include "SessionShell.h"
 #include "ShellState.h"
@@ -74,6 +77,18 @@ void TestLogGrid(HWND window) {
             r.MarkShownEndX, r.MarkShownEndY, r.MarkShown, r.Marking, r.CellWidth, r.CellHeight);
     TestLog("font %dx%d saved %dx%d", r.FontWidth, r.FontHeight, r.SavedFontWidth, r.SavedFontHeight);
     TestLog("cell %dx%d font %dx%d", r.CellWidth, r.CellHeight, r.FontWidth, r.FontHeight);
+    // The attribute words in use, for tests of the colours; before the grid, which tests
+    // compare to its end.
+    std::set<uint16_t> words;
+    for (int i = 0; i < r.Columns * r.Rows; ++i)
+        words.insert(cells[i].Attribute);
+    std::string attributes;
+    for (uint16_t w : words) {
+        char hex[8];
+        snprintf(hex, sizeof hex, " %04x", w);
+        attributes += hex;
+    }
+    TestLog("attributes%s", attributes.c_str());
     TestLog("grid %dx%d", r.Columns, r.Rows);
     for (int row = 0; row < r.Rows; ++row) {
         std::string line;

@@ -5,7 +5,10 @@
 
 #include "telnet/engine/win32/Win32Seams.h"
 
-enum : UINT { TNM_HELP = 1081, TNM_DDEREGISTER = 1131, TNM_DDEOPEN = 1132, TNM_TESTDUMP = 1200 };
+enum : UINT {
+    TNM_HELPEREXIT = 1030, TNM_HELP = 1081, TNM_RELOAD = 1129, TNM_DDEREGISTER = 1131, TNM_DDEOPEN = 1132,
+    TNM_TESTDUMP = 1200,
+};
 
 struct TermelaWindows {
     HINSTANCE Instance = nullptr;
@@ -123,9 +126,30 @@ void PasteFromClipboard(HWND window, int session);
 // The clipboard blocks' allocation (GlobalAlloc); a test puts one that fails here.
 typedef HGLOBAL(WINAPI ClipboardAllocator)(UINT flags, SIZE_T bytes);
 extern ClipboardAllocator* ClipboardAlloc;
+// Command 64: the settings program for the session's configuration file, watched until it
+// ends (TNM_HELPEREXIT to the window); boxes for no file, a running one, a failed start.
 void StartSettingsProgram(HWND window, int session);
+// TNM_HELPEREXIT: the watch ends and every connected session reloads.
+void SettingsProgramExited(HWND window);
+// A session window's WM_DESTROY: the starting one's close ends the watch, without reload.
+void SettingsProgramWindowGone(HWND window);
+// After the message loop: a watch still running is let go (the program runs on).
+void SettingsProgramEnd();
+// TNM_RELOAD to every session window whose state word is non-zero.
+void BroadcastReloadSettings();
+
+// The command-line server. DdeStart: DdeInitialize, or the warning box. DdeRegisterName
+// (TNM_DDEREGISTER) makes "termela.exe" known; DdeEnd (the main window's WM_DESTROY) takes
+// it back; DdeFinish after the message loop ends the instance.
 void DdeStart();
+void DdeRegisterName();
+// Connects to the launcher's "morrowix.exe"/"TermelaReady": it learns that we are up.
+void DdeAnnounce();
 void DdeEnd();
+void DdeFinish();
+// TNM_DDEOPEN: reserves a free slot for the item's host and posts 390 with lParam slot + 1;
+// 308 when none is left. Frees the block.
+void DdeOpenSession(HGLOBAL block);
 void GridSizeFromClient(int session, int* width, int* height);
 void SessionApplyFont(HWND window, int session, WPARAM sizeType);
 void SetOptionsMenuChecks(HWND window);

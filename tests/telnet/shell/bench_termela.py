@@ -62,17 +62,36 @@ def xterm_seconds(work, state, port):
         term.wait()
 
 
-def termela_seconds(build, work, state, port):
-    forget(os.path.join(state, "flood.started"))
+def termela_run(build, case, port):
+    """A termela_check run of the case in the build tree, its session on the port."""
     shell = os.path.join(build, "telnet", "shell")
     args = argparse.Namespace(
-        case="bench", termela=os.path.join(shell, "Termela.exe"),
+        case=case, termela=os.path.join(shell, "Termela.exe"),
         probe=os.path.join(build, "tests", "telnet", "shell", "tnprobe.exe"),
         vkp=next(os.path.join(dp, f) for dp, _, fs in os.walk(os.path.join(build, "telnet")) for f in fs
                  if f == "termela.vkp"),
         etc=os.path.join(ROOT, "tests", "fixtures", "telnet", "shell", "etc"), port=port, recvbuff="0",
         emulator=[os.path.join(ROOT, "tools", "wine-run"), "--prefix", os.path.join(build, "wineprefix")])
-    run = termela_check.Run(args)
+    return args, termela_check.Run(args)
+
+
+SERVER = [sys.executable, os.path.join(ROOT, "tests", "harness", "server.py")]
+
+
+def start_telnetd(state, name, script):
+    """telnetd running the fixture script; gives its port (stop it with stop_telnetd)."""
+    subprocess.run(SERVER + ["start", "--name", name, "--state", state, "--kind", "inetutils-telnetd", "--",
+                             "-E", os.path.join(ROOT, "tests", "fixtures", "telnet", "shell", script)], check=True)
+    return int(re.search(r"PORT=(\d+)", open(os.path.join(state, "server.env")).read()).group(1))
+
+
+def stop_telnetd(state):
+    subprocess.run(SERVER + ["stop", "--state", state])
+
+
+def termela_seconds(build, work, state, port):
+    forget(os.path.join(state, "flood.started"))
+    args, run = termela_run(build, "bench", port)
     wine_log = "Z:" + run.log.replace("/", "\\")
     try:
         run.proc = run.start()
@@ -99,16 +118,12 @@ def main():
     os.makedirs(work, exist_ok=True)
     os.chdir(work)
     state = os.path.join(work, "telnetd")
-    server = [sys.executable, os.path.join(ROOT, "tests", "harness", "server.py")]
-    subprocess.run(server + ["start", "--name", "bench", "--state", state, "--kind", "inetutils-telnetd", "--",
-                             "-E", os.path.join(ROOT, "tests", "fixtures", "telnet", "shell", "flood.sh")],
-                   check=True)
-    port = int(re.search(r"PORT=(\d+)", open(os.path.join(state, "server.env")).read()).group(1))
+    port = start_telnetd(state, "bench", "flood.sh")
     try:
         xterm = xterm_seconds(work, state, port)
         termela, drained, trip = termela_seconds(build, work, state, port)
     finally:
-        subprocess.run(server + ["stop", "--state", state])
+        stop_telnetd(state)
     print(f"1 MiB through telnetd: xterm with telnet {xterm:.2f} s, the telnet program {termela:.2f} s, "
           f"ratio {termela / xterm:.1f}; {drained} buffers drained, "
           f"longest WM_COMMAND round trip during the flood {trip:.1f} ms")

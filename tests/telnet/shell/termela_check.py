@@ -22,7 +22,10 @@ Remove and About from the menus and side bar; Exit saves, a restart shows it), m
 of a small window, auto-scroll, maximise and restore, a key during a drag), mark (telnetd:
 two lines of the shell's output copied, a pasted command run), font (telnetd: "&Font..." on the VT220 session, another size with "Auto Window Resize", then a
 Cancel; Exit saves FontSize), panels (--ini with 0, 3 or 5 definitions: the main window's
-and panels' places for every View toggle, the painted buttons shot and probed).
+and panels' places for every View toggle, the painted buttons shot and probed), dde (telnetd, with --morrowix:
+the launcher's readiness, refused items and names, sessions it opens one, two, nine and
+fifty at a time), reconfigure (telnetd: "&Reconfigure Session..." with a scripted
+haldrive, the new colours after it ends).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -66,7 +69,7 @@ class Run:
             text = text.replace("Choice1Emulator=VT220", f"Choice1Emulator={choice1}\nTranslationFile1=DEF3270.XLT" +
                                 ("\nTN5250Col132Em1=1\nTN5250ColSep1=1" if getattr(args, "col132", False) else ""))
         if args.case not in ("session", "commands", "marking", "mark", "burst", "bench", "tn3270", "tn5250", "legacy",
-                             "newuser", "parallel", "flood", "font"):
+                             "newuser", "parallel", "flood", "font", "reconfigure"):
             text = text.replace("AutoStartSession=1", "AutoStartSession=0")
         if args.case == "legacy":
             text = text.replace("[Termela0]", "[Termela]")
@@ -601,6 +604,236 @@ def case_parallel(run):
         run.probe("type", "TELNET_Session", name, "exit\\r", "gone", "TELNET_Session", name, 20)
     run.probe("command", *MAIN, 54)
     expect(run.proc.wait(timeout=30) == 0, "exit 0")
+
+
+def connections(port):
+    """Established loopback connections whose server end is the port (telnetd's sessions)."""
+    count = 0
+    for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            lines = open(name).read().splitlines()[1:]
+        except OSError:
+            continue
+        for line in lines:
+            fields = line.split()
+            if int(fields[1].split(":")[1], 16) == port and fields[3] == "01":
+                count += 1
+    return count
+
+
+def dde_entries(run):
+    return [e.strip() for e in run.probe("list").strip()[len("list:"):].split("|") if e.strip()]
+
+
+def morrowix(run, *words):
+    path = os.path.join(run.work, "morrowix.out")
+    with open(path, "w") as out:
+        code = subprocess.run(run.args.emulator + [run.args.morrowix] + [str(w) for w in words], stdout=out,
+                              stderr=subprocess.STDOUT, timeout=360).returncode
+    return code, open(path, errors="replace").read()
+
+
+def wait_for(what, check, seconds=60, run=None):
+    until = time.time() + seconds
+    while not check():
+        if time.time() > until:
+            shown = "" if run is None else f" (list: {dde_entries(run)}; {run.probe('box', '-', 1, check=False)})"
+            fail(f"never: {what}{shown}")
+        time.sleep(0.3)
+
+
+def press_boxes(run, title, count, seconds=180):
+    """Presses OK on boxes of that title until count were pressed (the requests behind them
+    may wait for connections), then checks that no further one comes; gives the count."""
+    pressed, until = 0, time.time() + seconds
+    while pressed < count and time.time() < until:
+        # A box found as it goes away is not there to press: only a press that found one counts.
+        if run.probe("box", title, 5, check=False).startswith("box:") and \
+                "FAIL" not in run.probe("press", title, 1, check=False):
+            run.probe("sleep", 500)
+            pressed += 1
+    if run.probe("box", title, 3, check=False).startswith("box:"):
+        pressed += 1
+    return pressed
+
+
+def exit_termela(run):
+    run.probe("command", *MAIN, 54)
+    if run.probe("box", "Exit", 5, check=False).startswith("box:"):
+        run.probe("press", "Exit", 327)
+    expect(run.proc.wait(timeout=60) == 0, "Termela exits 0")
+
+
+def case_dde(run):
+    """The launcher's requests: readiness, refused items and names, one session, two sent
+    without waiting; 7 open and 2 more; 50 at once."""
+    port, host = run.args.port, "127.0.0.1"
+    title = f"Corvalink - {host}"
+    ready = os.path.join(run.work, "ready.log")
+    serve = subprocess.Popen(run.args.emulator + [run.args.morrowix, "--serve", "Z:" + ready.replace("/", "\\")],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+    try:
+        wait_for("the launcher's service is up", lambda: os.path.exists(ready) and "ready" in open(ready).read())
+        run.proc = run.start()
+        run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+        wait_for("Termela announces itself", lambda: "connect" in open(ready).read().split())
+        # Refused items open nothing; another topic or service refuses the connect.
+        for item in ([""], ["   "], ["host", "99999"], ["host", "abc"]):
+            code, out = morrowix(run, *item)
+            expect(code == 0, f"{item}: the request is taken ({code}, {out.strip()})")
+        code, out = morrowix(run, "--topic", "Other", host)
+        expect(code == 1 and "Termela is not running" in out, f"another topic: {code} {out.strip()}")
+        code, out = morrowix(run, "--service", "other.exe", host)
+        expect(code == 1 and "Termela is not running" in out, f"another service: {code} {out.strip()}")
+        run.probe("sleep", 500)
+        expect(dde_entries(run) == [], f"refused items open nothing: {dde_entries(run)}")
+        # One session, titled by its host, listed and connected.
+        code, out = morrowix(run, host, port)
+        expect(code == 0, f"morrowix {host} {port}: {code} {out.strip()}")
+        run.probe("wait", "TELNET_Session", title, 30)
+        run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", title])
+        entries = dde_entries(run)
+        expect(len(entries) == 1 and entries[0].startswith(title), f"the list entry: {entries}")
+        wait_for("telnetd has one connection", lambda: connections(port) == 1, 30)
+        # Two requests for one host sent without waiting: two more sessions.
+        code, out = morrowix(run, "--async", f"{host} {port}", f"{host} {port}")
+        expect(code == 0, f"two at once: {code} {out.strip()}")
+        wait_for("three sessions listed", lambda: len(dde_entries(run)) == 3, 60, run)
+        wait_for("telnetd has three connections", lambda: connections(port) == 3, 60)
+        exit_termela(run)
+        expect(serve.wait(timeout=60) == 0, "the launcher's service saw the disconnect")
+        expect(open(ready).read().split() == ["ready", "connect", "disconnect"], open(ready).read())
+    finally:
+        if serve.poll() is None:
+            serve.kill()
+            serve.wait()
+
+    # Seven open, two more: one opens, one is refused with 308.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 7)
+    wait_for("seven sessions", lambda: len(dde_entries(run)) == 7, 90, run)
+    code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 2)
+    refused = press_boxes(run, "Telnet error: TCPT008", 1)
+    expect(refused == 1, f"one request gets 308 (got {refused})")
+    wait_for("eight sessions", lambda: len(dde_entries(run)) == 8, 60, run)
+    exit_termela(run)
+
+    # Fifty at once: eight sessions, the rest 308; a closed session's slot opens again.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    code, _ = morrowix(run, "--async", *[f"{host} {port}"] * 50)
+    expect(code == 0, f"fifty at once: {code}")
+    refused = press_boxes(run, "Telnet error: TCPT008", 42)
+    expect(refused == 42, f"42 requests get 308 (got {refused})")
+    wait_for("eight sessions", lambda: len(dde_entries(run)) == 8, 90, run)
+    wait_for("telnetd has eight connections", lambda: connections(port) == 8, 60)
+    run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", title])
+    run.probe("type", "TELNET_Session", title, "exit\\r")
+    wait_for("seven sessions", lambda: len(dde_entries(run)) == 7, 30, run)
+    morrowix(run, host, port)
+    wait_for("eight sessions again", lambda: len(dde_entries(run)) == 8, 60, run)
+    exit_termela(run)
+
+
+def attributes(run, name):
+    """The attribute words of a session's grid, from a dump."""
+    found = re.findall(r"^attributes(.*)$", run.grid(["TELNET_Session", name]), re.M)
+    return found[-1].split() if found else []
+
+
+def case_reconfigure(run):
+    """Reconfigure with a scripted settings program over two VT220 sessions, an ANSI one and
+    one without a configuration file: its command line, the refused second start, the reload
+    of colours and key map after it ends (also when another session closed meanwhile), none
+    when the starting session closed; no haldrive.exe. Shots before and after stay as
+    termela-reconfigure-*.png."""
+    script = os.path.join(run.work, "haldrive.script")
+    log, go = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
+    windows = lambda path: "Z:" + path.replace("/", "\\")
+    run.env.update(HALDRIVE_LOG=windows(log), HALDRIVE_SCRIPT=windows(script), HALDRIVE_WAIT=windows(go))
+    names = ["vt1", "vt2", "ansi", "nocfg"]
+    vt1 = ["TELNET_Session", "vt1"]
+
+    def started(edits):
+        for path in (log, go):
+            if os.path.exists(path):
+                os.remove(path)
+        open(script, "w").write(edits)
+
+    def box(text):
+        out = run.probe("box", "Error", 20)
+        expect(text in out, out)
+        run.probe("press", "Error", 1, "sleep", 300)
+
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    for name in names:
+        run.probe("wait", "TELNET_Session", name, 60)
+        run.wait_grid(r"TERM=", seconds=60, session=["TELNET_Session", name])
+    left, top, right, bottom = [int(v) for v in run.probe("front", *vt1, "rect", *vt1).split()[1:]]
+
+    def shot(name, colour):
+        def problems(image):
+            found = screen.pixel(image, (left + right) // 2, bottom - 40)
+            return [] if found == colour else [f"the background is {found}, not {colour}"]
+        _, found = screen.grab_until(os.path.join(run.work, name), problems)
+        expect(not found, f"{name}: {found}")
+
+    shot("termela-reconfigure-before.png", (0, 0, 0))
+    expect(all(attributes(run, n) == ["0070"] for n in names), "white on black at first")
+    run.probe("command", "TELNET_Session", "nocfg", 64)
+    box("No Configuration file specified for this session.")
+    started("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
+            "[ANSI COLOR] WHITE=Cyan\n[VT220 KEY MAP] 112 0 \"hi\"\n")
+    run.probe("command", *vt1, 64)
+    wait_for("the settings program starts", lambda: os.path.exists(log), 30)
+    line = open(log).read().strip()
+    expect(line == f'5 "{windows(run.etc)}\\TELNET.CFG"', f"its command line: {line!r}")
+    run.probe("command", "TELNET_Session", "vt2", 64)
+    box("Call Setterm Failed.  Setterm is already up.")
+    # Another session's close leaves the watch: the reload still comes.
+    run.probe("type", "TELNET_Session", "vt2", "exit\\r", "gone", "TELNET_Session", "vt2", 20)
+    expect(attributes(run, "vt1") == ["0070"], "no reload while it runs")
+    open(go, "w").close()
+    wait_for("the new colours", lambda: attributes(run, "vt1") == ["0024"], 30, run)
+    wait_for("the ANSI session's new colours", lambda: attributes(run, "ansi") == ["0060"], 30, run)
+    expect(attributes(run, "nocfg") == ["0070"], "the session without a file is left alone")
+    run.probe("front", *vt1)
+    shot("termela-reconfigure-after.png", (0, 0, 255))   # palette colour 4
+    text = open(os.path.join(run.etc, "TELNET.CFG")).read()
+    expect("BoldFg=Yellow" in text and "WHITE=Cyan" in text, "the script saved its keys")
+    # The key map came again too: F1 (key 112) sends "hi".
+    run.probe("keys", *vt1, "70")
+    run.probe("type", *vt1, "\\r")
+    run.wait_grid(r"got:hi", session=vt1)
+    # The starting session's close ends the watch: no reload; a new start works.
+    started("[ANSI COLOR] WHITE=Magenta\n")
+    run.probe("command", *vt1, 64)
+    wait_for("the settings program starts again", lambda: os.path.exists(log), 30)
+    run.probe("type", *vt1, "exit\\r", "gone", *vt1, 20)
+    open(go, "w").close()
+    run.probe("sleep", 1500)
+    expect(attributes(run, "ansi") == ["0060"], "no reload after the starting session closed")
+    started("[ANSI COLOR] WHITE=Magenta\n")
+    run.probe("command", "TELNET_Session", "ansi", 64)
+    wait_for("the settings program starts for the ANSI session", lambda: os.path.exists(log), 30)
+    expect(open(log).read().strip().startswith("0 "), open(log).read())
+    open(go, "w").close()
+    wait_for("the ANSI session's next colours", lambda: attributes(run, "ansi") == ["0050"], 30, run)
+    exit_termela(run)
+
+    # Without haldrive.exe beside the program (or on the path) the start fails with 2.
+    alone = os.path.join(run.work, "alone")
+    os.makedirs(alone)
+    folder = os.path.dirname(run.args.termela)
+    for name in ("Termela.exe", "TCPTRML.FON"):
+        shutil.copy(os.path.join(folder, name), alone)
+    run.proc = run.start(os.path.join(alone, "Termela.exe"))
+    run.probe("wait", *MAIN, 30, "wait", *vt1, 60)
+    run.probe("command", *vt1, 64)
+    box("WinExec failed. Error code : 2")
+    exit_termela(run)
 
 
 def shoot(run, name, x, y):
@@ -1148,6 +1381,7 @@ def main():
     parser.add_argument("--grid")
     parser.add_argument("--keys")
     parser.add_argument("--col132", action="store_true")
+    parser.add_argument("--morrowix")
     args = parse_with_emulator(parser)
     if args.server_env:
         args.port = server_state(args.server_env)[0] or args.port
@@ -1161,7 +1395,8 @@ def main():
         {"session": case_session, "second": case_second, "nofont": case_nofont, "commands": case_commands,
          "burst": case_burst, "tn3270": case_tn3270, "tn5250": case_tn5250, "legacy": case_legacy,
          "newuser": case_newuser, "parallel": case_parallel, "flood": case_flood, "dialogs": case_dialogs,
-         "marking": case_marking, "mark": case_mark, "font": case_font, "panels": case_panels}[args.case](run)
+         "marking": case_marking, "mark": case_mark, "font": case_font, "panels": case_panels, "dde": case_dde,
+         "reconfigure": case_reconfigure}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
