@@ -6,6 +6,7 @@ import re
 import socket
 import subprocess
 import sys
+import time
 
 
 def fail(why):
@@ -57,6 +58,28 @@ def printed_value(name, steps, text):
         fail(f"windrive {' '.join(map(str, steps))} printed no {name}: {text}")
     return m.group(1).strip("\r")
 
+
+class DrivenProgram:
+    """The window-driver steps of a case's run: a subclass sets args (emulator, driver),
+    env and work."""
+    WAIT_SECONDS = 30
+
+    def drive(self, *steps, check=True):
+        return windrive(self.args.emulator, self.args.driver, steps, self.env, self.work, check=check)
+
+    def value(self, name, *steps):
+        """The value a reading step printed ("name: value")."""
+        return printed_value(name, steps, self.drive(*steps))
+
+    def wait_value(self, name, wanted, *steps, seconds=None):
+        until = time.time() + (self.WAIT_SECONDS if seconds is None else seconds)
+        while True:
+            got = self.value(name, *steps)
+            if got == wanted:
+                return got
+            if time.time() > until:
+                fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
+            time.sleep(0.3)
 
 def parse_with_emulator(parser):
     """The arguments before "--"; what follows it is the command that runs a Windows

@@ -28,8 +28,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "dos", "ftp"))
 import screen  # noqa: E402
-from checks import (expect, expect_closed, fail, parse_with_emulator, printed_value, server_state, win,  # noqa: E402
-                    windrive)
+from checks import DrivenProgram, expect, expect_closed, fail, parse_with_emulator, server_state, win  # noqa: E402
 from ftp_script_server import ScriptedFtpServer  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -63,7 +62,7 @@ def ini_sections(path):
     return sections
 
 
-class Run:
+class Run(DrivenProgram):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath("seekmer_" + args.case)
@@ -82,22 +81,6 @@ class Run:
                                      stdout=self.output, stderr=subprocess.STDOUT)
         self.drive("wait", FRAME, 30)
 
-    def drive(self, *steps, check=True):
-        return windrive(self.args.emulator, self.args.driver, steps, self.env, self.work, check=check)
-
-    def value(self, name, *steps):
-        """The value a reading step printed ("name: value")."""
-        return printed_value(name, steps, self.drive(*steps))
-
-    def wait_value(self, name, wanted, *steps, seconds=30):
-        until = time.time() + seconds
-        while True:
-            got = self.value(name, *steps)
-            if got == wanted:
-                return got
-            if time.time() > until:
-                fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
-            time.sleep(0.3)
 
     def test_log(self):
         return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""

@@ -30,7 +30,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import expect, expect_closed, fail, ini_value, parse_with_emulator, printed_value, server_state, win, windrive  # noqa: E402
+from checks import (DrivenProgram, expect, expect_closed, fail, ini_value, parse_with_emulator, server_state,  # noqa: E402
+                    win)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Gopher*"   # a maximised child adds its title to the frame's
@@ -71,7 +72,9 @@ def gopher_menu(port, selector=""):
     return names
 
 
-class Run:
+class Run(DrivenProgram):
+    WAIT_SECONDS = 20
+
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath("delvane_" + args.case)
@@ -100,22 +103,6 @@ class Run:
         self.drive("wait", FRAME, 30)
         return self.proc
 
-    def drive(self, *steps, check=True):
-        return windrive(self.args.emulator, self.args.driver, steps, self.env, self.work, check=check)
-
-    def value(self, name, *steps):
-        """The value a reading step printed ("name: value")."""
-        return printed_value(name, steps, self.drive(*steps))
-
-    def wait_value(self, name, wanted, *steps, seconds=20):
-        until = time.time() + seconds
-        while True:
-            got = self.value(name, *steps)
-            if got == wanted:
-                return got
-            if time.time() > until:
-                fail(f"{' '.join(map(str, steps))} gave {got!r}, not {wanted!r}")
-            time.sleep(0.3)
 
     def rows(self, window, *copy):
         """The display texts of a row view, as its copy (the command, or the steps given)

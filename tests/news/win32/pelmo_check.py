@@ -50,7 +50,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import expect, fail, ini_value, parse_with_emulator, printed_value, server_state, win, windrive  # noqa: E402
+from checks import DrivenProgram, expect, fail, ini_value, parse_with_emulator, server_state, win  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Scrivane*"
@@ -62,7 +62,7 @@ NO_FACE = "-13,0,0,0,400,0,0,0,0,No Such Face"
 QUIET = "[Servers]\r\nServer1=127.0.0.1\r\n[Download Options]\r\nAutomatic=0\r\n"
 
 
-class Run:
+class Run(DrivenProgram):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath("pelmo_" + args.case)
@@ -82,13 +82,6 @@ class Run:
         self.proc = subprocess.Popen(self.args.emulator + [self.args.pelmo], env=self.env, cwd=self.work,
                                      stdout=self.output, stderr=subprocess.STDOUT)
         return self.proc
-
-    def drive(self, *steps, check=True):
-        return windrive(self.args.emulator, self.args.driver, steps, self.env, self.work, check=check)
-
-    def value(self, name, *steps):
-        """The value a reading step printed ("name: value")."""
-        return printed_value(name, steps, self.drive(*steps))
 
     def test_log(self):
         return open(self.log, errors="replace").read() if os.path.exists(self.log) else ""
