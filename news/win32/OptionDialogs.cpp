@@ -250,21 +250,25 @@ BOOL CSignatureDlg::OnInitDialog()
     CFile file;
     CFileException error;
     SignatureText text = {"", true};
+    // A file that could not be read stays as it is: OK would put the empty edit in its place.
+    bool unread = false;
     if (file.Open(m_strFile, CFile::modeRead | CFile::typeBinary, &error)) {
         TRY {
             text = ReadSignature([&](char* block, size_t size) { return file.Read(block, static_cast<UINT>(size)); });
         }
         CATCH(CFileException, e) {
             ShowFileError(*e, m_strFile, m_hWnd);
-            text.writable = false;
+            unread = true;
         }
         END_CATCH
         file.Close();
     } else if (error.m_cause != CFileException::fileNotFound) {
         ShowFileError(error, m_strFile, m_hWnd);
+        unread = true;
     }
     m_edit.SetWindowText(text.shown.c_str());
-    if (!text.writable) {
+    m_bKeepFile = unread;
+    if (!unread && !text.writable) {
         // Written back, it would lose its end or what follows a zero byte.
         m_bKeepFile = TRUE;
         NewsBox_Show(m_hWnd,
