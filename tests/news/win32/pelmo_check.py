@@ -36,7 +36,9 @@ the scripted peer: Automatic on downloads before it checks, a subject and an aut
 10,000 characters, then a server that greets and closes, Exit while its box is up, a
 server that never greets, Exit during a download, and a
 server that refuses everything), options (against the scripted peer: Subscribe by Name, Unblock Author and Subject,
-Posting Options, Delete Deferred Posts, Signature File, Download Options).
+Delete Deferred Posts, Signature File and the next New post, Download Options, Posting Options; a screenshot of
+each dialog), download (against a private INN: a group downloaded, read with the server stopped, and taken off the
+download list).
 Each case gets an ETC of its own in the working directory.
 """
 import argparse
@@ -50,7 +52,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 import screen  # noqa: E402
-from checks import DrivenProgram, expect, fail, ini_value, parse_with_emulator, server_state, win  # noqa: E402
+from checks import DrivenProgram, expect, expect_closed, fail, ini_value, parse_with_emulator, server_state, win  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 FRAME = "|ORV Scrivane*"
@@ -878,24 +880,10 @@ def case_options(run):
     # Unblock Subject: everything selected and unblocked empties the list.
     dialog = "#32770|Unblock Subject"
     run.drive("command", FRAME, 32817, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
     run.drive("sendto", dialog, 1055, LB_SETSEL, 1, -1, "press", "Unblock Subject", 4)
     expect(run.value("list", "list", dialog, 1055) == "", "Unblock left subjects")
     run.drive("press", "Unblock Subject", 1, "gone", dialog, 10)
-
-    # Posting Options: the members shown; the editor's edit follows its check box.
-    dialog = "#32770|Posting Options"
-    run.drive("command", FRAME, 32796, "wait", dialog, 30)
-    centred_over_frame(run, dialog)
-    shown = [run.value("text", "text", dialog, i) for i in (1051, 1049, 1050, 1046)]
-    expect(shown == ["Tester", "r@tarnwell.test", "Org", "ED.EXE"], f"the posting options shown: {shown}")
-    expect(run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit is on with its box clear")
-    run.drive("click", dialog, 1004)
-    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "1", "the editor's edit stays off")
-    run.drive("click", dialog, 1004)
-    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit stays on")
-    run.drive("click", dialog, 1004, "settext", dialog, 1051, "New Name", "press", "Posting Options", 3)
-    eventually(lambda: "help 1 49188" in run.test_log().splitlines(), "no help for Posting Options")
-    run.drive("press", "Posting Options", 1, "gone", dialog, 10)
 
     # Delete Deferred Posts: the missing file's entry dropped, rows by date and subject;
     # Delete of a selection, then a double click; each OK deletes the files let go.
@@ -939,6 +927,11 @@ def case_options(run):
     eventually(lambda: "help 1 49187" in run.test_log().splitlines(), "no help for Signature File")
     run.drive("settext", dialog, 1051, "-- \r\nSigned", "press", "Signature File", 1, "gone", dialog, 10)
     expect(open(sig, "rb").read() == b"-- \r\nSigned", f"the signature written: {open(sig, 'rb').read()!r}")
+    # The next New post's body ends with it.
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "24", "command", FRAME, 32771, "box", "Posting", 30)
+    body = run.drive("text", "#32770|Posting", 1042)
+    expect([line for line in body.splitlines() if line][-2:] == ["-- ", "Signed"], f"the New post's body: {body!r}")
+    run.drive("press", "Posting", 2, "gone", "#32770|Posting", 10)
     big = bytes(range(32, 127)) * 421   # 39,995 bytes
     open(sig, "wb").write(big)
     run.drive("command", FRAME, 32795)
@@ -978,9 +971,30 @@ def case_options(run):
     # (test.new stays as the online group Subscribe by Name made.)
     run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")].count("test.new") == 1
                    else f"the groups: {rows(lines, 'group')}")
+    # Posting Options (last: the own editor would take the New post above): the members
+    # shown; the editor's edit follows its check box; the six values are written at exit.
+    dialog = "#32770|Posting Options"
+    run.drive("command", FRAME, 32796, "wait", dialog, 30)
+    centred_over_frame(run, dialog)
+    shown = [run.value("text", "text", dialog, i) for i in (1051, 1049, 1050, 1046)]
+    expect(shown == ["Tester", "r@tarnwell.test", "Org", "ED.EXE"], f"the posting options shown: {shown}")
+    expect(run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit is on with its box clear")
+    run.drive("click", dialog, 1004)
+    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "1", "the editor's edit stays off")
+    run.drive("click", dialog, 1004)
+    eventually(lambda: run.value("enabled", "enabled", dialog, 1046) == "0", "the editor's edit stays on")
+    run.drive("click", dialog, 1004, "click", dialog, 1003, "settext", dialog, 1051, "New Name",
+              "settext", dialog, 1049, "n@tarnwell.test", "settext", dialog, 1050, "New Org",
+              "settext", dialog, 1046, "NEW.EXE", "press", "Posting Options", 3)
+    eventually(lambda: "help 1 49188" in run.test_log().splitlines(), "no help for Posting Options")
+    run.drive("press", "Posting Options", 1, "gone", dialog, 10)
+
     expect(run.close() == 0, "the program did not end with 0")
-    expect(ini_value(run.ini, "Posting", "From Name") == "New Name", "From Name not written at exit")
-    expect(ini_value(run.ini, "Posting", "Use External Editor") == "1", "Use External Editor not written at exit")
+    posting = {key: ini_value(run.ini, "Posting", key) for key in
+               ("From Name", "Reply-To", "Organization", "Use Signature File", "Use External Editor", "Editor")}
+    expect(posting == {"From Name": "New Name", "Reply-To": "n@tarnwell.test", "Organization": "New Org",
+                       "Use Signature File": "0", "Use External Editor": "1", "Editor": "NEW.EXE"},
+           f"[Posting] at exit: {posting}")
     ini = open(run.ini, errors="replace").read()
     expect("Amy <a@tarnwell.test>" not in ini and "Zed <z@tarnwell.test>" in ini, f"the blocked authors: {ini!r}")
     expect("Spam" not in ini, f"the blocked subjects: {ini!r}")
@@ -990,12 +1004,105 @@ def case_options(run):
     expect(re.search(r"^test\.new\b", rc, re.M), f"test.new is not in NEWS.RC: {rc!r}")
 
 
+def ini_section(ini, name):
+    """The keys and values of a section of an INI file, in order ([] when it is missing)."""
+    found, inside = [], False
+    for line in open(ini, errors="replace"):
+        line = line.strip()
+        if line.startswith("["):
+            inside = line.lower() == f"[{name.lower()}]"
+        elif inside and "=" in line:
+            found.append(tuple(line.split("=", 1)))
+    return found
+
+
+def case_download(run):
+    """Against a private INN: Download... shows the group list's tree; test.a chosen with
+    a download folder of its own becomes a local row after the online one; Yes to "Download
+    local newsgroups now?" fetches its 250 articles as ART files with their [test.a] keys;
+    with the server stopped, the local group lists them and shows article 1 from its file;
+    taken off the download list, its row, files and section go."""
+    port, state = server_state(run.args.server_env)
+    serve(run, port)
+    run.write("Pelmo.INI", QUIET)
+    run.write("NEWS.GRP", "test.a\ntest.empty\n")
+    run.write("NEWS.RC", "test.empty\n")
+    folder = os.path.join(run.work, "download")
+    os.makedirs(folder)
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    run.dump_until(lambda lines: None if [(r[3], r[2]) for r in rows(lines, "group")] == [("test.empty", "0")]
+                   else f"the groups: {rows(lines, 'group')}")
+    dialog = "#32770|Download Options"
+    run.drive("command", FRAME, 32819, "wait", dialog, 30)
+    # The tree: the node "test", opened, then its two groups; test.a to the download list.
+    expect(run.value("count", "count", dialog, 1017) == "1", "the tree is not one node")
+    run.drive("select", dialog, 1017, 0, "notify", dialog, 1017, 2)
+    expect(run.value("count", "count", dialog, 1017) == "3", "the node test did not open")
+    run.drive("select", dialog, 1017, 1, "notify", dialog, 1017, 2)
+    expect(run.value("list", "list", dialog, 1018) == "test.a", "test.a is not on the download list")
+    run.drive("settext", dialog, 1046, win(folder), "press", "Download Options", 1)
+    expect("Download local newsgroups now?" in run.drive("box", "Download", 30), "no question for test.a")
+    run.drive("press", "Download", 6)
+
+    def downloaded(lines):
+        found = [(r[3], r[2]) for r in rows(lines, "group")]
+        arts = [n for n in os.listdir(folder) if n.upper().endswith(".ART")]
+        if found != [("test.empty", "0"), ("test.a", "250")] or len(arts) != 250:
+            return f"the groups {found}, {len(arts)} ART files"
+        return None
+    run.dump_until(downloaded, seconds=120)
+    expect(run.close() == 0, "the first run did not end with 0")
+    keys = ini_section(run.ini, "test.a")
+    numbers = sorted(int(v) for _, v in keys)
+    expect(numbers == list(range(1, 251)), f"[test.a]'s numbers: {numbers[:5]}... ({len(numbers)})")
+    expect(all(os.path.exists(re.sub(r"^Z:", "", k).replace("\\", "/")) for k, _ in keys), "a key names no file")
+
+    # The server gone: the local group is read from its files.
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "harness", "server.py"), "stop", "--state", state],
+                   check=True)
+    expect_closed(port, "the news server after its stop")
+    run.start()
+    run.drive("wait", FRAME, 30, "move", FRAME, 0, 0)
+    for _ in range(3):   # the refused connection's boxes, if any
+        if "box:" not in run.drive("box", "", 3, check=False):
+            break
+        run.drive("press", "", 1, check=False)
+    lines = run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")] == ["test.empty", "test.a"]
+                           else f"the groups offline: {rows(lines, 'group')}")
+    run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "23", "keys", FRAME, "0D")
+    lines = run.dump_until(lambda lines: None if len(rows(lines, "article")) == 250
+                           else f"{len(rows(lines, 'article'))} article rows offline", seconds=60)
+    run.drive("select", FRAME, ARTICLE_LIST, 0, "notify", FRAME, ARTICLE_LIST, 2)
+    eventually(lambda: "Body of article 1." in run.drive("text", FRAME, ARTICLE_TEXT), "article 1 offline")
+    expect(field(run.dump(), "status1") == "Offline", "the connection pane is not Offline")
+    screen.grab("pelmo-download-offline.png")
+
+    # Off the download list: the row, the files and the section go.
+    run.drive("command", FRAME, 32819, "wait", dialog, 30, "select", dialog, 1018, 0, "notify", dialog, 1018, 2)
+    expect(run.value("list", "list", dialog, 1018) == "", "test.a stays on the download list")
+    run.drive("press", "Download Options", 1, "gone", dialog, 10)
+    run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")] == ["test.empty"]
+                   else f"the groups after the removal: {rows(lines, 'group')}")
+    expect(run.close() == 0, "the second run did not end with 0")
+    left = [n for n in os.listdir(folder) if n.upper().endswith(".ART")]
+    expect(not left, f"{len(left)} ART files left")
+    expect(not ini_section(run.ini, "test.a"), "the [test.a] section stays")
+
+
 def centred_over_frame(run, dialog):
-    """The dialog's centre is the main window's (within a pixel of rounding)."""
+    """The dialog's centre is the main window's (within a pixel of rounding); a screenshot
+    of it for a person, named after its caption."""
+    def rect(spec):
+        return [int(v) for v in run.value("rect", "rect", spec).split()]
+
     def centre(spec):
-        l, t, r, b = (int(v) for v in run.value("rect", "rect", spec).split())
+        l, t, r, b = rect(spec)
         return (l + r) // 2, (t + b) // 2
     (fx, fy), (dx, dy) = centre(FRAME), centre(dialog)
+    l, t, r, b = rect(dialog)
+    run.drive("sleep", 300)   # painted
+    screen.grab("pelmo-" + dialog.split("|")[-1].lower().replace(" ", "-") + ".png", crop=(l, t, r - l, b - t))
     expect(abs(fx - dx) <= 1 and abs(fy - dy) <= 1, f"{dialog} is not centred over the main window: {dx},{dy} against {fx},{fy}")
 
 
@@ -1018,7 +1125,8 @@ def main():
          "lookup": case_lookup, "groups": case_groups,
          "startup": case_startup, "text": case_text,
          "deferred": case_deferred, "badini": case_badini, "articles": case_articles,
-         "local": case_local, "server": case_server, "options": case_options}[args.case](run)
+         "local": case_local, "server": case_server, "options": case_options,
+         "download": case_download}[args.case](run)
     finally:
         if run.proc and run.proc.poll() is None:
             run.proc.kill()
