@@ -1020,8 +1020,9 @@ def case_download(run):
     """Against a private INN: Download... shows the group list's tree; test.a chosen with
     a download folder of its own becomes a local row after the online one; Yes to "Download
     local newsgroups now?" fetches its 250 articles as ART files with their [test.a] keys;
-    with the server stopped, the local group lists them and shows article 1 from its file;
-    taken off the download list, its row, files and section go."""
+    with the server stopped and their author blocked, the local group lists none until
+    Unblock Author takes the name out, then shows article 1 from its file; taken off the
+    download list, its row, files and section go."""
     port, state = server_state(run.args.server_env)
     serve(run, port)
     run.write("Pelmo.INI", QUIET)
@@ -1058,7 +1059,10 @@ def case_download(run):
     expect(numbers == list(range(1, 251)), f"[test.a]'s numbers: {numbers[:5]}... ({len(numbers)})")
     expect(all(os.path.exists(re.sub(r"^Z:", "", k).replace("\\", "/")) for k, _ in keys), "a key names no file")
 
-    # The server gone: the local group is read from its files.
+    # The server gone: the local group is read from its files. Its author is blocked:
+    # nothing is listed until Unblock Author takes the name out (Cancel keeps it).
+    with open(run.ini, "a") as ini:
+        ini.write("[Blocked Authors]\r\nFixture Poster <poster@tarnwell.test>=\r\n")
     subprocess.run([sys.executable, os.path.join(ROOT, "tests", "harness", "server.py"), "stop", "--state", state],
                    check=True)
     expect_closed(port, "the news server after its stop")
@@ -1071,6 +1075,15 @@ def case_download(run):
     lines = run.dump_until(lambda lines: None if [r[3] for r in rows(lines, "group")] == ["test.empty", "test.a"]
                            else f"the groups offline: {rows(lines, 'group')}")
     run.drive("click", FRAME, GROUP_LIST, "keys", FRAME, "23", "keys", FRAME, "0D")
+    eventually(lambda: "statustext|Skipping blocked Article 250" in run.test_log().splitlines(),
+               "the last blocked article was not skipped", 60)
+    expect(not rows(run.dump(), "article"), "blocked articles are listed")
+    unblock = "#32770|Unblock Author"
+    run.drive("command", FRAME, 32816, "wait", unblock, 30, "press", "Unblock Author", 2, "gone", unblock, 10,
+              "sleep", 1000)
+    expect(not rows(run.dump(), "article"), "Cancel unblocked the author")
+    run.drive("command", FRAME, 32816, "wait", unblock, 30, "sendto", unblock, 1054, 0x185, 1, -1,
+              "press", "Unblock Author", 4, "press", "Unblock Author", 1, "gone", unblock, 10)
     lines = run.dump_until(lambda lines: None if len(rows(lines, "article")) == 250
                            else f"{len(rows(lines, 'article'))} article rows offline", seconds=60)
     run.drive("select", FRAME, ARTICLE_LIST, 0, "notify", FRAME, ARTICLE_LIST, 2)
@@ -1088,6 +1101,7 @@ def case_download(run):
     left = [n for n in os.listdir(folder) if n.upper().endswith(".ART")]
     expect(not left, f"{len(left)} ART files left")
     expect(not ini_section(run.ini, "test.a"), "the [test.a] section stays")
+    expect(not ini_section(run.ini, "Blocked Authors"), "the unblocked author is still in the INI file")
 
 
 def centred_over_frame(run, dialog):

@@ -348,6 +348,16 @@ TEST(DownloadOptions, FlagPathAndTheTwoLists)
     }
 }
 
+TEST(DownloadOptions, NoGroupListFile)
+{
+    Main m("download-none");
+    CDownloadOptionsDlg dialog;
+    dialog.m_strGroupListFile = m.path("NONE.GRP").c_str();
+    m.presenter.driveDialog([](HWND d) { ScriptedPresenter::clickButton(d, IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(m.boxes(), "File Error: The file " + m.path("NONE.GRP") + " was not found.\n");
+}
+
 // What the edit shows, the boxes at opening and whether OK writes the typed text.
 TEST(Signature, SizesAndContents)
 {
