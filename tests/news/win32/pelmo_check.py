@@ -816,8 +816,8 @@ def case_server(run):
     # A server that refuses everything, from its greeting on: its line in a box.
     run.write("Pelmo.INI", QUIET)
     run.start()
-    box = run.drive("box", "", 30)
-    expect("502" in box, f"the refusal's box: {box}")
+    # (Polled: a dialog of the start-up without texts may be the first one found.)
+    eventually(lambda: "502" in run.drive("box", "", 5, check=False), "no box with the refusal's line", 60)
     run.drive("press", "", 1, "sleep", 500)
     lines = run.dump()
     expect([r[2] for r in rows(lines, "group")] == ["???"], f"the group after the refusal: {rows(lines, 'group')}")
