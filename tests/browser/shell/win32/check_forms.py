@@ -25,13 +25,9 @@ sys.path.insert(0, os.path.join(here, "..", "..", "document"))
 sys.path.insert(0, os.path.join(here, "..", "..", "..", "support"))
 import access_log  # noqa: E402
 import screen  # noqa: E402
-from checks import expect, fail, printed_value, windrive  # noqa: E402
+from checks import expect, printed_value  # noqa: E402
+from check_shellhost import CHILD, FIELD, FRAME, VK_RETURN, WM_CLOSE, WM_KEYDOWN, run  # noqa: E402
 
-FRAME = "Roamwell Tolmar_Frame|"
-CHILD = FRAME + ">Roamwell Tolmar_HTML|"
-FIELD = 32630
-WM_CLOSE, WM_KEYDOWN, VK_RETURN = 0x10, 0x100, 0x0D
-WS_VISIBLE = 0x10000000
 ES_MULTILINE, ES_PASSWORD = 0x4, 0x20
 BS_AUTOCHECKBOX, BS_RADIOBUTTON = 3, 4
 LBS_EXTENDEDSEL, CBS_DROPDOWNLIST = 0x800, 3
@@ -161,30 +157,20 @@ def main(argv):
         expect(access_log.asked_for(every, marker), "the marker request is in the access log")
         expect(not [line for line in every if "long=xxxx" in line], "the long address never reaches the server")
 
-        # The page in shellhost, its controls in place, for a person to look at.
-        out = open(os.path.join(work, "shellhost.out"), "w")
-        program = subprocess.Popen(emulator + [shellhost, page], stdout=out, stderr=subprocess.STDOUT)
-        try:
-            drive = lambda *s: windrive(emulator, driver, list(s), os.environ, work)  # noqa: E731
-            drive("wait", FRAME, 60, "title", CHILD, "Form page", 60)
-            shown = ["visible", CHILD, 8192]
-            expect(printed_value("visible", shown, drive(*shown)) == "1", "the first field is shown")
-            screen.grab(os.path.join(os.getcwd(), "forms-page.png"))
-            # Another page in the window hides the controls of the one it replaced.
-            drive("settext", FRAME, FIELD, base + "/nav/second.html", "sendto", FRAME, FIELD, WM_KEYDOWN, VK_RETURN,
-                  0, "title", CHILD, "Second page", 60)
-            expect(printed_value("visible", shown, drive(*shown)) == "0", "the page's controls hide with it")
-            drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
-            try:
-                code = program.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                fail("shellhost did not end after WM_CLOSE")
-            expect(code == 0, f"shellhost ended with {code}")
-        finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
-            out.close()
+    # The page in shellhost, its controls in place, for a person to look at.
+    def look(drive):
+        drive("wait", FRAME, 60, "title", CHILD, "Form page", 60)
+        shown = ["visible", CHILD, 8192]
+        expect(printed_value("visible", shown, drive(*shown)) == "1", "the first field is shown")
+        screen.grab(os.path.join(os.getcwd(), "forms-page.png"))
+        # Another page in the window hides the controls of the one it replaced.
+        drive("settext", FRAME, FIELD, base + "/nav/second.html", "sendto", FRAME, FIELD, WM_KEYDOWN, VK_RETURN, 0,
+              "title", CHILD, "Second page", 60)
+        expect(printed_value("visible", shown, drive(*shown)) == "0", "the page's controls hide with it")
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+    with tempfile.TemporaryDirectory() as work:
+        run(emulator, driver, shellhost, page, work, look)
     print("ok")
     return 0
 

@@ -29,6 +29,7 @@
 #include "ShellClasses.h"
 #include "browser/document/include/Form.h"
 #include "browser/document/include/StyleSheet.h"
+#include "browser/shell/ControlWindow.h"
 #include "browser/shell/include/App.h"
 #include "browser/shell/include/Frame.h"
 #include "generic/shared/HTProgress.h"
@@ -105,18 +106,13 @@ void PrintControls() {
         GetWindowRect(control, &box);
         char caption[256] = "";
         GetWindowTextA(control, caption, sizeof caption);
-        HDC dc = GetDC(control);
-        TEXTMETRICA tm;
-        GetTextMetricsA(dc, &tm);
-        SIZE extent = {0, 0};
-        GetTextExtentPoint32A(dc, caption, static_cast<int>(strlen(caption)), &extent);
-        ReleaseDC(control, dc);
+        ControlMetrics m = ControlWindow_Metrics(control, caption);
         printf("control: %s %s %08lx %d %ld %ld %ld %ld %d %ld %ld %ld %ld\n", Text(d, e.nameOffset, e.nameLength).c_str(),
                className, static_cast<unsigned long>(GetWindowLongA(control, GWL_STYLE)), GetDlgCtrlID(control),
                static_cast<long>(GetWindowLongPtrA(control, GWLP_USERDATA)), static_cast<long>(i),
                static_cast<long>(box.right - box.left), static_cast<long>(box.bottom - box.top),
-               IsWindowVisible(control) ? 1 : 0, static_cast<long>(tm.tmAveCharWidth),
-               static_cast<long>(tm.tmHeight), static_cast<long>(extent.cx), static_cast<long>(extent.cy));
+               IsWindowVisible(control) ? 1 : 0, static_cast<long>(m.averageWidth), static_cast<long>(m.height),
+               static_cast<long>(m.label.cx), static_cast<long>(m.label.cy));
     }
 }
 
