@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "ShellClasses.h"
 #include "browser/shell/include/App.h"
 #include "browser/shell/include/Buttons.h"
 #include "browser/shell/include/DocWin.h"
@@ -21,13 +22,6 @@
 #include "tests/browser/shell/ShellFixture.h"
 
 namespace {
-
-// The classes in the order the program registers them; stops at the first failure.
-int register_classes() {
-    return BHBar_Init(1) && Frame_InitBrush() && Frame_RegisterClass() && GWC_RegisterClass() && URLBar_Init() &&
-           ButtonBar_Init() && TBar_RegisterClass() && BHBar_RegisterClass() && DocWin_RegisterClass() &&
-           PushBtn_RegisterClass() && AnimBtn_RegisterClass();
-}
 
 int message_loop() {
     MSG m;
@@ -67,7 +61,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int result = 1;
-    if (register_classes() && Frame_Create()) {
+    if (ShellHost_RegisterClasses() && Frame_Create()) {
         ShowWindow(gFrameWindow, SW_SHOWNORMAL);
         UpdateWindow(gFrameWindow);
         if (next < argc) BrowserWindow_OpenNew(argv[next]);
