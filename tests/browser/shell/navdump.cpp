@@ -3,8 +3,9 @@
 //
 //   navdump [--save-to FILE] [--helper COMMAND] STEP...
 //
-// A step is an address, "back", "forward", "reload", "home" or "download=ADDRESS"
-// (saved to FILE through the save-as answer). --helper is the mail and the telnet
+// A step is an address, "back", "forward", "reload", "home", "download=ADDRESS"
+// (saved to FILE through the save-as answer), "hotlist-add" (the shown page) or
+// "tables" (prints "hotlist TITLE|ADDRESS" and "history ADDRESS|TITLE" lines). --helper is the mail and the telnet
 // program ("%s" for the address). After each step:
 //   step STEP result R
 //   shown ADDRESS-OR-(none) title TITLE history N index I
@@ -55,12 +56,30 @@ int save_to(void*, const char*, char* name, int, const char*) {
     return 1;
 }
 
+void print_table(const char* name, const HashTable* table) {
+    for (int32_t i = 0; i < Hash_Count(table); i++) {
+        const char* key = nullptr;
+        const char* value = nullptr;
+        Hash_GetAt(table, i, &key, &value, nullptr);
+        printf("%s %s|%s\n", name, key, value ? value : "");
+    }
+}
+
 int run_step(BrowserWindow* window, const std::string& step) {
     if (step == "back") return BrowserWindow_Back(window);
     if (step == "forward") return BrowserWindow_Forward(window);
     if (step == "reload") return BrowserWindow_Reload(window);
     if (step == "home") return BrowserWindow_Home(window);
     if (step.rfind("download=", 0) == 0) return BrowserWindow_Download(step.c_str() + 9);
+    if (step == "hotlist-add") {
+        const Document* d = window->currentDocument;
+        return d && d->anchor ? Hotlist_Add(HTAnchor_title(d->anchor), d->anchor->address) : -1;
+    }
+    if (step == "tables") {
+        print_table("hotlist", &gHotlist);
+        print_table("history", &gGlobalHistory);
+        return 0;
+    }
     return BrowserWindow_LoadURL(window, step.c_str(), 1, 0, 0, 0);
 }
 
