@@ -4,14 +4,17 @@
 //   navdump [--save-to FILE] [--helper COMMAND] STEP...
 //
 // A step is an address, "back", "forward", "reload", "home", "download=ADDRESS"
-// (saved to FILE through the save-as answer), "hotlist-add" (the shown page) or
-// "tables" (prints "hotlist TITLE|ADDRESS" and "history ADDRESS|TITLE" lines). --helper is the mail and the telnet
+// (saved to FILE through the save-as answer), "hotlist-add" (the shown page),
+// "add=ADDRESS|TITLE" (%XX escapes decoded; into the hotlist and the global history)
+// or "tables" (prints "hotlist TITLE|ADDRESS" and "history ADDRESS|TITLE" lines). --helper is the mail and the telnet
 // program ("%s" for the address). After each step:
 //   step STEP result R
 //   shown ADDRESS-OR-(none) title TITLE history N index I
 //   image ADDRESS state S          (each image of the shown page)
 // Boxes print as "box: TEXT" when shown, status texts as "status TEXT".
+#include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -23,6 +26,7 @@
 #include "browser/shell/BrowserWindowOps.h"
 #include "generic/shared/HTAlert.h"
 #include "generic/shared/HTProgress.h"
+#include "platform/clock/Clock.h"
 #include "ShellFixture.h"
 #include "tests/browser/document/ToolSetup.h"
 
@@ -56,6 +60,20 @@ int save_to(void*, const char*, char* name, int, const char*) {
     return 1;
 }
 
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 void print_table(const char* name, const HashTable* table) {
     for (int32_t i = 0; i < Hash_Count(table); i++) {
         const char* key = nullptr;
@@ -74,6 +92,14 @@ int run_step(BrowserWindow* window, const std::string& step) {
     if (step == "hotlist-add") {
         const Document* d = window->currentDocument;
         return d && d->anchor ? Hotlist_Add(HTAnchor_title(d->anchor), d->anchor->address) : -1;
+    }
+    if (step.rfind("add=", 0) == 0) {
+        std::string text = unescape(step.substr(4));
+        size_t bar = text.find('|');
+        if (bar == std::string::npos) return -1;
+        std::string address = text.substr(0, bar), title = text.substr(bar + 1);
+        GlobalHistory_Add(address.c_str(), title.c_str(), Clock_Now());
+        return Hotlist_Add(title.c_str(), address.c_str());
     }
     if (step == "tables") {
         print_table("hotlist", &gHotlist);

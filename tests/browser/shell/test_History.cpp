@@ -341,6 +341,22 @@ TEST_F(HistoryTest, TheSavesGoToTheConfigurationDirectory) {
     EXPECT_EQ(paths, std::vector<std::string>{dir_.string() + "\\globhist.htm"});
     EXPECT_TRUE(alerts.shown().empty());
 
+    // What it writes keeps History_Expire_Days.
+    static std::string real;
+    real = Path("saved.htm");
+    History_SetFileOpen([](const char*, const char* mode) { return fopen(real.c_str(), mode); });
+    GlobalHistory_Add("http://h/recent", "R", kNow - 10 * 86400);
+    GlobalHistory_Add("http://h/stale", "S", kNow - 40 * 86400);
+    gPrefs.historyExpireDays = 30;
+    GlobalHistory_Save();
+    std::string saved = Slurp(real);
+    EXPECT_NE(saved.find("http://h/recent"), std::string::npos);
+    EXPECT_EQ(saved.find("http://h/stale"), std::string::npos);
+    History_SetFileOpen([](const char* path, const char*) -> FILE* {
+        paths.push_back(path);
+        return nullptr;
+    });
+
     std::string longDir(250, 'd');
     gEtc = longDir;
     paths.clear();

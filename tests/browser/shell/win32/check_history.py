@@ -3,7 +3,8 @@
 configuration directory whose path holds a blank and "#": missing files give empty
 tables and no box; a lighttpd page whose TITLE would plant a link is visited and added
 to the hotlist; the next run reads back exactly that item into each table, with its
-literal title, and Python's html.parser extracts the same pairs from both files.
+literal title, and Python's html.parser extracts the same pairs from both files. A
+table with "<", "&", ">", '"', Latin-1 letters and blanks goes the same way round.
 
 usage: check_history.py HTTP-STATE -- NAVDUMP-COMMAND...
 """
@@ -19,6 +20,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import access_log  # noqa: E402
 
 TITLE = 'x</a><a href="telnet://127.0.0.1/">Home'
+# (address, title); no "&" and a letter in an address: html.parser decodes those.
+TABLE = [
+    ("http://h/a?x=1&=2", "<b> & </b>"),
+    ("http://h/caf\xe9", "Caf\xe9 d\xe9j\xe0 vu"),
+    ("http://h/sp", "  blanks  around "),
+    ('http://h/q"uote', '"quoted" > all'),
+]
+
+
+def escaped(text):
+    return "".join(c if c.isalnum() or c in ":/.?=" else "%%%02X" % ord(c) for c in text)
 
 
 class Links(html.parser.HTMLParser):
@@ -99,6 +111,25 @@ def main(argv):
             pairs = links_of(os.path.join(etc, name))
             if pairs != [(TITLE, page)]:
                 failures.append("%s through html.parser: %r" % (name, pairs))
+
+        # The table round: written at the end of one run, read back by the next.
+        etc = os.path.join(root, "table dir")
+        os.mkdir(etc)
+        run(command, etc, ["add=%s|%s" % (escaped(a), escaped(t)) for a, t in TABLE])
+        hotlist, history = tables(run(command, etc, ["tables"]))
+        back = [(a.replace('"', "%22"), t) for a, t in TABLE]
+        want_hotlist = sorted("%s|%s" % (t.lstrip(" "), a) for a, t in back)
+        want_history = sorted("%s|%s" % (a, t) for a, t in back)
+        if sorted(hotlist) != want_hotlist:
+            failures.append("the table's hotlist: %r" % hotlist)
+        if sorted(history) != want_history:
+            failures.append("the table's history: %r" % history)
+        # The file keeps the leading blanks that the hotlist's reader drops.
+        for name in ("hotlist.htm", "globhist.htm"):
+            want = [(t, a) for a, t in back]
+            pairs = links_of(os.path.join(etc, name))
+            if sorted(pairs) != sorted(want):
+                failures.append("the table's %s through html.parser: %r" % (name, pairs))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     for failure in failures:
