@@ -12,20 +12,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "browser/shell/include/Hotlist.h"
 #include "browser/shell/Preferences.h"
-#include "browser/shell/PrefsEnvironment.h"
 #include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTAtom.h"
 #include "generic/shared/HTFWriter.h"
 #include "generic/shared/HTLoad.h"
+#include "HistoryTestFiles.h"
 #include "platform/clock/Clock.h"
 #include "tests/support/AlertRecorder.h"
 
@@ -39,8 +36,6 @@ const time_t kNow = 800000000;
 
 time_t fake_now() { return kNow; }
 
-std::string gEtc;
-const char* fake_env(const char* name) { return strcmp(name, "ETC") == 0 && !gEtc.empty() ? gEtc.c_str() : nullptr; }
 
 std::vector<Entry> History() {
     std::vector<Entry> out;
@@ -65,14 +60,6 @@ std::vector<Item> Hotlist() {
     return out;
 }
 
-// The file as the reader sees it: mode "w" writes CR LF line ends on Windows.
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class HistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,23 +71,14 @@ protected:
         Hash_Init(&gGlobalHistory);
         Hash_Init(&gHotlist);
         clock_ = Clock_SetNow(fake_now);
-        gEtc.clear();
-        PrefsEnvironment fake = {fake_env, nullptr, nullptr};
-        environment_ = Prefs_SetEnvironment(fake);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tarnwell_history_" + std::to_string(std::random_device()()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        ConfigDir::set("");
     }
     void TearDown() override {
         Clock_SetNow(clock_);
-        Prefs_SetEnvironment(environment_);
         History_SetFileOpen(nullptr);
         GlobalHistory_Free();
         SessionHistory_Free();
         Hotlist_Free();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     // The file's text through a reader, as the load of the address hands it over.
     void Read(bool hotlist, const std::string& text, const char* address = kFile) {
@@ -117,9 +95,9 @@ protected:
     }
     std::string Path(const char* name) { return (dir_ / name).string(); }
 
+    ConfigDir config_{"tarnwell_history_"};
+    const std::filesystem::path& dir_ = config_.path();
     ClockNow clock_ = nullptr;
-    PrefsEnvironment environment_ = {};
-    std::filesystem::path dir_;
 };
 
 TEST_F(HistoryTest, TheHistoryReaderTakesEveryAnchor) {
@@ -305,7 +283,7 @@ TEST_F(HistoryTest, VisitsKeepOneEntryAtTheEnd) {
 }
 
 TEST_F(HistoryTest, TheHotlistAddsUniqueTitles) {
-    gEtc = dir_.string();
+    ConfigDir::set(dir_.string());
     int opened = 0;
     static int* counter;
     counter = &opened;
@@ -323,7 +301,7 @@ TEST_F(HistoryTest, TheHotlistAddsUniqueTitles) {
     EXPECT_EQ(opened, 3);
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_NE(alerts.shown()[0].text.find(dir_.string() + "\\hotlist.htm"), std::string::npos);
-    gEtc.clear();
+    ConfigDir::set("");
 }
 
 // The exit write goes to the configuration directory with the expiry setting; a
@@ -336,7 +314,7 @@ TEST_F(HistoryTest, TheSavesGoToTheConfigurationDirectory) {
         return nullptr;
     });
     AlertRecorder alerts;
-    gEtc = dir_.string();
+    ConfigDir::set(dir_.string());
     GlobalHistory_Save();
     EXPECT_EQ(paths, std::vector<std::string>{dir_.string() + "\\globhist.htm"});
     EXPECT_TRUE(alerts.shown().empty());
@@ -358,13 +336,13 @@ TEST_F(HistoryTest, TheSavesGoToTheConfigurationDirectory) {
     });
 
     std::string longDir(250, 'd');
-    gEtc = longDir;
+    ConfigDir::set(longDir);
     paths.clear();
     GlobalHistory_Save();
     Hotlist_Save();
     EXPECT_TRUE(paths.empty());
     EXPECT_TRUE(alerts.shown().empty());
-    gEtc.clear();
+    ConfigDir::set("");
     GlobalHistory_Save();   // no directory at all
     EXPECT_TRUE(paths.empty());
 }

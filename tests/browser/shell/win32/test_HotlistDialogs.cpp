@@ -9,9 +9,6 @@
 #include <string.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +17,9 @@
 #include "browser/shell/include/History.h"
 #include "browser/shell/include/Hotlist.h"
 #include "browser/shell/Preferences.h"
-#include "browser/shell/PrefsEnvironment.h"
 #include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTFWriter.h"
+#include "tests/browser/shell/HistoryTestFiles.h"
 #include "tests/browser/stubs/StubLog.h"
 #include "tests/support/AlertRecorder.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -32,8 +29,6 @@ namespace {
 enum { LIST = 657, ADD = 658, ADDRESS = 659, DEL = 660, EDIT = 661, EXPORT = 662, GOTO = 663, CLOSE = 664,
        EDIT_TITLE = 1121, EDIT_ADDRESS = 1122 };
 
-std::string gEtc;
-const char* fake_env(const char* name) { return strcmp(name, "ETC") == 0 && !gEtc.empty() ? gEtc.c_str() : nullptr; }
 std::string gExportPath;
 
 std::vector<std::string> Lines(HWND dialog) {
@@ -62,24 +57,12 @@ std::string Buttons(HWND dialog) {
     return out;
 }
 
-// Text mode: the files have CR LF line ends.
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class HotlistDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         memset(&gPrefs, 0, sizeof gPrefs);
         Prefs_SetDefaults(&gPrefs);
-        dir_ = std::filesystem::temp_directory_path() / ("tarnwell_hotlist_" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(dir_);
-        gEtc = dir_.string();
-        PrefsEnvironment fake = {fake_env, nullptr, nullptr};
-        environment_ = Prefs_SetEnvironment(fake);
+        ConfigDir::set(dir_.string());
         Hotlist_Free();
         GlobalHistory_Free();
         Hash_Init(&gHotlist);
@@ -98,17 +81,14 @@ protected:
     }
     void TearDown() override {
         HTFWriter_setSaveAsAsker(nullptr);
-        Prefs_SetEnvironment(environment_);
         Hotlist_Free();
         GlobalHistory_Free();
         HTAnchor_freeAll();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
     std::string HotlistFile() { return Slurp((dir_ / "hotlist.htm").string()); }
 
-    std::filesystem::path dir_;
-    PrefsEnvironment environment_ = {};
+    ConfigDir config_{"tarnwell_hotlist_"};
+    const std::filesystem::path& dir_ = config_.path();
     BrowserWindow window_;
     Document document_;
 };
