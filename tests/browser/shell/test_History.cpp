@@ -81,7 +81,8 @@ protected:
         Hotlist_Free();
     }
     // The file's text through a reader, as the load of the address hands it over.
-    void Read(bool hotlist, const std::string& text, const char* address = kFile) {
+    // piece 0 hands the text over whole, 1 a character at a time.
+    void Read(bool hotlist, const std::string& text, const char* address = kFile, size_t piece = 0) {
         HTLoadRequest* request = HTLoadRequest_new();
         request->anchor = HTAnchor_document(HTAnchor_forAddress(address));
         HTAtom html = HTAtom_intern("text/html");
@@ -89,7 +90,9 @@ protected:
                                   : HTMLToGlobalHistory(request, nullptr, html,
                                                         HTAtom_intern("www/global_history"), nullptr);
         ASSERT_NE(s, nullptr);
-        s->isa->putBlock(s, text.data(), static_cast<int32_t>(text.size()));
+        if (piece == 0) piece = text.size() + 1;
+        for (size_t at = 0; at < text.size(); at += piece)
+            s->isa->putBlock(s, text.data() + at, static_cast<int32_t>(std::min(piece, text.size() - at)));
         s->isa->finish(s);
         HTLoadRequest_free(request);
     }
@@ -134,9 +137,11 @@ TEST_F(HistoryTest, TheHistoryReaderTakesEveryAnchor) {
         {"left open at the end", "<a href=\"http://h/\">open", {}},
     };
     for (const Case& c : cases) {
-        GlobalHistory_Free();
-        Read(false, c.text);
-        EXPECT_EQ(History(), c.entries) << c.what;
+        for (size_t piece : {0, 1}) {
+            GlobalHistory_Free();
+            Read(false, c.text, kFile, piece);
+            EXPECT_EQ(History(), c.entries) << c.what << (piece ? ", a character at a time" : "");
+        }
     }
 }
 
@@ -161,9 +166,11 @@ TEST_F(HistoryTest, TheHotlistReaderTakesLinksWithText) {
         {"an address with blanks trimmed", "<a href=\"  http://h/t  \">T</a>", {{"T", "http://h/t"}}},
     };
     for (const Case& c : cases) {
-        Hotlist_Free();
-        Read(true, c.text);
-        EXPECT_EQ(Hotlist(), c.items) << c.what;
+        for (size_t piece : {0, 1}) {
+            Hotlist_Free();
+            Read(true, c.text, kFile, piece);
+            EXPECT_EQ(Hotlist(), c.items) << c.what << (piece ? ", a character at a time" : "");
+        }
     }
 }
 
