@@ -32,6 +32,17 @@ void feed(HTDataStream* (*reader)(HTLoadRequest*, const char*, HTAtom, HTAtom, H
 
 int32_t count(const HashTable* table) { return Hash_Count(table); }
 
+std::string slurp(const std::string& path) {
+    std::string file;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) file.append(buffer, n);
+        fclose(f);
+    }
+    return file;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,26 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      ("tarnwell_fuzz_history_" + std::to_string(rand()) + ".htm")).string();
     int32_t entries = count(&gGlobalHistory), items = count(&gHotlist);
     if (GlobalHistory_Write(path.c_str(), -1) == 0) {
-        std::string file;
-        if (FILE* f = fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) file.append(buffer, n);
-            fclose(f);
-        }
+        std::string file = slurp(path);
         GlobalHistory_Free();
         feed(HTMLToGlobalHistory, reinterpret_cast<const uint8_t*>(file.data()), file.size(), 4096);
         // One line per entry; '"' written as %22 may make two addresses one.
         if (count(&gGlobalHistory) > entries) abort();
     }
     if (Hotlist_Write(path.c_str()) == 0) {
-        std::string file;
-        if (FILE* f = fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) file.append(buffer, n);
-            fclose(f);
-        }
+        std::string file = slurp(path);
         Hotlist_Free();
         feed(HTMLToHotList, reinterpret_cast<const uint8_t*>(file.data()), file.size(), 4096);
         if (count(&gHotlist) > items) abort();
