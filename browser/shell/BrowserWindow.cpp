@@ -16,6 +16,7 @@
 #include "generic/shared/HTFormat.h"
 #include "generic/shared/HTProgress.h"
 #include "History.h"
+#include "platform/clock/Clock.h"
 #include "Preferences.h"
 
 BrowserWindow* gWindowList = nullptr;
@@ -280,7 +281,7 @@ void BrowserWindow_ShowCachedDocument(BrowserWindow* window, HTDocumentAnchor* d
     if (!gInterrupted) Image_LoadDocumentImages(window, without_network());
     if (addToHistory) {
         BrowserWindow_PushHistory(window, address.c_str());
-        History_RecordVisit(address.c_str(), HTAnchor_title(d->anchor), time(nullptr));
+        History_RecordVisit(address.c_str(), HTAnchor_title(d->anchor), Clock_Now());
     }
     if (window->window) show_title(window, d);
     RECT client;
@@ -326,7 +327,7 @@ void BrowserWindow_Fetch(BrowserWindow* window, HTDocumentAnchor* document, HTAn
     if (previous) previous->windowsShowing--;
 
     if (result == LOAD_MOVED) {
-        History_RecordVisit(address.c_str(), "Document moved", time(nullptr));
+        History_RecordVisit(address.c_str(), "Document moved", Clock_Now());
         std::string moved = gRedirectAddress;
         HTAnchor* next = followable(moved.c_str()) && gMoves < LOAD_MOVES_MAX ? HTAnchor_forAddress(moved.c_str())
                                                                                : nullptr;
@@ -345,7 +346,7 @@ void BrowserWindow_Fetch(BrowserWindow* window, HTDocumentAnchor* document, HTAn
         Document* built = gLoadedDocument;
         if (addToHistory && built && !gInterrupted) {
             BrowserWindow_PushHistory(window, address.c_str());
-            History_RecordVisit(address.c_str(), HTAnchor_title(document), time(nullptr));
+            History_RecordVisit(address.c_str(), HTAnchor_title(document), Clock_Now());
         }
         if (built) {
             reload_images(window, built, reloadImages, 0);
@@ -571,7 +572,7 @@ int Document_IsLinkVisited(const Document* document, const Element* element) {
     if (hash != std::string::npos) href.resize(hash);
     HashData when = 0;
     if (Hash_Find(&gGlobalHistory, href.c_str(), nullptr, &when) < 0) return 0;
-    long long days = (static_cast<long long>(time(nullptr)) - static_cast<long long>(when)) / 86400;
+    long long days = (static_cast<long long>(Clock_Now()) - static_cast<long long>(when)) / 86400;
     return days <= horizon - 1 ? 1 : 0;
 }
 

@@ -1,8 +1,11 @@
 // The modules the library loads through: HTTP, local files, the MIME parser, the
-// other protocols, helper programs, authorization, the file writer and HTML.
+// other protocols, helper programs, authorization, the file writer, HTML and the
+// readers of the hotlist and the global history.
 #include "ShellStartup.h"
 
 #include "browser/document/include/HTML.h"
+#include "browser/shell/include/History.h"
+#include "browser/shell/include/Hotlist.h"
 #include "generic/shared/access/HTAccessInstall.h"
 #include "generic/shared/HTAuth.h"
 #include "generic/shared/HTFile.h"
@@ -23,4 +26,6 @@ void Shell_InstallModules(void) {
     HTAuth_install();
     HTFWriter_install();
     HTML_InstallConverters();
+    HTConvert_install("HTMLToHotList", HTMLToHotList);
+    HTConvert_install("HTMLToGlobalHistory", HTMLToGlobalHistory);
 }

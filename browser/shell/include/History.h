@@ -4,7 +4,9 @@
 #ifndef HISTORY_H
 #define HISTORY_H
 
+#include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <time.h>
 
 #include "browser/document/include/SGML.h"
@@ -48,5 +50,21 @@ int SessionHistory_Write(const char* path, const char* date);
 void SessionHistory_Save(void);
 void GlobalHistory_Free(void);
 void SessionHistory_Free(void);
+
+// The writers open their files here (fopen until a test puts another in); the
+// hotlist's writer too. Returns the one it replaces; none puts fopen back.
+typedef FILE* (*HistoryFileOpen)(const char* path, const char* mode);
+HistoryFileOpen History_SetFileOpen(HistoryFileOpen open);
+FILE* History_OpenFile(const char* path, const char* mode);
+// The configuration directory, "\\" and the name; 0 (out empty) when it does not fit
+// or there is no directory.
+int History_ConfigPath(const char* name, char* out, size_t size);
+// "HS%m%d%y.HTM" and "%A %B %d, %Y  %I:%M:%S %p" of a local time, cut to size.
+void SessionHistory_FileName(const struct tm* when, char* out, size_t size);
+void SessionHistory_DateText(const struct tm* when, char* out, size_t size);
+// One line of a written list: the link, with the visit time as its NAME when one is
+// given. "&", "<" and ">" in the title become entities and '"' in the address %22, so
+// that a page's title cannot plant a link in the file.
+void History_PutLink(FILE* file, const char* address, const long* visitTime, const char* title);
 
 #endif

@@ -8,6 +8,8 @@
 #include "browser/document/include/Image.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/BrowserWindow.h"
+#include "browser/shell/include/History.h"
+#include "browser/shell/include/Hotlist.h"
 #include "browser/shell/Preferences.h"
 #include "browser/shell/ShellStartup.h"
 #include "generic/shared/HTAnchor.h"
@@ -18,16 +20,24 @@
 // 0 when started; -1 when WinSock was asked for and could not be bound.
 inline int ShellFixture_Start(int network) {
     if (WS_load(network) != 0) return -1;
+    // The hotlist and the global history load through their readers.
+    Shell_InstallModules();
+    Hotlist_Load();
+    SessionHistory_Init();
+    GlobalHistory_Load();
     TempFiles_Init();
     StyleSheet_Init();
     Palette_Create();
-    Shell_InstallModules();
     return 0;
 }
 
 inline void ShellFixture_Stop() {
     BrowserWindow_CloseAll();
+    GlobalHistory_Save();
     Image_FreeCache();
+    Hotlist_Free();
+    GlobalHistory_Free();
+    SessionHistory_Free();
     Palette_Free();
     StyleSheet_FreeAll();
     TempFiles_DeleteAll();

@@ -3,14 +3,18 @@
 //
 //   navdump [--save-to FILE] [--helper COMMAND] STEP...
 //
-// A step is an address, "back", "forward", "reload", "home" or "download=ADDRESS"
-// (saved to FILE through the save-as answer). --helper is the mail and the telnet
+// A step is an address, "back", "forward", "reload", "home", "download=ADDRESS"
+// (saved to FILE through the save-as answer), "hotlist-add" (the shown page),
+// "add=ADDRESS|TITLE" (%XX escapes decoded; into the hotlist and the global history)
+// or "tables" (prints "hotlist TITLE|ADDRESS" and "history ADDRESS|TITLE" lines). --helper is the mail and the telnet
 // program ("%s" for the address). After each step:
 //   step STEP result R
 //   shown ADDRESS-OR-(none) title TITLE history N index I
 //   image ADDRESS state S          (each image of the shown page)
 // Boxes print as "box: TEXT" when shown, status texts as "status TEXT".
+#include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -22,6 +26,7 @@
 #include "browser/shell/BrowserWindowOps.h"
 #include "generic/shared/HTAlert.h"
 #include "generic/shared/HTProgress.h"
+#include "platform/clock/Clock.h"
 #include "ShellFixture.h"
 #include "tests/browser/document/ToolSetup.h"
 
@@ -55,12 +60,52 @@ int save_to(void*, const char*, char* name, int, const char*) {
     return 1;
 }
 
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void print_table(const char* name, const HashTable* table) {
+    for (int32_t i = 0; i < Hash_Count(table); i++) {
+        const char* key = nullptr;
+        const char* value = nullptr;
+        Hash_GetAt(table, i, &key, &value, nullptr);
+        printf("%s %s|%s\n", name, key, value ? value : "");
+    }
+}
+
 int run_step(BrowserWindow* window, const std::string& step) {
     if (step == "back") return BrowserWindow_Back(window);
     if (step == "forward") return BrowserWindow_Forward(window);
     if (step == "reload") return BrowserWindow_Reload(window);
     if (step == "home") return BrowserWindow_Home(window);
     if (step.rfind("download=", 0) == 0) return BrowserWindow_Download(step.c_str() + 9);
+    if (step == "hotlist-add") {
+        const Document* d = window->currentDocument;
+        return d && d->anchor ? Hotlist_Add(HTAnchor_title(d->anchor), d->anchor->address) : -1;
+    }
+    if (step.rfind("add=", 0) == 0) {
+        std::string text = unescape(step.substr(4));
+        size_t bar = text.find('|');
+        if (bar == std::string::npos) return -1;
+        std::string address = text.substr(0, bar), title = text.substr(bar + 1);
+        GlobalHistory_Add(address.c_str(), title.c_str(), Clock_Now());
+        return Hotlist_Add(title.c_str(), address.c_str());
+    }
+    if (step == "tables") {
+        print_table("hotlist", &gHotlist);
+        print_table("history", &gGlobalHistory);
+        return 0;
+    }
     return BrowserWindow_LoadURL(window, step.c_str(), 1, 0, 0, 0);
 }
 

@@ -28,6 +28,7 @@
 #include "generic/shared/HTLoad.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/WebLibReset.h"
+#include "platform/clock/Clock.h"
 #include "PrefsTestFiles.h"
 #include "tests/browser/document/DocumentTestSupport.h"
 #include "tests/browser/document/LayoutTestSupport.h"
@@ -109,6 +110,8 @@ protected:
         BrowserWindow_SetOps(previousOps_);
         ControlWindow_FakeReset();
         ControlWindow_SetProvider(previousControls_);
+        GlobalHistory_Free();
+        SessionHistory_Free();
         DocumentTest::TearDown();
     }
 
@@ -296,13 +299,17 @@ TEST_F(NavigationTest, ReloadFetchesAgainAndHomeFallsBack) {
 }
 
 TEST_F(NavigationTest, AMoveIsRecordedAndKeepsTheFirstFragment) {
+    GlobalHistory_Free();
     Move("http://h/old.html", "http://h/new.html");
     Serve("http://h/new.html", Page("New", "<P>top<P><A NAME=\"part\">x</A>"));
     EXPECT_EQ(Go("http://h/old.html#part"), 0);
     EXPECT_EQ(Shown(), "http://h/new.html");
-    ASSERT_EQ(Stub_Calls("History_RecordVisit").size(), 2u);
-    EXPECT_EQ(Stub_Calls("History_RecordVisit")[0].rfind("History_RecordVisit(\"http://h/old.html\",\"Document moved\",", 0),
-              0u);
+    ASSERT_EQ(Hash_Count(&gGlobalHistory), 2);
+    const char* address = nullptr;
+    const char* title = nullptr;
+    ASSERT_EQ(Hash_GetAt(&gGlobalHistory, 0, &address, &title, nullptr), 0);
+    EXPECT_STREQ(address, "http://h/old.html");
+    EXPECT_STREQ(title, "Document moved");
     int32_t named = Document_FindNamedAnchor(window_->currentDocument, "part");
     EXPECT_GT(named, 0);
     EXPECT_EQ(Stub_Calls("DocWin_ScrollToElement").back(), "DocWin_ScrollToElement(ptr," + std::to_string(named) + ")");
@@ -449,6 +456,20 @@ TEST_F(VisitedTest, Table) {
         gPrefs.visitedHorizonDays = c.horizon;
         EXPECT_EQ(Visited(c.href, c.flags), c.visited) << c.horizon << " " << c.href;
     }
+    // Whole days back from the clock's now.
+    ClockNow system = Clock_SetNow([]() -> time_t { return 1000000000; });
+    struct Horizon {
+        int days;
+        long ago;
+        int visited;
+    } horizons[] = {{1, 86399, 1}, {1, 86400, 0}, {2, 172799, 1}, {2, 172800, 0}, {1, -5000, 1}};
+    for (const Horizon& h : horizons) {
+        Hash_Insert(&gGlobalHistory, "http://h/clock", "c", static_cast<HashData>(1000000000 - h.ago));
+        gPrefs.visitedHorizonDays = h.days;
+        EXPECT_EQ(Visited("http://h/clock"), h.visited) << h.days << " " << h.ago;
+        Hash_DeleteAt(&gGlobalHistory, Hash_Find(&gGlobalHistory, "http://h/clock", nullptr, nullptr));
+    }
+    Clock_SetNow(system);
     // An href longer than an address is taken up to one.
     Hash_Insert(&gGlobalHistory, ("http://h/" + std::string(1014, 'k')).c_str(), "k", time(nullptr));
     gPrefs.visitedHorizonDays = 30;

@@ -42,10 +42,11 @@ def gif_colours(path):
 
 
 def run(emulator, driver, shellhost, address, work, script):
-    """Runs shellhost on the address and the script with a drive function; fails unless
-    the program ends by itself with 0 afterwards."""
+    """Runs shellhost on the address (or a list of arguments) and the script with a drive
+    function; fails unless the program ends by itself with 0 afterwards."""
     out = open(os.path.join(work, "shellhost.out"), "w")
-    program = subprocess.Popen(emulator + [shellhost, address], stdout=out, stderr=subprocess.STDOUT)
+    arguments = address if isinstance(address, list) else [address]
+    program = subprocess.Popen(emulator + [shellhost] + arguments, stdout=out, stderr=subprocess.STDOUT)
     try:
         script(lambda *steps: windrive(emulator, driver, list(steps), os.environ, work))
         try:

@@ -2,13 +2,14 @@
 // program will start it, and a plain message loop: a person (or windrive) tries the
 // browser windows with it until the program's own start exists.
 //
-//   shellhost [--helper COMMAND] [ADDRESS]
+//   shellhost [--helper COMMAND] [--horizon DAYS] [ADDRESS]
 //
 // ADDRESS opens in the first document window; --helper is the mail and telnet program
-// ("%s" for the address).
+// ("%s" for the address); --horizon the Anchor_Visitation_Horizon.
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "ShellClasses.h"
@@ -42,16 +43,19 @@ int message_loop() {
 
 int main(int argc, char** argv) {
     const char* helper = "";
+    const char* horizon = nullptr;
     int next = 1;
-    if (next + 1 < argc && strcmp(argv[next], "--helper") == 0) {
-        helper = argv[next + 1];
-        next += 2;
+    for (; next + 1 < argc; next += 2) {
+        if (strcmp(argv[next], "--helper") == 0) helper = argv[next + 1];
+        else if (strcmp(argv[next], "--horizon") == 0) horizon = argv[next + 1];
+        else break;
     }
     if (next + 1 < argc || (next < argc && strncmp(argv[next], "--", 2) == 0)) {
-        fprintf(stderr, "usage: shellhost [--helper COMMAND] [ADDRESS]\n");
+        fprintf(stderr, "usage: shellhost [--helper COMMAND] [--horizon DAYS] [ADDRESS]\n");
         return 2;
     }
     Tool_UseDefaultSettings();
+    if (horizon) gPrefs.visitedHorizonDays = atoi(horizon);
     snprintf(gPrefs.mailCommand, sizeof gPrefs.mailCommand, "%s", helper);
     snprintf(gPrefs.telnetCommand, sizeof gPrefs.telnetCommand, "%s", helper);
     gBorderHeight = GetSystemMetrics(SM_CYBORDER);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -15,11 +17,15 @@
 #include "browser/shell/include/Commands.h"
 #include "browser/shell/include/DocWin.h"
 #include "browser/shell/include/Frame.h"
+#include "browser/shell/include/History.h"
 #include "browser/shell/include/Print.h"
+#include "browser/shell/Preferences.h"
 #include "generic/shared/HTAnchor.h"
+#include "generic/shared/HTFWriter.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/win32/HTWindow.h"
 #include "tests/browser/stubs/StubLog.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 
@@ -305,6 +311,56 @@ TEST_F(FrameTest, CloseDuringALoadClosesOnceAfterIt) {
     Pump();
     EXPECT_FALSE(IsWindow(frame_));
     EXPECT_EQ(gFrameWindow, nullptr);
+}
+
+// With Save_Session_History_On_Exit the close asks for a name and writes the session
+// history; a file that cannot be written is told with message 2 and the path.
+TEST_F(FrameTest, CloseSavesTheSessionHistory) {
+    static std::string target;
+    HTSaveAsAsker previous = HTFWriter_setSaveAsAsker([](void*, const char*, char* name, int, const char*) {
+        snprintf(name, FWRITER_NAME_SIZE, "%s", target.c_str());
+        return 1;
+    });
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    struct Case {
+        std::string path;
+        bool written;
+    } cases[] = {{std::string(temp) + "tarnwell_session_" + std::to_string(GetCurrentProcessId()) + ".htm", true},
+                 {std::string(temp) + "tarnwell_no_such_dir\\s.htm", false}};
+    int saveOnExit = gPrefs.saveSessionHistoryOnExit;
+    gPrefs.saveSessionHistoryOnExit = 1;
+    SessionHistory_Init();
+    History_RecordVisit("http://h/visited", "Visited", 1000);
+    for (const Case& c : cases) {
+        target = c.path;
+        if (!IsWindow(frame_)) {
+            ASSERT_EQ(Frame_Create(), 1);
+            frame_ = gFrameWindow;
+        }
+        AlertRecorder alerts;
+        SendMessageA(frame_, WM_CLOSE, 0, 0);
+        Pump();
+        EXPECT_FALSE(IsWindow(frame_));
+        FILE* file = fopen(c.path.c_str(), "rb");
+        EXPECT_EQ(file != nullptr, c.written) << c.path;
+        if (file) {
+            char text[512] = "";
+            size_t n = fread(text, 1, sizeof text - 1, file);
+            fclose(file);
+            EXPECT_NE(std::string(text, n).find("<a href=\"http://h/visited\" name=\"1000\">Visited</a>"),
+                      std::string::npos);
+            remove(c.path.c_str());
+        }
+        ASSERT_EQ(alerts.shown().size(), c.written ? 0u : 1u);
+        if (!c.written) {
+            EXPECT_NE(alerts.shown()[0].text.find(c.path), std::string::npos);
+        }
+    }
+    gPrefs.saveSessionHistoryOnExit = saveOnExit;
+    SessionHistory_Free();
+    GlobalHistory_Free();
+    HTFWriter_setSaveAsAsker(previous);
 }
 
 TEST_F(FrameTest, DocumentWindowsComeAndGoWithTheirBars) {
