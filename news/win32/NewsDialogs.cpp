@@ -40,6 +40,9 @@ void CServerDlg::OnHelpButton()
 namespace {
 
 const UINT_PTR kAnimationTimer = 1;
+// Progress dialogs up at once (the start-up's and a download's): the main window takes
+// input again only when the last of them goes.
+int gProgressUp = 0;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ BEGIN_MESSAGE_MAP(CProgressDlg, CDialog)
 END_MESSAGE_MAP()
 
 CProgressDlg::CProgressDlg(CNntpSession* session, CWnd* pParent)
-    : m_pSession(session), m_nFrame(0), m_x(0), m_y(0), m_bWaiting(FALSE)
+    : m_pSession(session), m_nFrame(0), m_x(0), m_y(0), m_bWaiting(FALSE), m_bCounted(FALSE)
 {
     m_animation.LoadBitmap(IDB_ANIMATION);
     if (!Create(IDD_PROGRESS, pParent))
@@ -86,7 +89,7 @@ void CProgressDlg::Close()
     if (!m_hWnd)
         return;
     if (CWnd* main = AfxGetMainWnd())
-        if (main->m_hWnd && main != this)
+        if (main->m_hWnd && main != this && gProgressUp <= (m_bCounted ? 1 : 0))
             main->EnableWindow(TRUE);
     HWND focus = ::GetFocus();
     if (focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
@@ -102,6 +105,8 @@ BOOL CProgressDlg::OnInitDialog()
     if (CWnd* main = AfxGetMainWnd())
         if (main->m_hWnd)
             main->EnableWindow(FALSE);
+    gProgressUp++;
+    m_bCounted = TRUE;
     if (CWinApp* app = AfxGetApp()) {
         app->DoWaitCursor(1);
         m_bWaiting = TRUE;
@@ -134,6 +139,10 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CProgressDlg::OnDestroy()
 {
+    if (m_bCounted) {
+        gProgressUp--;
+        m_bCounted = FALSE;
+    }
     KillTimer(kAnimationTimer);
     Default();
 }

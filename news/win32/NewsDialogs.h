@@ -31,7 +31,8 @@ public:
 
     void SetCaption(const char* text) override;
     void SetText(const char* text) override;
-    // The main window is enabled again and the dialog goes; the object stays.
+    // The main window is enabled again (unless another progress dialog is still up) and the
+    // dialog goes; the object stays.
     void Close() override;
 
     BOOL OnInitDialog() override;
@@ -51,6 +52,7 @@ protected:
 
 private:
     BOOL m_bWaiting;   // the wait cursor is on
+    BOOL m_bCounted;   // among the progress dialogs up
 };
 
 class CPrintingDlg : public CDialog {

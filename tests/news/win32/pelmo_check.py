@@ -790,6 +790,9 @@ def case_server(run):
     progress = "#32770|Downloading groups"
     run.drive("wait", FRAME, 30, "wait", progress, 30)
     expect(run.value("visible", "visible", progress, 0) == "1", "the download's progress dialog is hidden")
+    # The start-up's own dialog going leaves the main window to the download's.
+    run.drive("gone", "#32770|Initializing", 30)
+    expect(run.value("enabled", "enabled", FRAME, 0) == "0", "the main window takes input during the download")
     run.drive("press", "Downloading groups", 2, "gone", progress, 30)
     eventually(lambda: "statustext|Group downloading cancelled" in run.test_log().splitlines(),
                "no \"Group downloading cancelled\" status text")
