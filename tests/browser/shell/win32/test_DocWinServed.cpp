@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/document/include/Form.h"
 #include "browser/shell/include/Commands.h"
 #include "browser/shell/include/Frame.h"
 #include "tests/support/AlertRecorder.h"
@@ -166,6 +167,92 @@ TEST_F(DocWinServedTest, AServerMapWithA5000CharacterHrefIsRefusedWhole) {
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_EQ(alerts.shown()[0].text.rfind("The attempt to load", 0), 0u) << alerts.shown()[0].text;
     EXPECT_EQ(w->currentDocument, d);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocWinServedTest, EnterSubmitsAOneFieldFormAndButtonsSubmitAndReset) {
+    std::string mark = Mark();
+    std::string html = "<form action=\"" + base_ + "/docwin/next.html\"><input name=one></form>"
+                       "<form action=\"" + base_ + "/docwin/left.html\"><input name=two value=orig>"
+                       "<input type=submit><input type=reset></form>";
+    std::string address = URL(Write("forms.htm", html));
+    BrowserWindow* w = OpenAddress(address);
+    ASSERT_TRUE(w && w->currentDocument);
+    Document* d = w->currentDocument;
+    std::vector<int32_t> controls;
+    for (int32_t i = 0; i >= 0 && i < d->elementCount; i = d->elements[i].next)
+        if (d->elements[i].control && d->elements[i].control->window) controls.push_back(i);
+    ASSERT_EQ(controls.size(), 4u);
+    HWND one = d->elements[controls[0]].control->window, two = d->elements[controls[1]].control->window;
+    HWND submit = d->elements[controls[2]].control->window, reset = d->elements[controls[3]].control->window;
+    auto press = [&](HWND button) {
+        SendMessageA(w->window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        Pump();
+    };
+    char text[64];
+
+    // A field and a button: Enter does nothing; reset puts the value back.
+    SetWindowTextA(two, ("typed" + mark).c_str());
+    SetFocus(two);
+    SendMessageA(two, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(w->currentDocument, d);
+    press(reset);
+    GetWindowTextA(two, text, sizeof text);
+    EXPECT_STREQ(text, "orig");
+    SetWindowTextA(two, ("typed" + mark).c_str());
+    press(submit);
+    EXPECT_EQ(Title(w), "Left");
+    EXPECT_EQ(Logged({"\"GET /docwin/left.html?two=typed" + mark}, 1).size(), 1u);
+
+    // The one-field form submits on Enter.
+    w = OpenAddress(address);
+    ASSERT_TRUE(w && w->currentDocument);
+    d = w->currentDocument;
+    for (int32_t i = 0; i < d->elementCount; i++)
+        if (d->elements[i].type == ELE_EDIT && d->elements[i].control && d->elements[i].control->window) {
+            one = d->elements[i].control->window;
+            break;
+        }
+    SetWindowTextA(one, ("entered" + mark).c_str());
+    SetFocus(one);
+    SendMessageA(one, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(Title(w), "Next");
+    EXPECT_EQ(Logged({"\"GET /docwin/next.html?one=entered" + mark}, 1).size(), 1u);
+}
+
+TEST_F(DocWinServedTest, LoadMissingImagesAndFindAgain) {
+    AlertRecorder alerts;
+    gPrefs.displayInlineImages = 0;
+    BrowserWindow* w = OpenAddress(base_ + "/docwin/links.html?" + Mark());
+    ASSERT_EQ(Title(w), "Links");
+    Document* d = w->currentDocument;
+    int32_t map = Flagged(d, ELEFLAG_USEMAP);
+    ASSERT_GE(map, 0);
+    ASSERT_FALSE(Image_IsReady(d->elements[map].image));
+    HTML_OnCommand(w->window, CMD_LOAD_MISSING_IMAGES, nullptr, 0);
+    Pump();
+    EXPECT_TRUE(Image_IsReady(d->elements[map].image));
+    // The page's missing picture is asked for too, and its 404 told.
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_NE(alerts.shown()[0].text.find("missing.gif"), std::string::npos);
+    alerts.clear();
+
+    snprintf(gFindText, sizeof gFindText, "%s", "page");
+    HTML_OnCommand(w->window, CMD_FIND_AGAIN, nullptr, 0);
+    ASSERT_NE(d->selStartElement, -1);
+    int32_t found[2] = {d->selStartElement, d->selStartOffset};
+    snprintf(gFindText, sizeof gFindText, "%s", "nowhere on the page");
+    HTML_OnCommand(w->window, CMD_FIND_AGAIN, nullptr, 0);
+    EXPECT_EQ(d->selStartElement, found[0]);
+    EXPECT_EQ(d->selStartOffset, found[1]);
+    ASSERT_EQ(alerts.shown().size(), 1u) << alerts.shown()[0].text;   // nothing found
+    EXPECT_NE(alerts.shown()[0].text.find("nowhere on the page"), std::string::npos) << alerts.shown()[0].text;
 }
 
 }  // namespace
