@@ -155,6 +155,36 @@ protected:
         CloseClipboard();
         return text;
     }
+    // The window's client area as a 24-bit BMP, for a person to look at.
+    static void SaveClient(HWND window, const std::string& path) {
+        RECT r;
+        GetClientRect(window, &r);
+        int width = r.right, height = r.bottom, stride = (width * 3 + 3) & ~3;
+        HDC dc = GetDC(window), memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+        HGDIOBJ before = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        SelectObject(memory, before);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        std::vector<char> pixels(static_cast<size_t>(stride) * height);
+        GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(window, dc);
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+        file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof file);
+        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+        out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    }
     static bool Grayed(HMENU menu, int id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
 
     AlertRecorder unexpected_;   // no box waits for a click; a case records its own

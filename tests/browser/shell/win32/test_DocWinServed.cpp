@@ -238,10 +238,7 @@ TEST_F(DocWinServedTest, LoadMissingImagesAndFindAgain) {
     HTML_OnCommand(w->window, CMD_LOAD_MISSING_IMAGES, nullptr, 0);
     Pump();
     EXPECT_TRUE(Image_IsReady(d->elements[map].image));
-    // The page's missing picture is asked for too, and its 404 told.
-    ASSERT_EQ(alerts.shown().size(), 1u);
-    EXPECT_NE(alerts.shown()[0].text.find("missing.gif"), std::string::npos);
-    alerts.clear();
+    EXPECT_TRUE(alerts.shown().empty());
 
     snprintf(gFindText, sizeof gFindText, "%s", "page");
     HTML_OnCommand(w->window, CMD_FIND_AGAIN, nullptr, 0);

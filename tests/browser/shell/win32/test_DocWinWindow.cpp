@@ -137,6 +137,7 @@ TEST_F(DocWinWindowTest, ADragStartsAtSixPixelsAndShiftClickExtendsFromTheFixedE
         EXPECT_TRUE(lit) << run;
     }
     ReleaseDC(w->window, dc);
+    SaveClient(w->window, "docwin-three-runs.bmp");   // plain, bold and italic, for review
 }
 
 TEST_F(DocWinWindowTest, DraggingAboveScrollsAnEighthPerTickAndBelowEndsAtTheLastText) {
