@@ -9,6 +9,7 @@
 #include "browser/document/include/Image.h"
 #include "browser/document/include/ImageMap.h"
 #include "browser/document/include/StyleSheet.h"
+#include "generic/shared/HTAlloc.h"
 
 namespace {
 
@@ -24,13 +25,11 @@ int32_t clamp(int64_t value, int32_t maximum) {
     return value < 0 ? 0 : value > maximum ? maximum : static_cast<int32_t>(value);
 }
 
-bool holds(const Element& e, POINT p) { return p.x >= e.left && p.x < e.right && p.y >= e.top && p.y < e.bottom; }
+bool holds(const Element& e, POINT p) { return DocWin_Holds(&e, p) != 0; }
 
-std::string pool_text(const Document* d, int32_t offset, int32_t length) {
-    if (offset < 0 || length <= 0 || offset > d->poolUsed) return std::string();
-    if (length > d->poolUsed - offset) length = d->poolUsed - offset;
-    return std::string(d->pool + offset, static_cast<size_t>(length));
-}
+std::string pool_text(const Document* d, int32_t offset, int32_t length) { return DocWin_PoolText(d, offset, length); }
+
+int32_t border_of(const Document* d) { return d->styleSheet ? d->styleSheet->imageBorder : 0; }
 
 bool has_window(const Element& e) { return e.control && e.control->window; }
 
@@ -49,6 +48,61 @@ void walk(const Document* d, int32_t from, Visit visit) {
 }
 
 }  // namespace
+
+std::string DocWin_PoolText(const Document* document, int32_t offset, int32_t length) {
+    if (!document || !document->pool || offset < 0 || length <= 0 || offset > document->poolUsed) return std::string();
+    if (length > document->poolUsed - offset) length = document->poolUsed - offset;
+    return std::string(document->pool + offset, static_cast<size_t>(length));
+}
+
+int DocWin_Holds(const Element* e, POINT p) {
+    return e && p.x >= e->left && p.x < e->right && p.y >= e->top && p.y < e->bottom;
+}
+
+std::string DocWin_Address(const Document* document) {
+    std::string address;
+    if (!document || !document->anchor) return address;
+    if (char* full = HTAnchor_fullAddress(HTAnchor_ofDocument(document->anchor))) {
+        address = full;
+        HT_Free(full);
+    }
+    return address;
+}
+
+int DocWin_StatusText(Document* document, POINT point, std::string* text) {
+    if (!document || document->elementCount <= 0 || !text) return 0;
+    int32_t hit = -1;
+    walk(document, valid(document, document->firstPainted) ? document->firstPainted : 0, [&](int32_t i) {
+        if (!holds(document->elements[i], point)) return true;
+        hit = i;
+        return false;
+    });
+    if (hit >= 0) {
+        const Element& e = document->elements[hit];
+        if (e.flags & ELEFLAG_USEMAP) {
+            // Every move over a map: its areas differ under the pointer.
+            document->elementUnderMouse = hit;
+            if (!Image_IsReady(e.image)) {
+                *text = "Link: (Image map)";
+                return 1;
+            }
+            int32_t border = border_of(document);
+            const char* area = ImageMap_HitTest(e.map, point.x - e.left + border, point.y - e.top + border);
+            *text = area ? std::string("Link: ") + area : "(No Link)";
+            return 1;
+        }
+        if (hit == document->elementUnderMouse) return 0;
+        if (e.flags & ELEFLAG_LINK) {
+            document->elementUnderMouse = hit;
+            *text = "Link: " + pool_text(document, e.hrefOffset, e.hrefLength);
+            return 1;
+        }
+    }
+    int changed = document->elementUnderMouse != -1;
+    document->elementUnderMouse = -1;
+    text->clear();
+    return changed;
+}
 
 void DocWin_ScrollMaxima(const Document* document, const RECT* client, int32_t* maxX, int32_t* maxY,
                          int32_t* unitY) {
@@ -97,7 +151,7 @@ DocWinClick DocWin_ClickTarget(const Document* document, POINT point) {
         click.kind = CLICK_FORM_IMAGE;
         return click;
     }
-    int32_t border = document->styleSheet ? document->styleSheet->imageBorder : 0;
+    int32_t border = border_of(document);
     int64_t x = static_cast<int64_t>(point.x) - e.left + border, y = static_cast<int64_t>(point.y) - e.top + border;
     click.address = pool_text(document, e.hrefOffset, (e.flags & ELEFLAG_LINK) ? e.hrefLength : 0);
     click.kind = CLICK_ADDRESS;

@@ -53,6 +53,16 @@ typedef struct DocWinClick {
 // The first linked element in chain order that holds the document point, and what a
 // click on it asks for: its href, a map area's href, or the server map's "?x,y".
 DocWinClick DocWin_ClickTarget(const Document* document, POINT point);
+// The status text for the pointer at the document point: 1 with the text when the
+// status bar is to change (the element under the mouse is kept in the document), 0
+// when it stays as it is.
+int DocWin_StatusText(Document* document, POINT point, std::string* text);
+// The pool's text at the offset, cut to the pool.
+std::string DocWin_PoolText(const Document* document, int32_t offset, int32_t length);
+// 1 when the element's rectangle holds the document point.
+int DocWin_Holds(const Element* element, POINT point);
+// The document's address (with its fragment); empty without an anchor.
+std::string DocWin_Address(const Document* document);
 // The element whose control Tab (back: Shift+Tab) moves the focus to; -1 for none.
 int32_t DocWin_NextControl(const Document* document, int32_t element, int back);
 // The controls with a window and the image buttons of the element's form, counted up

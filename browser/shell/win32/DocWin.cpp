@@ -20,7 +20,6 @@
 #include "browser/shell/include/Print.h"
 #include "browser/shell/include/Selection.h"
 #include "browser/shell/Preferences.h"
-#include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTError.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/HTTP.h"
@@ -66,8 +65,6 @@ void draw(HWND window, BrowserWindow* b) {
     }
     EndPaint(window, &ps);
 }
-
-bool holds(const Element& e, POINT p) { return p.x >= e.left && p.x < e.right && p.y >= e.top && p.y < e.bottom; }
 
 // Mouse positions are signed client coordinates; the document's are those plus the scroll.
 POINT document_point(BrowserWindow* b, LPARAM lParam) {
@@ -123,61 +120,8 @@ void on_key(HWND window, WPARAM key) {
     SendMessageA(window, WMU_DOCWIN_SCROLL, static_cast<WPARAM>(code), 0);
 }
 
-std::string pool_text(const Document* d, int32_t offset, int32_t length) {
-    if (offset < 0 || length <= 0 || offset > d->poolUsed) return std::string();
-    if (length > d->poolUsed - offset) length = d->poolUsed - offset;
-    return std::string(d->pool + offset, static_cast<size_t>(length));
-}
-
-// The status text of the link under the pointer.
-void on_hover(BrowserWindow* b, LPARAM lParam) {
-    Document* d = document_of(b);
-    if (!d || d->elementCount <= 0) return;
-    POINT p = document_point(b, lParam);
-    int32_t hit = -1;
-    int32_t from = valid_element(d, d->firstPainted) ? d->firstPainted : 0;
-    for (int32_t i = from, steps = 0; valid_element(d, i) && steps < d->elementCount; i = d->elements[i].next, steps++) {
-        if (holds(d->elements[i], p)) {
-            hit = i;
-            break;
-        }
-    }
-    if (hit >= 0) {
-        const Element& e = d->elements[hit];
-        if (e.flags & ELEFLAG_USEMAP) {
-            d->elementUnderMouse = hit;
-            if (!Image_IsReady(e.image)) {
-                BHBar_SetText("Link: (Image map)");
-                return;
-            }
-            int32_t border = d->styleSheet ? d->styleSheet->imageBorder : 0;
-            const char* area = ImageMap_HitTest(e.map, p.x - e.left + border, p.y - e.top + border);
-            BHBar_SetText(area ? (std::string("Link: ") + area).c_str() : "(No Link)");
-            return;
-        }
-        if (hit == d->elementUnderMouse) return;
-        if (e.flags & ELEFLAG_LINK) {
-            d->elementUnderMouse = hit;
-            BHBar_SetText(("Link: " + pool_text(d, e.hrefOffset, e.hrefLength)).c_str());
-            return;
-        }
-    }
-    if (d->elementUnderMouse != -1) BHBar_SetText("");
-    d->elementUnderMouse = -1;
-}
-
-std::string document_address(const Document* d) {
-    std::string address;
-    if (!d->anchor) return address;
-    if (char* full = HTAnchor_fullAddress(HTAnchor_ofDocument(d->anchor))) {
-        address = full;
-        HT_Free(full);
-    }
-    return address;
-}
-
 void follow(BrowserWindow* b, Document* d, std::string address) {
-    std::string referer = document_address(d);
+    std::string referer = DocWin_Address(d);
     gReferer = referer.c_str();
     if (key_down(VK_MENU)) {
         if (!address.empty() && address[0] == '#') address = referer + address;
@@ -188,6 +132,12 @@ void follow(BrowserWindow* b, Document* d, std::string address) {
         BrowserWindow_LoadURL(b, address.c_str(), 1, 0, 0, 0);
     }
     gReferer = nullptr;
+}
+
+// The status text of the link under the pointer.
+void on_hover(BrowserWindow* b, LPARAM lParam) {
+    std::string text;
+    if (DocWin_StatusText(document_of(b), document_point(b, lParam), &text)) BHBar_SetText(text.c_str());
 }
 
 void on_click(BrowserWindow* b, LPARAM lParam) {
@@ -212,7 +162,7 @@ void on_right_click(BrowserWindow* b, LPARAM lParam) {
     POINT p = document_point(b, lParam);
     for (int32_t i = 0, steps = 0; valid_element(d, i) && steps < d->elementCount; i = d->elements[i].next, steps++) {
         Element& e = d->elements[i];
-        if ((e.type != ELE_IMAGE && e.type != ELE_FORMIMAGE) || !e.image || !holds(e, p)) continue;
+        if ((e.type != ELE_IMAGE && e.type != ELE_FORMIMAGE) || !e.image || !DocWin_Holds(&e, p)) continue;
         if (!(e.image->state & (IMAGE_FAILED | IMAGE_NOT_LOADED))) continue;
         // A cached failure answers at once: marked not loaded, it is fetched again.
         if (e.image->state & IMAGE_FAILED) e.image->state = IMAGE_NOT_LOADED;

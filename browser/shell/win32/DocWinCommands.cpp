@@ -19,7 +19,6 @@
 #include "browser/shell/include/Hotlist.h"
 #include "browser/shell/include/Print.h"
 #include "browser/shell/include/Selection.h"
-#include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTError.h"
 #include "generic/shared/HTFWriter.h"
 
@@ -52,17 +51,6 @@ bool focus_in_bars() {
     for (HWND w = GetFocus(); w; w = GetParent(w))
         if (w == gFrame.barContainer) return true;
     return false;
-}
-
-std::string address_of(const Document* d) {
-    std::string address;
-    if (d && d->anchor) {
-        if (char* full = HTAnchor_fullAddress(HTAnchor_ofDocument(d->anchor))) {
-            address = full;
-            HT_Free(full);
-        }
-    }
-    return address;
 }
 
 // Binary, so the file holds the bytes as given; 0 when it could not be written.
@@ -140,7 +128,7 @@ void copy(HWND window, BrowserWindow* b) {
 }
 
 void add_to_hotlist(HWND window, Document* d) {
-    std::string address = address_of(d);
+    std::string address = DocWin_Address(d);
     const char* title = d->anchor ? HTAnchor_title(d->anchor) : nullptr;
     char titleOut[HOTLIST_TITLE_LIMIT + 1] = "", addressOut[HOTLIST_ADDRESS_LIMIT + 1] = "";
     if (DlgEditTitleURL_Run(window, title && *title ? title : address.c_str(), address.c_str(), titleOut, addressOut,
@@ -305,7 +293,7 @@ void HTML_OnCommand(HWND window, int id, HWND control, int notification) {
     case CMD_VIEW_SOURCE:
         if (has_source(d)) {
             std::string source(ByteBuffer_Data(d->source), ByteBuffer_Length(d->source));
-            DlgViewSource_Run(window, address_of(d).c_str(), source.c_str());
+            DlgViewSource_Run(window, DocWin_Address(d).c_str(), source.c_str());
         }
         break;
     case CMD_SAVE_AS: save_as(window, b); break;

@@ -139,6 +139,44 @@ TEST_F(DocWinClickTest, FirstLinkInChainOrderAndWhatItAsks) {
     EXPECT_EQ(DocWin_ClickTarget(nullptr, POINT{0, 0}).kind, CLICK_NONE);
 }
 
+TEST_F(DocWinClickTest, StatusTextFollowsThePointer) {
+    Page page;
+    page.element(ELE_TEXT, 10, 0, 50, 16, ELEFLAG_LINK, "first.html");
+    page.element(ELE_TEXT, 60, 0, 90, 16);
+    int32_t usemap = page.element(ELE_IMAGE, 100, 100, 200, 200, ELEFLAG_USEMAP);
+    Document* d = page.finish();
+    d->styleSheet = &sheet_;
+    page.at(usemap).image = &image_;
+    page.at(usemap).map = &map_;
+    const struct {
+        const char* name;
+        int32_t state;
+        POINT point;
+        int changes;
+        const char* text;
+    } moves[] = {
+        {"onto a link", 0, {20, 5}, 1, "Link: first.html"},
+        {"along the same link", 0, {30, 5}, 0, ""},
+        {"onto plain text", 0, {70, 5}, 1, ""},
+        {"along plain text", 0, {75, 5}, 0, ""},
+        {"a map not ready", 4, {110, 105}, 1, "Link: (Image map)"},
+        {"a dithered map's area", 8, {110, 105}, 1, "Link: http://h/area"},
+        {"the same map outside its areas", 0, {150, 150}, 1, "(No Link)"},
+        {"off the map", 0, {300, 300}, 1, ""},
+        {"nowhere again", 0, {300, 310}, 0, ""},
+    };
+    for (const auto& m : moves) {
+        image_.state = m.state;
+        std::string text = "unchanged";
+        EXPECT_EQ(DocWin_StatusText(d, m.point, &text), m.changes) << m.name;
+        if (m.changes) {
+            EXPECT_EQ(text, m.text) << m.name;
+        }
+    }
+    std::string text;
+    EXPECT_EQ(DocWin_StatusText(nullptr, POINT{0, 0}, &text), 0);
+}
+
 TEST_F(DocWinClickTest, LongHrefIsTakenWhole) {
     Page page;
     std::string href(5000, 'a');

@@ -13,6 +13,17 @@ struct Hit {
     TextPosition start, end;
 };
 
+void ExpectHits(BrowserWindow* window, const Document* d, const std::vector<Hit>& hits) {
+    for (const Hit& h : hits) {
+        TextPosition start = DocWin_HitTestStart(window, d, h.point);
+        TextPosition end = DocWin_HitTestEnd(window, d, h.point);
+        EXPECT_EQ(start.element, h.start.element) << h.name;
+        EXPECT_EQ(start.offset, h.start.offset) << h.name;
+        EXPECT_EQ(end.element, h.end.element) << h.name;
+        EXPECT_EQ(end.offset, h.end.offset) << h.name;
+    }
+}
+
 // Line 1 (y 0..16): "Hello" x 10..50, "World" x 50..90; line 2 (y 20..36): "Next" x 10..42.
 TEST(Selection, HitTestsOnTwoLines) {
     TestFonts fonts;
@@ -22,7 +33,7 @@ TEST(Selection, HitTestsOnTwoLines) {
     page.text("Next", 10, 20);
     Document* d = page.finish();
     BrowserWindow window = {};
-    const Hit hits[] = {
+    ExpectHits(&window, d, {
         {"inside a run", {26, 5}, {0, 2}, {0, 2}},
         {"on a character's right half", {31, 5}, {0, 2}, {0, 2}},
         {"second run", {75, 5}, {1, 3}, {1, 3}},
@@ -32,15 +43,7 @@ TEST(Selection, HitTestsOnTwoLines) {
         {"between the lines", {30, 18}, {2, 0}, {1, 5}},
         {"below the last line", {30, 100}, {2, 0}, {2, 4}},
         {"above the page", {30, -40}, {0, 0}, {0, 0}},
-    };
-    for (const Hit& h : hits) {
-        TextPosition start = DocWin_HitTestStart(&window, d, h.point);
-        TextPosition end = DocWin_HitTestEnd(&window, d, h.point);
-        EXPECT_EQ(start.element, h.start.element) << h.name;
-        EXPECT_EQ(start.offset, h.start.offset) << h.name;
-        EXPECT_EQ(end.element, h.end.element) << h.name;
-        EXPECT_EQ(end.offset, h.end.offset) << h.name;
-    }
+    });
 }
 
 TEST(Selection, HitTestsOnPagesWithoutTextAndFarDown) {
@@ -63,19 +66,11 @@ TEST(Selection, HitTestsOnPagesWithoutTextAndFarDown) {
     tall.text("seventy", 10, 70000);
     tall.text("far", 10, 140000);
     d = tall.finish();
-    const Hit hits[] = {
+    ExpectHits(&window, d, {
         {"70,000", {30, 70005}, {1, 2}, {1, 2}},
         {"140,000", {18, 140010}, {2, 1}, {2, 1}},
         {"below 140,000", {18, 140100}, {2, 0}, {2, 3}},
-    };
-    for (const Hit& h : hits) {
-        TextPosition start = DocWin_HitTestStart(&window, d, h.point);
-        TextPosition end = DocWin_HitTestEnd(&window, d, h.point);
-        EXPECT_EQ(start.element, h.start.element) << h.name;
-        EXPECT_EQ(start.offset, h.start.offset) << h.name;
-        EXPECT_EQ(end.element, h.end.element) << h.name;
-        EXPECT_EQ(end.offset, h.end.offset) << h.name;
-    }
+    });
 }
 
 TEST(Selection, OrderByOffsetThenChain) {

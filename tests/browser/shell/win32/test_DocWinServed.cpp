@@ -44,11 +44,22 @@ protected:
         }
         return found;
     }
+    // The links page without its pictures: w_ and its client map's element map_.
+    void OpenMapWithoutItsImage() {
+        gPrefs.displayInlineImages = 0;
+        w_ = OpenAddress(base_ + "/docwin/links.html?" + Mark());
+        ASSERT_EQ(Title(w_), "Links");
+        map_ = Flagged(w_->currentDocument, ELEFLAG_USEMAP);
+        ASSERT_GE(map_, 0);
+        ASSERT_FALSE(Image_IsReady(w_->currentDocument->elements[map_].image));
+    }
     // A unique mark for this run's requests: the log outlives a run of the server.
     static std::string Mark() { return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()); }
 
     ServerFixture server_{"TARNWELL_SERVER_DOCWIN_LIGHTTPD"};
     std::string base_;
+    BrowserWindow* w_ = nullptr;
+    int32_t map_ = -1;
 };
 
 TEST_F(DocWinServedTest, ALinkSendsItsPageAsRefererAndAServerMapGetsItsPoint) {
@@ -87,14 +98,11 @@ TEST_F(DocWinServedTest, ALinkSendsItsPageAsRefererAndAServerMapGetsItsPoint) {
 
 TEST_F(DocWinServedTest, AClientMapWaitsForItsImageWhichARightClickLoads) {
     AlertRecorder alerts;
-    gPrefs.displayInlineImages = 0;
-    BrowserWindow* w = OpenAddress(base_ + "/docwin/links.html?" + Mark());
-    ASSERT_EQ(Title(w), "Links");
+    ASSERT_NO_FATAL_FAILURE(OpenMapWithoutItsImage());
+    BrowserWindow* w = w_;
     Document* d = w->currentDocument;
-    int32_t map = Flagged(d, ELEFLAG_USEMAP);
-    ASSERT_GE(map, 0);
+    int32_t map = map_;
     Element e = d->elements[map];
-    ASSERT_FALSE(Image_IsReady(e.image));
     // Not loaded, the picture is a small box.
     int32_t x = (e.left + e.right) / 2, y = (e.top + e.bottom) / 2;
     Mouse(w, WM_MOUSEMOVE, x, y);
@@ -228,13 +236,10 @@ TEST_F(DocWinServedTest, EnterSubmitsAOneFieldFormAndButtonsSubmitAndReset) {
 
 TEST_F(DocWinServedTest, LoadMissingImagesAndFindAgain) {
     AlertRecorder alerts;
-    gPrefs.displayInlineImages = 0;
-    BrowserWindow* w = OpenAddress(base_ + "/docwin/links.html?" + Mark());
-    ASSERT_EQ(Title(w), "Links");
+    ASSERT_NO_FATAL_FAILURE(OpenMapWithoutItsImage());
+    BrowserWindow* w = w_;
     Document* d = w->currentDocument;
-    int32_t map = Flagged(d, ELEFLAG_USEMAP);
-    ASSERT_GE(map, 0);
-    ASSERT_FALSE(Image_IsReady(d->elements[map].image));
+    int32_t map = map_;
     HTML_OnCommand(w->window, CMD_LOAD_MISSING_IMAGES, nullptr, 0);
     Pump();
     EXPECT_TRUE(Image_IsReady(d->elements[map].image));
