@@ -56,6 +56,13 @@ int32_t last_within(HDC dc, const Document* d, const Element& e, int32_t length,
     return wider == length && width_of(dc, d, e, length) <= limit ? length : wider - 1;
 }
 
+// The text runs in chain order while visit answers true.
+template <typename Visit>
+void walk_texts(const Document* d, Visit visit) {
+    for (int32_t i = 0, steps = 0; valid(d, i) && steps < d->elementCount; i = d->elements[i].next, steps++)
+        if (is_text(d->elements[i]) && !visit(i, d->elements[i])) return;
+}
+
 }  // namespace
 
 int32_t Selection_PrefixWidth(HDC dc, const Document* document, int32_t element, int32_t length) {
@@ -74,53 +81,42 @@ POINT Selection_PositionPoint(HDC dc, const Document* document, TextPosition pos
 TextPosition DocWin_HitTestStart(BrowserWindow* window, const Document* document, POINT point) {
     HDC dc = window ? window->dc : nullptr;
     int32_t last = -1;
-    for (int32_t i = 0, steps = 0; valid(document, i) && steps < document->elementCount;
-         i = document->elements[i].next, steps++) {
-        const Element& e = document->elements[i];
-        if (!is_text(e)) continue;
+    TextPosition hit = kNone;
+    walk_texts(document, [&](int32_t i, const Element& e) {
         last = i;
-        if (point.y >= e.bottom) continue;
+        if (point.y >= e.bottom) return true;
         bool band = point.y >= e.top;
         if (band && point.x >= e.left && point.x < e.right) {
-            int32_t length = text_length(document, e);
-            int32_t n = first_wider(dc, document, e, length, point.x - e.left);
-            TextPosition hit = {i, n > 0 ? n - 1 : 0};
-            return hit;
+            int32_t n = first_wider(dc, document, e, text_length(document, e), point.x - e.left);
+            hit = TextPosition{i, n > 0 ? n - 1 : 0};
+            return false;
         }
-        if (band && point.x >= e.right) continue;
-        break;
-    }
-    if (last < 0) return kNone;
-    TextPosition found = {last, 0};
-    return found;
+        return band && point.x >= e.right;
+    });
+    if (hit.element >= 0 || last < 0) return hit;
+    return TextPosition{last, 0};
 }
 
 TextPosition DocWin_HitTestEnd(BrowserWindow* window, const Document* document, POINT point) {
     HDC dc = window ? window->dc : nullptr;
     int32_t passed = -1;
-    for (int32_t i = 0, steps = 0; valid(document, i) && steps < document->elementCount;
-         i = document->elements[i].next, steps++) {
-        const Element& e = document->elements[i];
-        if (!is_text(e)) continue;
+    TextPosition hit = kNone;
+    walk_texts(document, [&](int32_t i, const Element& e) {
         if (point.y <= e.bottom) {
             if (point.y < e.top || point.x < e.left) {
-                if (passed < 0) {
-                    TextPosition first = {i, 0};
-                    return first;
-                }
-                break;
+                if (passed < 0) hit = TextPosition{i, 0};
+                return false;
             }
             if (point.x < e.right) {
-                int32_t length = text_length(document, e);
-                TextPosition hit = {i, last_within(dc, document, e, length, point.x - e.left)};
-                return hit;
+                hit = TextPosition{i, last_within(dc, document, e, text_length(document, e), point.x - e.left)};
+                return false;
             }
         }
         passed = i;
-    }
-    if (passed < 0) return kNone;
-    TextPosition end = {passed, text_length(document, document->elements[passed])};
-    return end;
+        return true;
+    });
+    if (hit.element >= 0 || passed < 0) return hit;
+    return TextPosition{passed, text_length(document, document->elements[passed])};
 }
 
 int Selection_Order(const Document* document, TextPosition a, TextPosition b, TextPosition* start,
