@@ -258,3 +258,23 @@ TEST_F(DocWinServedTest, LoadMissingImagesAndFindAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocWinServedTest, EnterInAnIndexFieldSearchesTheDocument) {
+    BrowserWindow* w = OpenAddress(base_ + "/docwin/isindex.html");
+    ASSERT_EQ(Title(w), "Search");
+    Document* d = w->currentDocument;
+    HWND field = nullptr;
+    for (int32_t i = 0; i < d->elementCount && !field; i++)
+        if (d->elements[i].type == ELE_EDIT && d->elements[i].control) field = d->elements[i].control->window;
+    ASSERT_NE(field, nullptr);
+    std::string mark = Mark();
+    SetWindowTextA(field, ("index" + mark).c_str());
+    SetFocus(field);
+    SendMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(Logged({"\"GET /docwin/isindex.html?index" + mark + " HTTP"}, 1).size(), 1u);
+}
+
+}  // namespace
