@@ -29,13 +29,14 @@ SELECT_ALL, COPY = 40, 13
 LINK_LEFT, LINK_RIGHT, LINK_MIDDLE = 12, 56, 39
 
 
-def clipboard():
-    """The X clipboard as xclip reads it, once it holds something (Wine answers for it)."""
-    text = ""
-    for _ in range(50):
+def clipboard(before=""):
+    """The X clipboard as xclip reads it, once it holds something other than before
+    (Wine answers for it; the Copy was posted)."""
+    text = before
+    for _ in range(100):
         run = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10)
         text = run.stdout.decode(errors="replace")
-        if run.returncode == 0 and text:
+        if run.returncode == 0 and text and text != before:
             break
         time.sleep(0.2)
     return text
@@ -74,7 +75,7 @@ def main(argv):
             screen.grab(os.path.join(os.getcwd(), "docwin-selection.png"))
             drive("sleep", 300, "title", CHILD, "Links", 10)   # a drag is no click
             drive("post", CHILD, WM_COMMAND, COPY, 0, "sleep", 300)
-            part = clipboard()
+            part = clipboard(whole)
             expect(part and part != whole and part.strip() in "Next page",
                    f"the dragged part of the link's text is copied: {part!r}")
 
