@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "browser/document/include/Find.h"
 #include "BrowserWindow.h"
 #include "platform/wintypes/PlatformTypes.h"
@@ -35,5 +37,28 @@ void DocWin_OnLButtonDown(BrowserWindow* window, POINT point, int shift);
 void DocWin_OnSelectionMove(BrowserWindow* window, POINT point);
 int DocWin_OnSelectionEnd(BrowserWindow* window, POINT point);
 void DocWin_OnTimer(BrowserWindow* window, UINT timer);
+
+// The arithmetic under the calls above, without windows; text is measured on the DC
+// through the font seam with each run's own font.
+// The width of the first `length` characters of a text element (cut to its text).
+int32_t Selection_PrefixWidth(HDC dc, const Document* document, int32_t element, int32_t length);
+// The document point of a position: its run's left edge plus its prefix, and the
+// run's baseline.
+POINT Selection_PositionPoint(HDC dc, const Document* document, TextPosition position);
+// Orders two positions (same element: by offset; else chain order); 1 when a is the start.
+int Selection_Order(const Document* document, TextPosition a, TextPosition b, TextPosition* start,
+                    TextPosition* end);
+// The selected runs that meet the client area moved by the scroll position, cut to
+// their selected characters, in client coordinates and clipped to the client.
+void Selection_Rectangles(HDC dc, const Document* document, int32_t scrollX, int32_t scrollY, const RECT* client,
+                          std::vector<RECT>* out);
+// 1 once the pointer is far enough from the press for a drag.
+int Selection_DragStarts(POINT press, POINT now);
+// Clamps a client point into the client and answers the auto-scroll toward where it
+// was outside: one eighth of the client width or height.
+void Selection_ClampToClient(const RECT* client, POINT* point, int32_t* dx, int32_t* dy);
+// 1 when the document point lies before the anchor: above its run, or in the run's
+// band and left of the anchor's x.
+int Selection_BeforeAnchor(const Document* document, TextPosition anchor, int32_t anchorX, POINT point);
 
 #endif

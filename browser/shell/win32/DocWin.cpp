@@ -1,11 +1,16 @@
 // The document window's core: the MDI child of a browser window, its creation,
 // painting, closing and activation, and the scrolling the document engine asks for.
-// Keys, mouse, commands and the form controls' keys come with text selection.
+// Its scrolling, keys, links, image maps and right-click image loading are here; its
+// commands, menu and the form controls' keys are in DocWinCommands.cpp.
 #include <windows.h>
 
 #include <stdio.h>
 
+#include <string>
+
 #include "browser/document/include/Form.h"
+#include "browser/document/include/Image.h"
+#include "browser/document/include/ImageMap.h"
 #include "browser/document/include/Painter.h"
 #include "browser/document/include/StyleSheet.h"
 #include "browser/shell/include/App.h"
@@ -13,14 +18,16 @@
 #include "browser/shell/include/DocWin.h"
 #include "browser/shell/include/Frame.h"
 #include "browser/shell/include/Print.h"
+#include "browser/shell/include/Selection.h"
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTError.h"
 #include "generic/shared/HTProgress.h"
+#include "generic/shared/HTTP.h"
 #include "generic/shared/win32/HTWindow.h"
 
 namespace {
 
-enum { STRING_CANNOT_CREATE_MDI = 65284, SCROLL_RANGE_MAX = 32767 };
+enum { STRING_CANNOT_CREATE_MDI = 65284, MESSAGE_LOAD_IMAGE_FIRST = 20 };
 
 // The activation during WM_MDICREATE is not the user's: DocWin_Create activates after.
 HWND gCreating = nullptr;
@@ -57,6 +64,118 @@ void draw(HWND window, BrowserWindow* b) {
         Painter_DrawDocument(b, &layout, 0, -1, -1, 0, 1);
     }
     EndPaint(window, &ps);
+}
+
+// Mouse positions are signed client coordinates; the document's are those plus the scroll.
+POINT document_point(BrowserWindow* b, LPARAM lParam) {
+    POINT p = {static_cast<int16_t>(LOWORD(lParam)) + b->scrollX, static_cast<int16_t>(HIWORD(lParam)) + b->scrollY};
+    return p;
+}
+
+POINT client_point(LPARAM lParam) {
+    POINT p = {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    return p;
+}
+
+bool key_down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+void on_scroll(BrowserWindow* b, int bar, int code, int thumb) {
+    Document* d = document_of(b);
+    if (!d || !b->window) return;
+    bool vertical = bar == SB_VERT;
+    if (vertical) {
+        HWND focus = GetFocus();
+        char kind[16] = "";
+        if (focus && GetClassNameA(focus, kind, sizeof kind) && lstrcmpiA(kind, "COMBOBOX") == 0)
+            SendMessageA(focus, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    RECT client;
+    GetClientRect(b->window, &client);
+    int32_t size = vertical ? client.bottom - client.top : client.right - client.left;
+    int32_t& position = vertical ? b->scrollY : b->scrollX;
+    int32_t target = DocWin_ScrollTarget(code, thumb, position, vertical ? d->scrollMaxY : d->scrollMaxX, size,
+                                         vertical ? unit_of(d) : 1);
+    int32_t moved = target - position;
+    if (!moved) return;
+    position = target;
+    set_thumbs(b, d);
+    ScrollWindow(b->window, vertical ? 0 : -moved, vertical ? -moved : 0, nullptr, nullptr);
+    UpdateWindow(b->window);
+}
+
+void on_key(HWND window, WPARAM key) {
+    int code = -1;
+    switch (key) {
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_END: code = SB_BOTTOM; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_UP: code = SB_LINEUP; break;
+    case VK_DOWN: code = SB_LINEDOWN; break;
+    case VK_TAB:
+        if (gFrame.barContainer) SendMessageA(gFrame.barContainer, WMU_BAR_FOCUS_FIRST, 0, 0);
+        return;
+    default: return;
+    }
+    SendMessageA(window, WMU_DOCWIN_SCROLL, static_cast<WPARAM>(code), 0);
+}
+
+void follow(BrowserWindow* b, Document* d, std::string address) {
+    std::string referer = DocWin_Address(d);
+    gReferer = referer.c_str();
+    if (key_down(VK_MENU)) {
+        if (!address.empty() && address[0] == '#') address = referer + address;
+        BrowserWindow_OpenNew(address.c_str());
+    } else if (key_down(VK_CONTROL)) {
+        BrowserWindow_Download(address.c_str());
+    } else {
+        BrowserWindow_LoadURL(b, address.c_str(), 1, 0, 0, 0);
+    }
+    gReferer = nullptr;
+}
+
+// The status text of the link under the pointer.
+void on_hover(BrowserWindow* b, LPARAM lParam) {
+    std::string text;
+    if (DocWin_StatusText(document_of(b), document_point(b, lParam), &text)) BHBar_SetText(text.c_str());
+}
+
+void on_click(BrowserWindow* b, LPARAM lParam) {
+    Document* d = document_of(b);
+    if (!d || d->elementCount <= 0) return;
+    POINT p = document_point(b, lParam);
+    SetFocus(b->window);
+    DocWinClick click = DocWin_ClickTarget(d, p);
+    switch (click.kind) {
+    case CLICK_NONE: DocWin_ClearSelection(b); break;
+    case CLICK_FORM_IMAGE: Form_Submit(b, click.element, &p); break;
+    case CLICK_NOT_READY: ERR_Report(MESSAGE_LOAD_IMAGE_FIRST, nullptr, nullptr); break;
+    case CLICK_ADDRESS: follow(b, d, click.address); break;
+    default: break;
+    }
+}
+
+// Loads the failed or missing images under the pointer.
+void on_right_click(BrowserWindow* b, LPARAM lParam) {
+    Document* d = document_of(b);
+    if (!d) return;
+    POINT p = document_point(b, lParam);
+    for (int32_t i = 0, steps = 0; valid_element(d, i) && steps < d->elementCount; i = d->elements[i].next, steps++) {
+        Element& e = d->elements[i];
+        if ((e.type != ELE_IMAGE && e.type != ELE_FORMIMAGE) || !e.image || !DocWin_Holds(&e, p)) continue;
+        if (!(e.image->state & (IMAGE_FAILED | IMAGE_NOT_LOADED))) continue;
+        // A cached failure answers at once: marked not loaded, it is fetched again.
+        if (e.image->state & IMAGE_FAILED) e.image->state = IMAGE_NOT_LOADED;
+        ImageInfo* image = Image_Fetch(b, e.image->address, d->anchor, b->imageRequest, 0);
+        if (!Image_IsReady(image)) continue;
+        if (e.map && e.map->state == MAP_NOT_LOADED) ImageMap_Fetch(b, e.map);
+        // The fetch may have run a pump that changed the window's document.
+        if (document_of(b) != d) break;
+        d->missingImages = Document_HasMissingImages(d);
+        d->needsRelayout = 1;
+        DocWin_Invalidate(b);
+    }
+    if (b->window) SetFocus(b->window);
 }
 
 void on_create(HWND window, LPARAM lParam) {
@@ -145,6 +264,39 @@ LRESULT CALLBACK DocWin_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // Closing under a load would free what it works on: once, after it.
         if (!Busy_DeferClose(window) && b) Plan_close(b);
         return 0;
+    case WM_KEYDOWN:
+        on_key(window, wParam);
+        return 0;
+    case WM_COMMAND:
+        HTML_OnCommand(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        DocWin_OnTimer(b, static_cast<UINT>(wParam));
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        on_scroll(b, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WMU_DOCWIN_SCROLL:
+        on_scroll(b, SB_VERT, static_cast<int>(wParam), 0);
+        return 0;
+    case WM_INITMENU:
+        DocWin_OnInitMenu(window, reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (b) DocWin_OnLButtonDown(b, client_point(lParam), (wParam & MK_SHIFT) != 0);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!b) return 0;
+        if (gMouseSelection.buttonDown) DocWin_OnSelectionMove(b, client_point(lParam));
+        else on_hover(b, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        if (b && !DocWin_OnSelectionEnd(b, client_point(lParam))) on_click(b, lParam);
+        return 0;
+    case WM_RBUTTONUP:
+        if (b) on_right_click(b, lParam);
+        return 0;
     case WM_MDIACTIVATE:
         if (reinterpret_cast<HWND>(lParam) == window && window != gCreating && b) TBar_SelectBarSet(1, b, 1);
         break;
@@ -173,15 +325,9 @@ void DocWin_UpdateScrollRanges(BrowserWindow* window) {
     if (!d || !window->window) return;
     RECT client;
     GetClientRect(window->window, &client);
-    int32_t margin = d->styleSheet ? d->styleSheet->topMargin : 0;
-    int32_t maxY = d->height + client.top + margin - client.bottom;
-    d->scrollMaxY = maxY > 0 ? maxY : 0;
-    d->scrollUnitY = d->scrollMaxY / SCROLL_RANGE_MAX + (d->scrollMaxY % SCROLL_RANGE_MAX ? 1 : 0);
-    if (d->scrollUnitY < 1) d->scrollUnitY = 1;
+    DocWin_ScrollMaxima(d, &client, &d->scrollMaxX, &d->scrollMaxY, &d->scrollUnitY);
     SetScrollRange(window->window, SB_VERT, 0, d->scrollMaxY / d->scrollUnitY, FALSE);
     window->scrollY = clamp(window->scrollY, d->scrollMaxY);
-    int32_t maxX = d->width + client.left - client.right;
-    d->scrollMaxX = maxX > 0 ? maxX : 0;
     SetScrollRange(window->window, SB_HORZ, 0, d->scrollMaxX, FALSE);
     window->scrollX = clamp(window->scrollX, d->scrollMaxX);
     set_thumbs(window, d);

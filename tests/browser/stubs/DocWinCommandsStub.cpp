@@ -15,3 +15,5 @@ void DocWin_SubclassButton(HWND control) { StubCall("DocWin_SubclassButton").arg
 void DocWin_SubclassList(HWND control) { StubCall("DocWin_SubclassList").arg(control); }
 
 void DocWin_SubclassCombo(HWND control) { StubCall("DocWin_SubclassCombo").arg(control); }
+
+void DocWin_FocusNextControl(HWND control) { StubCall("DocWin_FocusNextControl").arg(control); }

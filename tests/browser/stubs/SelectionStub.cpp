@@ -1,20 +1,7 @@
-// Stand-in for text selection.
+// Stand-in for the Windows side of text selection: the region, the painting and the
+// mouse; the hit tests and the mouse state are built in both trees.
 #include "browser/shell/include/Selection.h"
 #include "StubLog.h"
-
-MouseSelection gMouseSelection;
-
-TextPosition DocWin_HitTestStart(BrowserWindow* window, const Document* document, POINT point) {
-    StubCall("DocWin_HitTestStart").arg(window).arg(document).arg(point.x).arg(point.y);
-    TextPosition none = {-1, 0};
-    return none;
-}
-
-TextPosition DocWin_HitTestEnd(BrowserWindow* window, const Document* document, POINT point) {
-    StubCall("DocWin_HitTestEnd").arg(window).arg(document).arg(point.x).arg(point.y);
-    TextPosition none = {-1, 0};
-    return none;
-}
 
 HRGN DocWin_SelectionRegion(BrowserWindow* window) {
     StubCall("DocWin_SelectionRegion").arg(window);
