@@ -23,7 +23,9 @@
 #include "browser/shell/include/Frame.h"
 #include "browser/shell/include/Selection.h"
 #include "generic/shared/HTFWriter.h"
+#include "browser/shell/include/Hotlist.h"
 #include "tests/support/AlertRecorder.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "DocWinDriver.h"
 
 namespace {
@@ -411,3 +413,36 @@ TEST_F(DocWinWindowTest, FormControlsTakeTabEscAndRadiosStayInTheirForm) {
 }
 
 }  // namespace
+
+// Command 21: the Edit Title-URL dialog starts from the document's title and address; OK
+// adds what it gives, a title already there is refused with the message, Cancel adds
+// nothing.
+TEST_F(DocWinWindowTest, AddCurrentToHotlistThroughTheTitleURLDialog) {
+    enum { EDIT_TITLE = 1121, EDIT_ADDRESS = 1122 };
+    AlertRecorder alerts;
+    const std::string address = URL(Write("hot.htm", "<title>Hot Page</title><p>Keep me"));
+    BrowserWindow* w = OpenAddress(address);
+    ASSERT_TRUE(w && w->currentDocument);
+    const int32_t before = Hash_Count(&gHotlist);
+    std::vector<std::string> shown;
+    ScriptedPresenter presenter;
+    for (const char* title : {"My hot page", "My hot page"}) {
+        presenter.driveDialog([&, title](HWND d) {
+            shown.push_back(ScriptedPresenter::readText(d, EDIT_TITLE) + "|" + ScriptedPresenter::readText(d, EDIT_ADDRESS));
+            ScriptedPresenter::setText(d, EDIT_TITLE, title);
+            ScriptedPresenter::clickButton(d, IDOK);
+        });
+        HTML_OnCommand(w->window, CMD_ADD_TO_HOTLIST, nullptr, 0);
+    }
+    presenter.driveDialog([](HWND d) { ScriptedPresenter::clickButton(d, IDCANCEL); });
+    HTML_OnCommand(w->window, CMD_ADD_TO_HOTLIST, nullptr, 0);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Hot Page|" + address);
+    ASSERT_EQ(Hash_Count(&gHotlist), before + 1);
+    const char *key = nullptr, *value = nullptr;
+    ASSERT_EQ(Hash_GetAt(&gHotlist, before, &key, &value, nullptr), 0);
+    EXPECT_STREQ(key, "My hot page");
+    EXPECT_EQ(std::string(value), address);
+    ASSERT_EQ(alerts.shown().size(), 1u);   // the second, with the same title
+    Hash_DeleteAt(&gHotlist, before);
+}
