@@ -154,6 +154,10 @@ LRESULT CALLBACK DocWin_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WMU_COLORS_CHANGED:
     case WM_MOVE:
         return 0;
+    case WM_COMMAND:
+        // The frame forwards the document's commands here.
+        HTML_OnCommand(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
     default:
         break;
     }

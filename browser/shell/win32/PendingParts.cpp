@@ -71,7 +71,7 @@ void SessionHistory_Free(void) {}
 void HTML_OnCommand(HWND window, int id, HWND control, int notification) {
     BrowserWindow* b = gWindowList;
     while (b && b->window != window) b = b->next;
-    if (!b) return;
+    if (!b || control) return;   // a form control's notification
     switch (id) {
     case CMD_BACK: BrowserWindow_Back(b); break;
     case CMD_FORWARD: BrowserWindow_Forward(b); break;

@@ -3,13 +3,15 @@
 folder of the test's own (Z: form). The first page (command line, -nosplash) opens in
 a document window titled with its TITLE and its address in the URL field, its GIF
 painted (its colours counted in the window's screenshot); a second address set into
-the field and Enter load it and the title follows; Esc drops a typed address; WM_CLOSE
-ends the program with 0. A second run, with the splash, opens the slow CGI, held open
+the field and Enter load it and the title follows; Esc drops a typed address; Ctrl+B comes back from the cache
+and Ctrl+R fetches again (counted in the access log); Ctrl+U and a typed address open a
+new window; WM_CLOSE ends the program with 0. A second run, with the splash, opens the slow CGI, held open
 until a release file appears: the "%s_Splash" window is there at start and gone after
 its three seconds while the load still runs (Stop enabled); a second start with an
 address meanwhile ends with 0 without a window of its own and without asking for that
 address; WM_CLOSE stops the load (message 17 names its address) and then ends the
-program. A third start with -local opens a local page with no WinSock box; a fourth,
+program. Another on the slow CGI answers WM_QUERYENDSESSION with 0, drops another
+program's Open URL and ends the load on its Stop (41). A start with -local opens a local page with no WinSock box; a fourth,
 with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page. Screenshots
 of the page (brovia-page.png) and of the status bar mid-load (brovia-loading.png) are
 left in the current directory for a person to look at.
@@ -35,7 +37,7 @@ CHILD = FRAME + ">Roamwell Tolmar_HTML|"
 SPLASH = "Roamwell Tolmar_Splash|"
 FIELD = 32630
 STOP = 41
-WM_KEYDOWN, VK_RETURN, VK_ESCAPE, WM_CLOSE = 0x100, 0x0D, 0x1B, 0x10
+WM_KEYDOWN, VK_RETURN, VK_ESCAPE, WM_CLOSE, WM_QUERYENDSESSION = 0x100, 0x0D, 0x1B, 0x10, 0x11
 
 
 def gif_colours(path):
@@ -83,8 +85,9 @@ def main(argv):
     base = access_log.base_address(http_state)
     page, second = base + "/nav/page.html", base + "/nav/second.html"
     release = os.path.join(http_state, "brovia-release")
-    if os.path.exists(release):
-        os.remove(release)
+    for name in (release, os.path.join(http_state, "brovia-stop")):
+        if os.path.exists(name):
+            os.remove(name)
     steps = ["text", FRAME, FIELD]
 
     def browse(drive):
@@ -108,6 +111,21 @@ def main(argv):
         expect(printed_value("text", steps, drive(*steps)) == second, "the URL field follows the load")
         drive("settext", FRAME, FIELD, base + "/typed.html", "sendto", FRAME, FIELD, WM_KEYDOWN, VK_ESCAPE, 0)
         expect(printed_value("text", steps, drive(*steps)) == second, "Esc restores the shown address")
+        # Ctrl+B shows the first page from the cache; Ctrl+R then fetches it again.
+        mark = access_log.log_size(http_state)
+        drive("keys", FRAME, "11+42", "title", CHILD, "Navigation page", 60)
+        drive("keys", FRAME, "11+52", "sleep", 500)
+        lines = access_log.requests(http_state, ["/nav/page.html"], start=mark)
+        expect(len(access_log.asked_for(lines, "/nav/page.html")) == 1,
+               f"Back came from the cache and Reload fetched once: {lines}")
+        # Ctrl+U and a typed address open it in a new window.
+        drive("keys", FRAME, "11+55", "box", "Open URL", 30)
+        drive("settext", "#32770|Open URL", 522, second, "press", "Open URL", 1, "gone", "#32770|Open URL", 30)
+        until = time.monotonic() + 60
+        titles = ["childtitles", FRAME]
+        while printed_value("childtitles", titles, drive(*titles)) != "Second page|Navigation page":
+            expect(time.monotonic() < until, "Open URL opened the address in a new window")
+            time.sleep(0.2)
         drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
 
     def close_while_loading(drive):
@@ -138,6 +156,22 @@ def main(argv):
         expect("slow.py" in text and "failed" in text, f"the stopped load names its address: {text}")
         drive("press", "Roamwell Tolmar", 1, "gone", FRAME, 60)
 
+    def stop_while_loading(drive):
+        drive("wait", CHILD, 60)
+        check = ["enabled", FRAME, STOP]
+        until = time.monotonic() + 60
+        while printed_value("enabled", check, drive(*check)) != "1":
+            expect(time.monotonic() < until, "Stop is enabled during the load")
+            time.sleep(0.2)
+        ending = ["send", FRAME, WM_QUERYENDSESSION, 0, 0]
+        expect(printed_value("send", ending, drive(*ending)) == "0", "the session may not end during a load")
+        # Another program's Open URL is dropped while busy; its Stop ends the load.
+        box = ["command", FRAME, 2, "command", FRAME, STOP, "box", "Roamwell Tolmar", 60]
+        text = printed_value("box", box, drive(*box))
+        expect("slow.py" in text and "failed" in text, f"Stop ended the load: {text}")
+        drive("press", "Roamwell Tolmar", 1, "sleep", 500, "gone", "#32770|Open URL", 1)
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
     def local_page(drive):
         drive("wait", FRAME, 60, "title", CHILD, "Local page", 60)
         # The box would have come before the page; none is there.
@@ -148,8 +182,11 @@ def main(argv):
         run(emulator, driver, brovia, ["-nosplash", page], work, browse)
         try:
             run(emulator, driver, brovia, [base + "/cgi-bin/slow.py?brovia-release"], work, close_while_loading)
+            run(emulator, driver, brovia, ["-nosplash", base + "/cgi-bin/slow.py?brovia-stop"], work,
+                stop_while_loading)
         finally:
             open(release, "w").close()
+            open(os.path.join(http_state, "brovia-stop"), "w").close()
         local = os.path.join(work, "a.htm")
         with open(local, "w") as f:
             f.write("<HTML><HEAD><TITLE>Local page</TITLE></HEAD><BODY><P>Here.</P></BODY></HTML>\n")
