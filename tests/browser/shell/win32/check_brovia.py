@@ -12,7 +12,9 @@ address meanwhile ends with 0 without a window of its own and without asking for
 address; WM_CLOSE stops the load (message 17 names its address) and then ends the
 program. Another on the slow CGI answers WM_QUERYENDSESSION with 0, drops another
 program's Open URL and ends the load on its Stop (41). A start with -local opens a local page with no WinSock box; a fourth,
-with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page. Screenshots
+with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page; a
+garbage read-only brovia.ini, a 300-character ETC and a 5000-character command line
+still show the page. Screenshots
 of the page (brovia-page.png) and of the status bar mid-load (brovia-loading.png) are
 left in the current directory for a person to look at.
 
@@ -49,11 +51,12 @@ def gif_colours(path):
     return {tuple(table[i:i + 3]) for i in range(0, len(table), 3)}, width, height
 
 
-def run(emulator, driver, brovia, args, work, script):
+def run(emulator, driver, brovia, args, work, script, env=None):
     """Runs brovia with the arguments and the script with a drive function; fails unless
     the program ends by itself with 0 afterwards."""
     out = open(os.path.join(work, "brovia.out"), "w")
-    program = subprocess.Popen(emulator + [brovia] + args, stdout=out, stderr=subprocess.STDOUT, env=environment(work))
+    program = subprocess.Popen(emulator + [brovia] + args, stdout=out, stderr=subprocess.STDOUT,
+                               env=env or environment(work))
     try:
         script(lambda *steps: windrive(emulator, driver, list(steps), os.environ, work))
         try:
@@ -201,9 +204,20 @@ def main(argv):
             drive("press", "Roamwell Tolmar", 1, "title", CHILD, "Local page", 60)
             drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
 
-        with open(os.path.join(work, "etc", "brovia.ini"), "w") as f:
+        ini = os.path.join(work, "etc", "brovia.ini")
+        with open(ini, "w") as f:
             f.write("[Services]\r\nUse_QL_Vane=yes\r\n")
         run(emulator, driver, brovia, ["-nosplash", url], work, no_winsock)
+
+        # Bad settings and a 5000-character command line: the page still comes up.
+        with open(ini, "wb") as f:
+            f.write(bytes(range(256)) * 8 + b"[Main\r\n=\r\nHome Page\r\n[[[\r\n")
+        os.chmod(ini, 0o444)
+        long_etc = dict(environment(work), ETC="Z:\\" + "e" * 300)
+        for args, env in ((["-nosplash", "-local", url], None),
+                          (["-nosplash", "-local", "-" + "q" * 5000, url], long_etc)):
+            run(emulator, driver, brovia, args, work, local_page, env)
+        os.chmod(ini, 0o644)
     print("ok")
     return 0
 
