@@ -11,7 +11,8 @@ its three seconds while the load still runs (Stop enabled); a second start with 
 address meanwhile ends with 0 without a window of its own and without asking for that
 address; WM_CLOSE stops the load (message 17 names its address) and then ends the
 program. Another on the slow CGI answers WM_QUERYENDSESSION with 0, drops another
-program's Open URL and ends the load on its Stop (41). A start with -local opens a local page with no WinSock box; a fourth,
+program's Open URL and ends the load on its Stop (41). Real keys from xdotool (Ctrl+U,
+a typed address, Enter) open a lighttpd page. A start with -local opens a local page with no WinSock box; a fourth,
 with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page; a
 garbage read-only brovia.ini, a 300-character ETC and a 5000-character command line
 still show the page. Screenshots
@@ -195,6 +196,22 @@ def main(argv):
             f.write("<HTML><HEAD><TITLE>Local page</TITLE></HEAD><BODY><P>Here.</P></BODY></HTML>\n")
         url = "file:///" + win(local).replace(":", "|").replace("\\", "/")
         run(emulator, driver, brovia, ["-local", "-nosplash", url], work, local_page)
+
+        # Real keys through the X server: Ctrl+U, a typed address and Enter.
+        def typed(drive):
+            drive("wait", FRAME, 60, "title", CHILD, "Local page", 60, "keys", FRAME, "10")
+            subprocess.run(["xdotool", "key", "ctrl+u"], check=True, timeout=30)
+            drive("box", "Open URL", 30)
+            subprocess.run(["xdotool", "type", "--delay", "20", second], check=True, timeout=60)
+            subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+            until = time.monotonic() + 60
+            titles = ["childtitles", FRAME]
+            while printed_value("childtitles", titles, drive(*titles)) != "Second page|Local page":
+                expect(time.monotonic() < until, "the typed address opened in a new window")
+                time.sleep(0.2)
+            drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+        run(emulator, driver, brovia, ["-nosplash", url], work, typed)
 
         # WinSock from a library that is not there: the box, then the local page.
         def no_winsock(drive):
