@@ -99,6 +99,9 @@ protected:
         ShellFixture_StopProgram();
         Pump();
         App_RunExitCallbacks();
+        for (const char* name : {"a.htm", "b.htm", "brovia.ini", "help\\topics.htm"})
+            DeleteFileA((gDir + "\\" + name).c_str());
+        for (const char* name : {"\\help", "\\etc", ""}) RemoveDirectoryA((gDir + name).c_str());
     }
     void SetUp() override {
         if (!gFrameWindow) ASSERT_EQ(Frame_Create(), 1);
@@ -200,6 +203,22 @@ TEST_F(Commands, OpenLocalOpensTheChosenFileInANewWindow) {
     CommonDialog_SetPresenter(previous);
 }
 
+TEST_F(Commands, HelpOpensTheHelpPageBesideTheSettings) {
+    std::string etc = gDir + "\\etc", help = gDir + "\\help";
+    CreateDirectoryA(etc.c_str(), nullptr);
+    CreateDirectoryA(help.c_str(), nullptr);
+    Write("help\\topics.htm", Page("Help topics"));
+    SetEnvironmentVariableA("ETC", etc.c_str());
+    snprintf(gPrefs.helpFile, sizeof gPrefs.helpFile, "topics.htm");
+    Command(CMD_HELP);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(CurrentTitle(), "Help topics");
+    gPrefs.helpFile[0] = '\0';   // none: nothing
+    Command(CMD_HELP);
+    EXPECT_EQ(WindowCount(), 1);
+    SetEnvironmentVariableA("ETC", nullptr);
+}
+
 TEST_F(Commands, WindowCommands) {
     BrowserWindow_OpenNew(a_.c_str());
     BrowserWindow_OpenNew(b_.c_str());
@@ -261,7 +280,7 @@ TEST_F(Commands, BoxesForTheNotImplementedTheUnforwardedAndTheNotBuilt) {
     size_t before = presenter.boxes.size();
     for (int id : {CMD_CUT, CMD_COPY, CMD_PASTE, CMD_CLEAR, CMD_FIND, CMD_BACK, CMD_FORWARD, CMD_HOME}) Command(id);
     EXPECT_EQ(presenter.boxes.size(), before);
-    // About shows its dialog; Help opens the help page as a local file.
+    // About shows its dialog.
     presenter.answerDialog(IDOK);
     Command(CMD_ABOUT);
     ASSERT_FALSE(presenter.dialogs.empty());
