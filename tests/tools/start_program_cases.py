@@ -148,7 +148,8 @@ def brovia_gets_an_etc_and_a_help_folder(tree, work):
     check(set(os.listdir(folder / "help")) == {"topics.htm"}, f"help holds {sorted(os.listdir(folder / 'help'))}")
 
 
-RUNDIR_CASES = [first_start_makes_the_folder, brovia_gets_an_etc_and_a_help_folder, missing_files_come_back_and_changes_stay,
+RUNDIR_CASES = [first_start_makes_the_folder, brovia_gets_an_etc_and_a_help_folder,
+                missing_files_come_back_and_changes_stay,
                 a_file_in_other_letter_case_counts, the_users_etc_is_never_filled]
 
 

@@ -72,6 +72,14 @@ def run(emulator, driver, brovia, args, work, script, env=None):
         out.close()
 
 
+def wait_value(drive, steps, want, why, timeout=60):
+    """Reads a value with the steps until it is want; fails after timeout seconds."""
+    until = time.monotonic() + timeout
+    while printed_value(steps[0], steps, drive(*steps)) != want:
+        expect(time.monotonic() < until, why)
+        time.sleep(0.2)
+
+
 def environment(work):
     """ETC the test's own settings folder, with a brovia.ini that keeps the history there."""
     etc = os.path.join(work, "etc")
@@ -125,21 +133,15 @@ def main(argv):
         # Ctrl+U and a typed address open it in a new window.
         drive("keys", FRAME, "11+55", "box", "Open URL", 30)
         drive("settext", "#32770|Open URL", 522, second, "press", "Open URL", 1, "gone", "#32770|Open URL", 30)
-        until = time.monotonic() + 60
-        titles = ["childtitles", FRAME]
-        while printed_value("childtitles", titles, drive(*titles)) != "Second page|Navigation page":
-            expect(time.monotonic() < until, "Open URL opened the address in a new window")
-            time.sleep(0.2)
+        wait_value(drive, ["childtitles", FRAME], "Second page|Navigation page",
+                   "Open URL opened the address in a new window")
         drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
 
     def close_while_loading(drive):
         drive("wait", SPLASH, 60, "wait", CHILD, 60)
         # The window comes before its load starts: wait for the busy state.
         check = ["enabled", FRAME, STOP]
-        until = time.monotonic() + 60
-        while printed_value("enabled", check, drive(*check)) != "1":
-            expect(time.monotonic() < until, "Stop is enabled during the load")
-            time.sleep(0.2)
+        wait_value(drive, check, "1", "Stop is enabled during the load")
         screen.grab(os.path.join(os.getcwd(), "brovia-loading.png"))
         # The first frame was brought to the front; the splash goes after its three seconds, not after the first page.
         drive("gone", SPLASH, 30)
@@ -163,10 +165,7 @@ def main(argv):
     def stop_while_loading(drive):
         drive("wait", CHILD, 60)
         check = ["enabled", FRAME, STOP]
-        until = time.monotonic() + 60
-        while printed_value("enabled", check, drive(*check)) != "1":
-            expect(time.monotonic() < until, "Stop is enabled during the load")
-            time.sleep(0.2)
+        wait_value(drive, check, "1", "Stop is enabled during the load")
         ending = ["send", FRAME, WM_QUERYENDSESSION, 0, 0]
         expect(printed_value("send", ending, drive(*ending)) == "0", "the session may not end during a load")
         # Another program's Open URL is dropped while busy; its Stop ends the load.
@@ -204,11 +203,8 @@ def main(argv):
             drive("box", "Open URL", 30)
             subprocess.run(["xdotool", "type", "--delay", "20", second], check=True, timeout=60)
             subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
-            until = time.monotonic() + 60
-            titles = ["childtitles", FRAME]
-            while printed_value("childtitles", titles, drive(*titles)) != "Second page|Local page":
-                expect(time.monotonic() < until, "the typed address opened in a new window")
-                time.sleep(0.2)
+            wait_value(drive, ["childtitles", FRAME], "Second page|Local page",
+                       "the typed address opened in a new window")
             drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
 
         run(emulator, driver, brovia, ["-nosplash", url], work, typed)
