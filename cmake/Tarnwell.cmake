@@ -88,10 +88,20 @@ endfunction()
 # tarnwell_run_files(<name> <file>...): what program <name> reads from its configuration
 # folder. `tarnwell run` places each file, under its own name, in the run directory it gives
 # the program when ETC is not set; a file already there stays as the person left it.
+# With IN <folder> first, the files go into that folder of the run directory; a program
+# with an "etc" folder there gets that folder as its ETC.
 function(tarnwell_run_files name)
-  foreach(file ${ARGN})
+  set(files ${ARGN})
+  set(folder "")
+  list(GET files 0 first)
+  if(first STREQUAL "IN")
+    list(GET files 1 folder)
+    list(REMOVE_AT files 0 1)
+    set(folder "${folder}/|")
+  endif()
+  foreach(file ${files})
     get_filename_component(path "${file}" ABSOLUTE)
-    set_property(GLOBAL APPEND PROPERTY TARNWELL_RUN_FILES "${name}=${path}")
+    set_property(GLOBAL APPEND PROPERTY TARNWELL_RUN_FILES "${name}=${folder}${path}")
   endforeach()
 endfunction()
 

@@ -7,7 +7,10 @@ Groups: ftp (host tree: from a folder outside the checkout, an ftp `get` from th
 start_ftp server lands in that folder), rundir (win32 tree: the run directory a Windows
 program gets when ETC is not set, made, refilled and kept, and a user's ETC left alone),
 termela (win32 tree: the telnet program started through the step opens the example
-definition of its run directory's NETRIG.INI, taken in by hand, against telnetd_echo).
+definition of its run directory's NETRIG.INI, taken in by hand, against telnetd_echo),
+brovia (win32 tree: the browser started through the step with no program name shows its
+start page from the run directory's etc folder, twice over one kept folder, and ends
+with 0 on WM_CLOSE; a screenshot brovia-run.png is left for review).
 """
 import argparse
 import os
@@ -136,7 +139,17 @@ def the_users_etc_is_never_filled(tree, work):
     check(not (tree / "run").exists(), "a run directory was made although ETC was set")
 
 
-RUNDIR_CASES = [first_start_makes_the_folder, missing_files_come_back_and_changes_stay,
+def brovia_gets_an_etc_and_a_help_folder(tree, work):
+    etc = prepare(tree, "brovia", work)
+    folder = tree / "run" / "brovia"
+    check(etc == win(folder / "etc"), f"ETC={etc}, not {folder / 'etc'}")
+    check(set(os.listdir(folder / "etc")) == {"initial.htm", "tips.htm", "tolmar.gif"},
+          f"etc holds {sorted(os.listdir(folder / 'etc'))}")
+    check(set(os.listdir(folder / "help")) == {"topics.htm"}, f"help holds {sorted(os.listdir(folder / 'help'))}")
+
+
+RUNDIR_CASES = [first_start_makes_the_folder, brovia_gets_an_etc_and_a_help_folder,
+                missing_files_come_back_and_changes_stay,
                 a_file_in_other_letter_case_counts, the_users_etc_is_never_filled]
 
 
@@ -216,14 +229,63 @@ def group_termela(args):
     check(tc.ini_value(str(ini), "Termela0", "Hostname") == "127.0.0.1", "the definition was not kept")
 
 
+# ---------------------------------------------------------------- the browser
+
+def group_brovia(args):
+    import screen
+
+    frame = "Roamwell Tolmar_Frame|"
+    start_page = frame + ">Roamwell Tolmar_HTML|ORV Roamwell Tolmar"
+    work = Path.cwd() / "brovia"
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir()
+    folder = work / "run"
+    emulator = [str(ROOT / "tools" / "wine-run"), "--prefix", str(args.tree / "wineprefix")]
+    env = dict(os.environ)
+    env.pop("ETC", None)
+
+    def drive(*steps):
+        r = subprocess.run(emulator + [args.driver] + [str(s) for s in steps], capture_output=True, text=True,
+                           timeout=120)
+        check(r.returncode == 0, f"windrive {' '.join(map(str, steps))}: {r.stdout.strip()[-500:]}")
+        return r.stdout
+
+    for run in (1, 2):
+        with open(work / f"brovia{run}.out", "w") as out:
+            # No program name: the step starts brovia.
+            proc = subprocess.Popen([str(START), "--tree", str(args.tree), "--run-dir", str(folder)],
+                                    cwd=work, env=env, stdout=out, stderr=subprocess.STDOUT)
+        try:
+            drive("wait", frame, 60, "wait", start_page, 60)
+            if run == 1:
+                # The start page with its picture: most of the GIF's 160 x 80 in its teal.
+                def problems(shot):
+                    teal = sum(c == (0, 128, 128) for row in screen.pixels(shot, 0, 0, 1280, 1024) for c in row)
+                    return [] if teal >= 4000 else [f"{teal} teal pixels"]
+
+                _, wrong = screen.grab_until(str(work / "brovia-run.png"), problems)
+                check(not wrong, f"the start page's picture is not painted: {wrong}")
+                (folder / "etc" / "mine.htm").write_text("kept\n")
+            drive("post", frame, 0x10, 0, 0, "gone", frame, 60)
+            code = proc.wait(timeout=60)
+            check(code == 0, f"run {run}: exit code {code}")
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+    check((folder / "etc" / "mine.htm").exists(), "the run directory was not kept")
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=["ftp", "rundir", "termela"])
+    parser.add_argument("group", choices=["ftp", "rundir", "termela", "brovia"])
     parser.add_argument("--tree", required=True, type=lambda p: Path(p).resolve())
     parser.add_argument("--probe")
+    parser.add_argument("--driver")
     args = parser.parse_args()
     try:
-        {"ftp": group_ftp, "rundir": group_rundir, "termela": group_termela}[args.group](args)
+        {"ftp": group_ftp, "rundir": group_rundir, "termela": group_termela,
+         "brovia": group_brovia}[args.group](args)
     except Failed as e:
         print("FAIL:", e)
         return 1

@@ -48,5 +48,11 @@ void App_RunExitCallbacks(void);
 void Splash_Show(void);
 void Splash_Close(void);
 void Path_StripFileName(char* path);
+// gProgramDir and gIniPath from the module file name GetModuleFileName gave (length
+// characters); a name that fills the 260-character buffer counts as unreadable: no
+// program directory, "brovia.ini" in the current directory. 1 when the name was usable.
+int App_SetProgramDir(const char* moduleName, uint32_t length);
+// gIsWin32s, gWindowsVersion, gSmallScreen and gBorderHeight from the system (Win32).
+void App_ReadSystem(void);
 
 #endif

@@ -4,6 +4,7 @@
 #ifndef COMMANDS_H
 #define COMMANDS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/wintypes/PlatformTypes.h"
@@ -76,5 +77,21 @@ void CC_OnInitMenu(HWND frame, HMENU menu);
 void CC_OnMenuSelect(HWND frame, HMENU menu, int id, HMENU popup, UINT flags);
 void CC_BuildCustomURLMenu(HMENU menu);
 void CC_CustomURLCommand(int index);
+
+// The menu flags CC_MenuSelectKey reads (MF_POPUP, MF_SYSMENU).
+enum { CC_MENU_POPUP = 0x0010, CC_MENU_SYSMENU = 0x2000, CC_MENU_CLOSING = 0xFFFF };
+// The status-text key of a selected menu item: 0 (the empty text) when the menu is
+// closing (no menu and flags 0xFFFF), for popups and the system menu; 113 for every
+// item of the window list; otherwise the id.
+int CC_MenuSelectKey(int id, UINT flags, int hasMenu);
+// The custom URL menu's item of a command id (32544..32576), -1 for any other id.
+int CC_CustomURLIndex(int id);
+// The address of a custom item; none when the menu is off, the index has no item or
+// the address is empty.
+const char* CC_CustomURLAddress(int index);
+// The status text of a key: empty for 0, a custom item's address, else the string
+// `load` gives (it answers the length, 0 when there is no such string).
+typedef int (*CC_StringLoader)(unsigned id, char* out, size_t size);
+void CC_StatusText(int key, CC_StringLoader load, char* out, int size);
 
 #endif

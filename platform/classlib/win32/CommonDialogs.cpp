@@ -1,5 +1,5 @@
-// The common dialogs: their records filled from the objects, the replaceable presenter,
-// and the hooks that give the dialogs' messages to the objects.
+// The common dialogs: their records filled from the objects, and the hooks that give
+// the dialogs' messages to the objects.
 #include "CommonDialogs.h"
 
 #include <cstring>
@@ -17,23 +17,6 @@ IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CFindReplaceDialog, CCommonDialog)
 
 namespace {
-
-BOOL RealCommonDialog(CommonDialogKind kind, void* data)
-{
-    switch (kind) {
-    case kOpenFileDialog: return ::GetOpenFileNameA(static_cast<OPENFILENAMEA*>(data));
-    case kSaveFileDialog: return ::GetSaveFileNameA(static_cast<OPENFILENAMEA*>(data));
-    case kFontDialog: return ::ChooseFontA(static_cast<CHOOSEFONTA*>(data));
-    case kPrintDialog: return ::PrintDlgA(static_cast<PRINTDLGA*>(data));
-    }
-    return FALSE;
-}
-
-CommonDialogPresenter& Current()
-{
-    static CommonDialogPresenter presenter = RealCommonDialog;
-    return presenter;
-}
 
 // A common dialog's (or its custom template's) window joins its object when it starts.
 // The old-style dialog is the object's own window: its start is the object's too.
@@ -54,15 +37,6 @@ UINT_PTR CALLBACK FileHook(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
 UINT_PTR CALLBACK FindHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 }  // namespace
-
-BOOL CommonDialog_Show(CommonDialogKind kind, void* data) { return Current()(kind, data); }
-
-CommonDialogPresenter CommonDialog_SetPresenter(CommonDialogPresenter presenter)
-{
-    CommonDialogPresenter previous = Current();
-    Current() = presenter ? presenter : RealCommonDialog;
-    return previous;
-}
 
 CCommonDialog::CCommonDialog(CWnd* pParentWnd) { m_pParentWnd = pParentWnd; }
 

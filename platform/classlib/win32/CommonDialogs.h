@@ -7,12 +7,7 @@
 #include <commdlg.h>
 
 #include "CDialog.h"
-
-enum CommonDialogKind { kOpenFileDialog, kSaveFileDialog, kFontDialog, kPrintDialog };
-// data is the OPENFILENAMEA, CHOOSEFONTA or PRINTDLGA; TRUE for OK.
-typedef BOOL (*CommonDialogPresenter)(CommonDialogKind kind, void* data);
-BOOL CommonDialog_Show(CommonDialogKind kind, void* data);   // the system's unless replaced
-CommonDialogPresenter CommonDialog_SetPresenter(CommonDialogPresenter presenter);   // NULL: the real one
+#include "platform/win32/CommonDialogPresenter.h"
 
 class CCommonDialog : public CDialog {
     DECLARE_DYNAMIC(CCommonDialog)

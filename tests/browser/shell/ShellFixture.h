@@ -46,4 +46,32 @@ inline void ShellFixture_Stop() {
     WS_unload();
 }
 
+#ifdef _WIN32
+#include "browser/shell/include/App.h"
+#include "generic/shared/win32/HTWindow.h"
+
+// The program's own start of the frame: its classes and App_InitInstance, which binds
+// WinSock (as `network` asks) and makes everything the windows need. 0 when the frame
+// is up.
+inline int ShellFixture_StartProgram(int network, int show) {
+    gNetworkEnabled = network;
+    Shell_InstallModules();
+    if (!App_RegisterClasses() || !App_InitInstance(show)) return -1;
+    return 0;
+}
+
+// The frame closed as the user closes it, then the rest of the shutdown.
+inline void ShellFixture_StopProgram() {
+    if (gFrameWindow) SendMessageA(gFrameWindow, WM_CLOSE, 0, 0);
+    Image_FreeCache();
+    StyleSheet_FreeAll();
+    HTAuth_resetScratch();
+    HTAnchor_freeAll();
+    Palette_Free();
+    TempFiles_DeleteAll();
+    Image_FreePlaceholders();
+    WS_unload();
+}
+#endif
+
 #endif

@@ -1,28 +1,10 @@
-// Stand-in for the program start: the start-up globals at their values before the
-// command line is read.
+// Stand-in for the program start's Windows side (the native tree's): no frame, no loop.
 #include "browser/shell/include/App.h"
 #include "StubLog.h"
-
-char gStartURL[APP_URL_SIZE] = "";
-int gNetworkEnabled = 1;
-int gGrabImages = 0;
-int gNoSplash = 0;
-int gSmallScreen = 0;
-int gIsWin32s = 0;
-int gWindowsVersion = 4;
-int gBorderHeight = 1;
-HACCEL gAccelTable = nullptr;
 
 int App_ActivatePrevInstance(void) {
     StubCall("App_ActivatePrevInstance");
     return 0;
-}
-
-void App_ParseCommandLine(const char* text) { StubCall("App_ParseCommandLine").arg(text); }
-
-const char* App_NextWord(const char* text) {
-    StubCall("App_NextWord").arg(text);
-    return nullptr;
 }
 
 int App_RegisterClasses(void) {
@@ -44,4 +26,4 @@ void Splash_Show(void) { StubCall("Splash_Show"); }
 
 void Splash_Close(void) { StubCall("Splash_Close"); }
 
-void Path_StripFileName(char* path) { StubCall("Path_StripFileName").arg(path); }
+void App_ReadSystem(void) { StubCall("App_ReadSystem"); }

@@ -2,10 +2,13 @@
 #include "browser/shell/include/Dialogs.h"
 #include "StubLog.h"
 
+// The prompt is real in the Win32 tree.
+#ifndef _WIN32
 int DlgPrompt_Run(HWND owner, const char* title, const char* prompt, const char* initial, char* out, int size) {
     StubCall("DlgPrompt_Run").arg(owner).arg(title).arg(prompt).arg(initial).arg(out).arg(size);
     return 1;
 }
+#endif
 
 void DlgTechSupport_Run(HWND owner) { StubCall("DlgTechSupport_Run").arg(owner); }
 

@@ -26,6 +26,7 @@
 #include "generic/shared/win32/HTWindow.h"
 #include "tests/browser/stubs/StubLog.h"
 #include "tests/support/AlertRecorder.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -235,6 +236,8 @@ TEST_F(FrameTest, TheMeterFillsAndClears) {
 
 TEST_F(FrameTest, ToolButtonsReachTheCommandTable) {
     HWND open = gToolbarButtons[1].window;   // Open URL, always enabled
+    ScriptedPresenter presenter;
+    presenter.answerDialog(0);               // its prompt, cancelled
     auto mouse = [open](UINT message, int x, WPARAM keys) {
         SendMessageA(open, message, keys, MAKELPARAM(x, 10));
     };
@@ -244,9 +247,8 @@ TEST_F(FrameTest, ToolButtonsReachTheCommandTable) {
     mouse(WM_MOUSEMOVE, 60, MK_LBUTTON);
     mouse(WM_LBUTTONUP, 60, 0);   // released outside: nothing
     Pump();
-    std::vector<std::string> calls = Stub_Calls("CC_OnCommand");
-    ASSERT_EQ(calls.size(), 1u) << (calls.empty() ? "" : calls.back());
-    EXPECT_NE(calls[0].find(",2,"), std::string::npos) << calls[0];
+    ASSERT_EQ(presenter.dialogs.size(), 1u);
+    EXPECT_EQ(presenter.dialogs[0].name, "#520");
 }
 
 TEST_F(FrameTest, SmallScreensGetANarrowMeter) {

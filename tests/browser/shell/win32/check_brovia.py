@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""brovia.exe against lighttpd, driven by windrive as a person would drive it, with ETC a
+folder of the test's own (Z: form). The first page (command line, -nosplash) opens in
+a document window titled with its TITLE and its address in the URL field, its GIF
+painted (its colours counted in the window's screenshot); a second address set into
+the field and Enter load it and the title follows; Esc drops a typed address; Ctrl+B comes back from the cache
+and Ctrl+R fetches again (counted in the access log); Ctrl+U and a typed address open a
+new window; WM_CLOSE ends the program with 0. A second run, with the splash, opens the slow CGI, held open
+until a release file appears: the "%s_Splash" window is there at start and gone after
+its three seconds while the load still runs (Stop enabled); a second start with an
+address meanwhile ends with 0 without a window of its own and without asking for that
+address; WM_CLOSE stops the load (message 17 names its address) and then ends the
+program. Another on the slow CGI answers WM_QUERYENDSESSION with 0, drops another
+program's Open URL and ends the load on its Stop (41). Real keys from xdotool (Ctrl+U,
+a typed address, Enter) open a lighttpd page. A start with -local opens a local page with no WinSock box; a fourth,
+with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page; a
+garbage read-only brovia.ini, a 300-character ETC and a 5000-character command line
+still show the page. Screenshots
+of the page (brovia-page.png) and of the status bar mid-load (brovia-loading.png) are
+left in the current directory for a person to look at.
+
+usage: check_brovia.py HTTP-STATE WINDRIVE -- EMULATOR... BROVIA
+"""
+import os
+import subprocess
+import sys
+import struct
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "document"))
+sys.path.insert(0, os.path.join(here, "..", "..", "..", "support"))
+import access_log  # noqa: E402
+import screen  # noqa: E402
+from checks import expect, fail, printed_value, win, windrive  # noqa: E402
+
+FRAME = "Roamwell Tolmar_Frame|"
+CHILD = FRAME + ">Roamwell Tolmar_HTML|"
+SPLASH = "Roamwell Tolmar_Splash|"
+FIELD = 32630
+STOP = 41
+WM_KEYDOWN, VK_RETURN, VK_ESCAPE, WM_CLOSE, WM_QUERYENDSESSION = 0x100, 0x0D, 0x1B, 0x10, 0x11
+
+
+def gif_colours(path):
+    """The global colour table of a GIF file; with its width and height."""
+    data = open(path, "rb").read()
+    width, height = struct.unpack_from("<HH", data, 6)
+    count = 2 << (data[10] & 7) if data[10] & 0x80 else 0
+    table = data[13:13 + 3 * count]
+    return {tuple(table[i:i + 3]) for i in range(0, len(table), 3)}, width, height
+
+
+def run(emulator, driver, brovia, args, work, script, env=None):
+    """Runs brovia with the arguments and the script with a drive function; fails unless
+    the program ends by itself with 0 afterwards."""
+    out = open(os.path.join(work, "brovia.out"), "w")
+    program = subprocess.Popen(emulator + [brovia] + args, stdout=out, stderr=subprocess.STDOUT,
+                               env=env or environment(work))
+    try:
+        script(lambda *steps: windrive(emulator, driver, list(steps), os.environ, work))
+        try:
+            code = program.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            fail("brovia did not end after WM_CLOSE")
+        expect(code == 0, f"brovia ended with {code}")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        out.close()
+
+
+def wait_value(drive, steps, want, why, timeout=60):
+    """Reads a value with the steps until it is want; fails after timeout seconds."""
+    until = time.monotonic() + timeout
+    while printed_value(steps[0], steps, drive(*steps)) != want:
+        expect(time.monotonic() < until, why)
+        time.sleep(0.2)
+
+
+def environment(work):
+    """ETC the test's own settings folder, with a brovia.ini that keeps the history there."""
+    etc = os.path.join(work, "etc")
+    os.makedirs(etc, exist_ok=True)
+    env = dict(os.environ)
+    env["ETC"] = win(etc)
+    return env
+
+
+def main(argv):
+    split = argv.index("--")
+    http_state, driver = argv[:split]
+    www = os.path.join(here, "..", "..", "..", "fixtures", "generic", "shared", "www")
+    emulator, brovia = argv[split + 1:-1], argv[-1]
+    base = access_log.base_address(http_state)
+    page, second = base + "/nav/page.html", base + "/nav/second.html"
+    release = os.path.join(http_state, "brovia-release")
+    for name in (release, os.path.join(http_state, "brovia-stop")):
+        if os.path.exists(name):
+            os.remove(name)
+    steps = ["text", FRAME, FIELD]
+
+    def browse(drive):
+        drive("wait", FRAME, 60, "title", CHILD, "Navigation page", 60)
+        expect(printed_value("text", steps, drive(*steps)) == page, "the URL field shows the first address")
+        # The GIF's own colours (greys aside) cover most of its area in the document window.
+        colours, width, height = gif_colours(os.path.join(www, "images", "b.gif"))
+        colours = {c for c in colours if len(set(c)) > 1}
+        area = ["rect", CHILD]
+        left, top, right, bottom = map(int, printed_value("rect", area, drive(*area)).split())
+
+        def problems(shot):
+            found = sum(c in colours for row in screen.pixels(shot, left, top, right - left, bottom - top)
+                        for c in row)
+            return [] if found * 2 >= width * height else [f"{found} pixels of the GIF's colours"]
+
+        shot, wrong = screen.grab_until(os.path.join(os.getcwd(), "brovia-page.png"), problems)
+        expect(not wrong, f"the page's GIF is painted: {wrong}")
+        drive("settext", FRAME, FIELD, second, "sendto", FRAME, FIELD, WM_KEYDOWN, VK_RETURN, 0,
+              "title", CHILD, "Second page", 60)
+        expect(printed_value("text", steps, drive(*steps)) == second, "the URL field follows the load")
+        drive("settext", FRAME, FIELD, base + "/typed.html", "sendto", FRAME, FIELD, WM_KEYDOWN, VK_ESCAPE, 0)
+        expect(printed_value("text", steps, drive(*steps)) == second, "Esc restores the shown address")
+        # Ctrl+B shows the first page from the cache; Ctrl+R then fetches it again.
+        mark = access_log.log_size(http_state)
+        drive("keys", FRAME, "11+42", "title", CHILD, "Navigation page", 60)
+        drive("keys", FRAME, "11+52", "sleep", 500)
+        lines = access_log.requests(http_state, ["/nav/page.html"], start=mark)
+        expect(len(access_log.asked_for(lines, "/nav/page.html")) == 1,
+               f"Back came from the cache and Reload fetched once: {lines}")
+        # Ctrl+U and a typed address open it in a new window.
+        drive("keys", FRAME, "11+55", "box", "Open URL", 30)
+        drive("settext", "#32770|Open URL", 522, second, "press", "Open URL", 1, "gone", "#32770|Open URL", 30)
+        wait_value(drive, ["childtitles", FRAME], "Second page|Navigation page",
+                   "Open URL opened the address in a new window")
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+    def close_while_loading(drive):
+        drive("wait", SPLASH, 60, "wait", CHILD, 60)
+        # The window comes before its load starts: wait for the busy state.
+        check = ["enabled", FRAME, STOP]
+        wait_value(drive, check, "1", "Stop is enabled during the load")
+        screen.grab(os.path.join(os.getcwd(), "brovia-loading.png"))
+        # The first frame was brought to the front; the splash goes after its three seconds, not after the first page.
+        drive("gone", SPLASH, 30)
+        expect(printed_value("enabled", check, drive(*check)) == "1", "the load still runs when the splash goes")
+        # A second start hands over and ends; the address it was given is not asked for.
+        mark = access_log.log_size(http_state)
+        second_start = subprocess.run(emulator + [brovia, base + "/second-start.html"], env=environment(work),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT, timeout=120)
+        expect(second_start.returncode == 0, f"the second start ended with {second_start.returncode}")
+        children = ["children", FRAME]
+        expect(printed_value("children", children, drive(*children)) == "1", "the second start opened no window")
+        lines = access_log.requests(http_state, [], start=mark)
+        expect(not access_log.asked_for(lines, "/second-start.html"), f"the second address was asked for: {lines}")
+        # The close stops the load, which reports its address as failed; once that box is
+        # answered the deferred close ends the program.
+        box = ["post", FRAME, WM_CLOSE, 0, 0, "box", "Roamwell Tolmar", 60]
+        text = printed_value("box", box, drive(*box))
+        expect("slow.py" in text and "failed" in text, f"the stopped load names its address: {text}")
+        drive("press", "Roamwell Tolmar", 1, "gone", FRAME, 60)
+
+    def stop_while_loading(drive):
+        drive("wait", CHILD, 60)
+        check = ["enabled", FRAME, STOP]
+        wait_value(drive, check, "1", "Stop is enabled during the load")
+        ending = ["send", FRAME, WM_QUERYENDSESSION, 0, 0]
+        expect(printed_value("send", ending, drive(*ending)) == "0", "the session may not end during a load")
+        # Another program's Open URL is dropped while busy; its Stop ends the load.
+        box = ["command", FRAME, 2, "command", FRAME, STOP, "box", "Roamwell Tolmar", 60]
+        text = printed_value("box", box, drive(*box))
+        expect("slow.py" in text and "failed" in text, f"Stop ended the load: {text}")
+        drive("press", "Roamwell Tolmar", 1, "sleep", 500, "gone", "#32770|Open URL", 1)
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+    def local_page(drive):
+        drive("wait", FRAME, 60, "title", CHILD, "Local page", 60)
+        # The box would have come before the page; none is there.
+        drive("gone", "|Roamwell Tolmar", 1)
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+    with tempfile.TemporaryDirectory() as work:
+        run(emulator, driver, brovia, ["-nosplash", page], work, browse)
+        try:
+            run(emulator, driver, brovia, [base + "/cgi-bin/slow.py?brovia-release"], work, close_while_loading)
+            run(emulator, driver, brovia, ["-nosplash", base + "/cgi-bin/slow.py?brovia-stop"], work,
+                stop_while_loading)
+        finally:
+            open(release, "w").close()
+            open(os.path.join(http_state, "brovia-stop"), "w").close()
+        local = os.path.join(work, "a.htm")
+        with open(local, "w") as f:
+            f.write("<HTML><HEAD><TITLE>Local page</TITLE></HEAD><BODY><P>Here.</P></BODY></HTML>\n")
+        url = "file:///" + win(local).replace(":", "|").replace("\\", "/")
+        run(emulator, driver, brovia, ["-local", "-nosplash", url], work, local_page)
+
+        # Real keys through the X server: Ctrl+U, a typed address and Enter.
+        def typed(drive):
+            drive("wait", FRAME, 60, "title", CHILD, "Local page", 60, "keys", FRAME, "10")
+            subprocess.run(["xdotool", "key", "ctrl+u"], check=True, timeout=30)
+            drive("box", "Open URL", 30)
+            subprocess.run(["xdotool", "type", "--delay", "20", second], check=True, timeout=60)
+            subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+            wait_value(drive, ["childtitles", FRAME], "Second page|Local page",
+                       "the typed address opened in a new window")
+            drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+        run(emulator, driver, brovia, ["-nosplash", url], work, typed)
+
+        # WinSock from a library that is not there: the box, then the local page.
+        def no_winsock(drive):
+            box = ["box", "Roamwell Tolmar", 60]
+            text = printed_value("box", box, drive(*box))
+            expect("Cannot find support for Windows Sockets" in text, f"the WinSock box: {text}")
+            drive("press", "Roamwell Tolmar", 1, "title", CHILD, "Local page", 60)
+            drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+        ini = os.path.join(work, "etc", "brovia.ini")
+        with open(ini, "w") as f:
+            f.write("[Services]\r\nUse_QL_Vane=yes\r\n")
+        run(emulator, driver, brovia, ["-nosplash", url], work, no_winsock)
+
+        # Bad settings and a 5000-character command line: the page still comes up.
+        with open(ini, "wb") as f:
+            f.write(bytes(range(256)) * 8 + b"[Main\r\n=\r\nHome Page\r\n[[[\r\n")
+        os.chmod(ini, 0o444)
+        long_etc = dict(environment(work), ETC="Z:\\" + "e" * 300)
+        for args, env in ((["-nosplash", "-local", url], None),
+                          (["-nosplash", "-local", "-" + "q" * 5000, url], long_etc)):
+            run(emulator, driver, brovia, args, work, local_page, env)
+        os.chmod(ini, 0o644)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
