@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/document/include/Form.h"
@@ -278,3 +281,33 @@ TEST_F(DocWinServedTest, EnterInAnIndexFieldSearchesTheDocument) {
 }
 
 }  // namespace
+
+// A click at a link while another load runs is dropped by the load's pump: the link is not
+// followed then, and nothing of it is left in the queue for after the load.
+TEST_F(DocWinServedTest, ClicksDuringALoadAreDropped) {
+    BrowserWindow* w = OpenAddress(base_ + "/docwin/links.html?" + Mark());
+    ASSERT_EQ(Title(w), "Links");
+    const Element& link = w->currentDocument->elements[Flagged(w->currentDocument, ELEFLAG_LINK)];
+    const LPARAM at = MAKELPARAM(static_cast<int16_t>(link.left + 2 - w->scrollX),
+                                 static_cast<int16_t>(link.top + 2 - w->scrollY));
+    const std::string name = "release-" + Mark();
+    const std::string release = server_.dir() + "/" + name;
+    HWND window = w->window;
+    // Clicks come while the slow page is awaited; then the page is let go.
+    std::thread clicker([&] {
+        Sleep(500);
+        for (int i = 0; i < 2; i++) {
+            PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(window, WM_LBUTTONUP, 0, at);
+        }
+        Sleep(700);
+        std::ofstream(release) << "go";
+    });
+    BrowserWindow_LoadURL(w, (base_ + "/cgi-bin/slow.py?" + name).c_str(), 1, 0, 0, 0);
+    clicker.join();
+    MSG left;
+    EXPECT_FALSE(PeekMessageA(&left, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+    Pump();
+    EXPECT_EQ(Title(w), "Slow page");
+    std::remove(release.c_str());
+}
