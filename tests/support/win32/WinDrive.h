@@ -71,6 +71,9 @@ void Click(HWND window, bool twice);
 void ClickAt(HWND window, int x, int y, bool twice);
 // A button of a dialog or box pressed as its click would (WM_COMMAND BN_CLICKED).
 bool Press(HWND dialog, int id);
+// The window's program ended at once with that exit code, as a crash ends it; false when
+// it could not be.
+bool EndProcessOf(HWND window, UINT code);
 
 // How a tool's command line names a window and a box; the steps read them through it.
 struct WindowSyntax {

@@ -69,6 +69,7 @@ const Step kSteps[] = {
     {"dblclick", true, 1, true},     {"clickat", true, 3, true},     {"dblclickat", true, 3, true},
     {"count", true, 1, true},        {"checked", true, 1, true},     {"sendto", true, 4, true},
     {"presstwice", false, 2, false}, {"picture", true, 1, true},     {"childtitles", true, 0, false},
+    {"kill", true, 1, false},
 };
 
 // The steps that name no window.
@@ -203,6 +204,9 @@ int WindowStep(const std::string& step, const WindowSpec& spec, const std::strin
         Click(c, step == "dblclick");
     } else if (step == "clickat" || step == "dblclickat") {
         ClickAt(c, atoi(x[1]), atoi(x[2]), step == "dblclickat");
+    } else if (step == "kill") {
+        if (!EndProcessOf(w, static_cast<UINT>(strtoul(x[0], nullptr, 0))))
+            return Failed("could not end the program of " + named);
     }
     return 0;
 }

@@ -32,6 +32,7 @@
 //     keys WIN VK,...         taps virtual keys (hex; 11+4E is Ctrl+N)
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
 //     clickat WIN ID X Y / dblclickat WIN ID X Y   the same at a point of its client area
+//     kill WIN CODE           ends WIN's program with exit code CODE, as a crash would
 #include <stdio.h>
 
 #include "WinDrive.h"

@@ -746,8 +746,9 @@ def case_reconfigure(run):
     """Reconfigure with a scripted settings program over two VT220 sessions, an ANSI one and
     one without a configuration file: its command line, the refused second start, the reload
     of colours and key map after it ends (also when another session closed meanwhile), none
-    when the starting session closed; no haldrive.exe. Shots before and after stay as
-    termela-reconfigure-*.png."""
+    when the starting session closed; without a script its file list and its edit window,
+    one that crashes and one still up at Termela's exit; no haldrive.exe. Shots before and
+    after stay as termela-reconfigure-*.png."""
     script = os.path.join(run.work, "haldrive.script")
     log, go = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
     windows = lambda path: "Z:" + path.replace("/", "\\")
@@ -822,6 +823,36 @@ def case_reconfigure(run):
     open(go, "w").close()
     wait_for("the ANSI session's next colours", lambda: attributes(run, "ansi") == ["0050"], 30, run)
     exit_termela(run)
+
+    # As a person uses it, without a script: the file list of command 63; the session's two
+    # sections in its edit window, where a line typed in and saved recolours the session.
+    for key in ("HALDRIVE_SCRIPT", "HALDRIVE_WAIT"):
+        run.env.pop(key)
+    haldrive = ["HaldriveWindow", "-"]
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *vt1, 60)
+    run.wait_grid(r"TERM=", seconds=60, session=vt1)
+    expect(attributes(run, "vt1") == ["0024"], "the saved colours at the start")
+    run.probe("command", *MAIN, 63, "wait", "HaldriveWindow", "Haldrive", 30)
+    shown = run.probe("controls", "HaldriveWindow", "Haldrive", 0)
+    expect("Configuration files in" in shown and "TELNET.CFG" in shown.upper(), f"the file list: {shown!r}")
+    run.probe("command", "HaldriveWindow", "Haldrive", 2, "gone", "HaldriveWindow", "Haldrive", 20)
+    run.probe("command", *vt1, 64, "wait", *haldrive, 30)
+    shown = run.probe("controls", *haldrive, 0)
+    expect(all(t in shown for t in ("[VT220 COLOR]", "FG=Green", "BoldFg=Yellow", "[VT220 KEY MAP]", "Save")),
+           f"the edit window: {shown!r}")
+    run.probe("clickat", *haldrive, 0, 100, 100, "keys", *haldrive, "11+23", "type", *haldrive, "\\r[VT220 COLOR]\\rBG=Red\\r")
+    run.probe("command", *haldrive, 1, "gone", *haldrive, 20)
+    wait_for("the colours saved in the window", lambda: attributes(run, "vt1") == ["0021"], 30, run)
+    # One that crashes ends the watch as an exit does: the next start is no second one.
+    run.probe("command", *vt1, 64, "wait", *haldrive, 30, "kill", *haldrive, 0xC0000005, "gone", *haldrive, 20)
+    run.probe("sleep", 2000, "command", *vt1, 64)
+    refused = run.probe("box", "Error", 3, check=False)
+    expect(not refused.startswith("box:"), f"a start after the crash: {refused.strip()}")
+    run.probe("wait", *haldrive, 30)
+    # One that never exits does not hold Termela's exit.
+    exit_termela(run)
+    run.probe("command", *haldrive, 2, "gone", *haldrive, 20)
 
     # Without haldrive.exe beside the program (or on the path) the start fails with 2.
     alone = os.path.join(run.work, "alone")
