@@ -24,8 +24,9 @@ two lines of the shell's output copied, a pasted command run), font (telnetd: "&
 Cancel; Exit saves FontSize), panels (--ini with 0, 3 or 5 definitions: the main window's
 and panels' places for every View toggle, the painted buttons shot and probed), dde (telnetd, with --morrowix:
 the launcher's readiness, refused items and names, sessions it opens one, two, nine and
-fifty at a time), reconfigure (telnetd: "&Reconfigure Session..." with a scripted
-haldrive, the new colours after it ends).
+fifty at a time, behind the Open and Close dialogs, port 0 and control bytes), reconfigure
+(telnetd: "&Reconfigure Session..." with a scripted haldrive, the new colours after it
+ends; then haldrive's file list and edit window, one that crashes, one still up at exit).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -666,7 +667,8 @@ def exit_termela(run):
 
 def case_dde(run):
     """The launcher's requests: readiness, refused items and names, one session, two sent
-    without waiting; 7 open and 2 more; 50 at once."""
+    without waiting; 7 open and 2 more; 50 at once; requests behind the Open and Close
+    dialogs; port 0 and a host of control bytes."""
     port, host = run.args.port, "127.0.0.1"
     title = f"Corvalink - {host}"
     ready = os.path.join(run.work, "ready.log")
@@ -733,6 +735,27 @@ def case_dde(run):
     wait_for("seven sessions", lambda: len(dde_entries(run)) == 7, 30, run)
     morrowix(run, host, port)
     wait_for("eight sessions again", lambda: len(dde_entries(run)) == 8, 60, run)
+    exit_termela(run)
+
+    # Requests while Termela's own dialogs are up are not lost: each opens its session.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    for n, (command, dialog_title) in enumerate(((50, "Open Session"), (51, "Close Session List")), 1):
+        run.probe("command", *MAIN, command, "wait", "#32770", dialog_title, 20)
+        code, out = morrowix(run, host, port)
+        expect(code == 0, f"behind {dialog_title}: {code} {out.strip()}")
+        run.probe("press", dialog_title, 2, "gone", "#32770", dialog_title, 20)
+        wait_for(f"the session asked for behind {dialog_title}", lambda n=n: len(dde_entries(run)) == n, 60, run)
+    # Port 0 and a host of control bytes are the connection's to report; requests go on.
+    for item, report in (([host, "0"], "Connection refused"), (["\x01\x02"], "Host not found")):
+        code, out = morrowix(run, *item)
+        expect(code == 0, f"{item!r}: the request is taken ({code}, {out.strip()})")
+        shown = run.probe("box", "-", 60)
+        expect(report in shown, f"{item!r}: {shown.strip()}")
+        run.probe("press", "-", 1, "gone", "#32770", "-", 20)
+    listed = len(dde_entries(run))
+    morrowix(run, host, port)
+    wait_for("a session after the reports", lambda: len(dde_entries(run)) == listed + 1, 60, run)
     exit_termela(run)
 
 
