@@ -806,6 +806,10 @@ def case_reconfigure(run):
 
     shot("termela-reconfigure-before.png", (0, 0, 0))
     expect(all(attributes(run, n) == ["0070"] for n in names), "white on black at first")
+    # A bold word from the host (the echo sends the typed escapes back as they are).
+    run.probe("keys", *vt1, "1b", "type", *vt1, "[1mbold", "keys", *vt1, "1b", "type", *vt1, "[0m\\r")
+    run.wait_grid(r"got:.*bold", session=vt1)
+    expect(attributes(run, "vt1") == ["0070", "0170"], f"a bold word: {attributes(run, 'vt1')}")
     run.probe("command", "TELNET_Session", "nocfg", 64)
     box("No Configuration file specified for this session.")
     started("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
@@ -818,9 +822,10 @@ def case_reconfigure(run):
     box("Call Setterm Failed.  Setterm is already up.")
     # Another session's close leaves the watch: the reload still comes.
     run.probe("type", "TELNET_Session", "vt2", "exit\\r", "gone", "TELNET_Session", "vt2", 20)
-    expect(attributes(run, "vt1") == ["0070"], "no reload while it runs")
+    expect(attributes(run, "vt1") == ["0070", "0170"], "no reload while it runs")
     open(go, "w").close()
-    wait_for("the new colours", lambda: attributes(run, "vt1") == ["0024"], 30, run)
+    # The bold word takes the new bold pair, yellow on the new blue, and loses the bit.
+    wait_for("the new colours", lambda: attributes(run, "vt1") == ["0024", "0034"], 30, run)
     wait_for("the ANSI session's new colours", lambda: attributes(run, "ansi") == ["0060"], 30, run)
     expect(attributes(run, "nocfg") == ["0070"], "the session without a file is left alone")
     run.probe("front", *vt1)
