@@ -260,7 +260,11 @@ int RunMessageLoop() {
         // Nothing to do: sleep until a message comes or the settings program ends.
         if (!MessageWaiting())
             ExitWatchWait();
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+        // Not GetMessage: a sent message alone ends the wait, and GetMessage would run it
+        // and then sleep on without watching the settings program.
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            continue;
+        if (msg.message == WM_QUIT)
             break;
         IdleDrainDispatched();
         if (RoutePanelKeys(msg) || PanelDialogMessage(&msg))

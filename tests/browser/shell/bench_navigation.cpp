@@ -1,6 +1,7 @@
 // Benchmark of navigation: a page of about 1 MB fetched, built and laid out in one
-// window, relaid out on its own, then Back and Forward between it and a small page
-// from the window's cache. Prints figures; not a test.
+// window, relaid out on its own, painted screen by screen (Windows build), then Back
+// and Forward between it and a small page from the window's cache. Prints figures; not
+// a test.
 //
 //   bench_navigation [ADDRESS-OF-A-BIG-PAGE ADDRESS-OF-A-SMALL-PAGE]
 //
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "browser/document/include/Layout.h"
+#include "BenchPaint.h"
 #include "browser/shell/BrowserWindowOps.h"
 #include "generic/shared/HTFormat.h"
 #include "generic/shared/HTLoad.h"
@@ -79,6 +81,13 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     Layout_Reformat(window, &client);
     printf("layout again at 800: %.3f s\n", seconds_since(start));
+    int screens = 0;
+    double paint = BenchPaint_Screens(window, 800, 600, &screens);
+    if (paint < 0)
+        printf("paint: none in this build (the painter is the Windows side's)\n");
+    else
+        printf("paint of %d screens of 800 x 600, top to bottom: %.3f s (%.2f ms a screen)\n", screens, paint,
+               1000.0 * paint / screens);
 
     BrowserWindow_LoadURL(window, small.c_str(), 1, 0, 0, 0);
     int steps = 0;

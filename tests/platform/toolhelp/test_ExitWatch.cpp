@@ -1,9 +1,10 @@
 // The exit watch under Wine: one message when the child ends, a second start refused, a
-// stop that leaves the child running, a missing program, and a wait that a message or a
-// socket event ends. The test program is its own child: "--child MS [FILE]" sleeps that long, then
+// stop that leaves the child running, a child ended from outside as a crash ends it, a
+// missing program, and a wait that a message or a socket event ends. The test program is its own child: "--child MS [FILE]" sleeps that long, then
 // writes the file.
 #include <winsock.h>
 #include <windows.h>
+#include <tlhelp32.h>
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -76,6 +77,35 @@ TEST(ExitWatch, StopLeavesTheChildRunning) {
     EXPECT_TRUE(Exists(done));
     EXPECT_EQ(WaitForExit(window, 300, &id), 0);
     DeleteFileA(done.c_str());
+    DestroyWindow(window);
+}
+
+// Our child's process id, 0 when we have none.
+DWORD ChildId() {
+    DWORD found = 0;
+    HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(all, &entry); more && !found; more = Process32Next(all, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            found = entry.th32ProcessID;
+    CloseHandle(all);
+    return found;
+}
+
+TEST(ExitWatch, ChildEndedFromOutside) {
+    HWND window = MessageWindow();
+    ASSERT_EQ(ExitWatchStart((Self() + " --child 60000").c_str(), SW_HIDE, window, kExited), 33u);
+    const DWORD child = ChildId();
+    ASSERT_NE(child, 0u);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, child);
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(TerminateProcess(process, 0xC0000005));
+    CloseHandle(process);
+    WPARAM id = 0;
+    EXPECT_EQ(WaitForExit(window, 30000, &id), 1);
+    EXPECT_EQ(id, child);
+    ExitWatchStop();
     DestroyWindow(window);
 }
 

@@ -520,4 +520,16 @@ bool Press(HWND dialog, int id)
     return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != 0;
 }
 
+bool EndProcessOf(HWND window, UINT code)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = pid ? OpenProcess(PROCESS_TERMINATE, FALSE, pid) : nullptr;
+    if (!process)
+        return false;
+    const bool ended = TerminateProcess(process, code) != 0;
+    CloseHandle(process);
+    return ended;
+}
+
 }  // namespace windrive

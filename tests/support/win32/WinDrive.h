@@ -1,7 +1,8 @@
 // The steps of the window driver: finding another program's top-level windows and MDI
 // children by class and title, and reading and driving their controls from outside, as
-// a person would see and use them. windrive.exe puts them on a command line; later
-// test tools can link them (library windrive_steps).
+// a person would see and use them. windrive.exe puts them on a command line; other
+// test tools (tnprobe) run the same command-line steps beside their own (library
+// windrive_steps).
 #pragma once
 #include <windows.h>
 
@@ -70,5 +71,22 @@ void Click(HWND window, bool twice);
 void ClickAt(HWND window, int x, int y, bool twice);
 // A button of a dialog or box pressed as its click would (WM_COMMAND BN_CLICKED).
 bool Press(HWND dialog, int id);
+// The window's program ended at once with that exit code, as a crash ends it; false when
+// it could not be.
+bool EndProcessOf(HWND window, UINT code);
+
+// How a tool's command line names a window and a box; the steps read them through it.
+struct WindowSyntax {
+    int args;                                  // the arguments that name a window
+    WindowSpec (*window)(char** args);         // those arguments read
+    WindowSpec (*box)(const char* title);      // a dialog box by its title argument
+};
+// "CLASS|TITLE" or "FRAME>CHILD" in one argument; a box's TITLE may end in "*".
+extern const WindowSyntax kSpecSyntax;
+
+// The command-line step named argv[i], when the shared table holds it (windrive.cpp lists
+// them): the arguments it used, its name included; 0 when the table has no such step; -1
+// when it failed, after a "FAIL why" line. What it reads it prints as "name: value".
+int RunStep(int argc, char** argv, int i, const WindowSyntax& syntax);
 
 }  // namespace windrive

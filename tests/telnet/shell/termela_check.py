@@ -24,8 +24,9 @@ two lines of the shell's output copied, a pasted command run), font (telnetd: "&
 Cancel; Exit saves FontSize), panels (--ini with 0, 3 or 5 definitions: the main window's
 and panels' places for every View toggle, the painted buttons shot and probed), dde (telnetd, with --morrowix:
 the launcher's readiness, refused items and names, sessions it opens one, two, nine and
-fifty at a time), reconfigure (telnetd: "&Reconfigure Session..." with a scripted
-haldrive, the new colours after it ends).
+fifty at a time, behind the Open and Close dialogs, port 0 and control bytes), reconfigure
+(telnetd: "&Reconfigure Session..." with a scripted haldrive, the new colours after it
+ends; then haldrive's file list and edit window, one that crashes, one still up at exit).
 The ETC directory is a copy of DIR in the working directory (netrig.ini taken from --ini
 when given), with the port filled in.
 """
@@ -666,7 +667,8 @@ def exit_termela(run):
 
 def case_dde(run):
     """The launcher's requests: readiness, refused items and names, one session, two sent
-    without waiting; 7 open and 2 more; 50 at once."""
+    without waiting; 7 open and 2 more; 50 at once; requests behind the Open and Close
+    dialogs; port 0 and a host of control bytes."""
     port, host = run.args.port, "127.0.0.1"
     title = f"Corvalink - {host}"
     ready = os.path.join(run.work, "ready.log")
@@ -735,6 +737,27 @@ def case_dde(run):
     wait_for("eight sessions again", lambda: len(dde_entries(run)) == 8, 60, run)
     exit_termela(run)
 
+    # Requests while Termela's own dialogs are up are not lost: each opens its session.
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640)
+    for n, (command, dialog_title) in enumerate(((50, "Open Session"), (51, "Close Session List")), 1):
+        run.probe("command", *MAIN, command, "wait", "#32770", dialog_title, 20)
+        code, out = morrowix(run, host, port)
+        expect(code == 0, f"behind {dialog_title}: {code} {out.strip()}")
+        run.probe("press", dialog_title, 2, "gone", "#32770", dialog_title, 20)
+        wait_for(f"the session asked for behind {dialog_title}", lambda n=n: len(dde_entries(run)) == n, 60, run)
+    # Port 0 and a host of control bytes are the connection's to report; requests go on.
+    for item, report in (([host, "0"], "Connection refused"), (["\x01\x02"], "Host not found")):
+        code, out = morrowix(run, *item)
+        expect(code == 0, f"{item!r}: the request is taken ({code}, {out.strip()})")
+        shown = run.probe("box", "-", 60)
+        expect(report in shown, f"{item!r}: {shown.strip()}")
+        run.probe("press", "-", 1, "gone", "#32770", "-", 20)
+    listed = len(dde_entries(run))
+    morrowix(run, host, port)
+    wait_for("a session after the reports", lambda: len(dde_entries(run)) == listed + 1, 60, run)
+    exit_termela(run)
+
 
 def attributes(run, name):
     """The attribute words of a session's grid, from a dump."""
@@ -746,8 +769,9 @@ def case_reconfigure(run):
     """Reconfigure with a scripted settings program over two VT220 sessions, an ANSI one and
     one without a configuration file: its command line, the refused second start, the reload
     of colours and key map after it ends (also when another session closed meanwhile), none
-    when the starting session closed; no haldrive.exe. Shots before and after stay as
-    termela-reconfigure-*.png."""
+    when the starting session closed; without a script its file list and its edit window,
+    one that crashes and one still up at Termela's exit; no haldrive.exe. Shots before and
+    after stay as termela-reconfigure-*.png."""
     script = os.path.join(run.work, "haldrive.script")
     log, go = os.path.join(run.work, "haldrive.log"), os.path.join(run.work, "haldrive.go")
     windows = lambda path: "Z:" + path.replace("/", "\\")
@@ -782,6 +806,10 @@ def case_reconfigure(run):
 
     shot("termela-reconfigure-before.png", (0, 0, 0))
     expect(all(attributes(run, n) == ["0070"] for n in names), "white on black at first")
+    # A bold word from the host (the echo sends the typed escapes back as they are).
+    run.probe("keys", *vt1, "1b", "type", *vt1, "[1mbold", "keys", *vt1, "1b", "type", *vt1, "[0m\\r")
+    run.wait_grid(r"got:.*bold", session=vt1)
+    expect(attributes(run, "vt1") == ["0070", "0170"], f"a bold word: {attributes(run, 'vt1')}")
     run.probe("command", "TELNET_Session", "nocfg", 64)
     box("No Configuration file specified for this session.")
     started("[VT220 COLOR] FG=Green\n[VT220 COLOR] BG=Blue\n[VT220 COLOR] BoldFg=Yellow\n"
@@ -794,9 +822,10 @@ def case_reconfigure(run):
     box("Call Setterm Failed.  Setterm is already up.")
     # Another session's close leaves the watch: the reload still comes.
     run.probe("type", "TELNET_Session", "vt2", "exit\\r", "gone", "TELNET_Session", "vt2", 20)
-    expect(attributes(run, "vt1") == ["0070"], "no reload while it runs")
+    expect(attributes(run, "vt1") == ["0070", "0170"], "no reload while it runs")
     open(go, "w").close()
-    wait_for("the new colours", lambda: attributes(run, "vt1") == ["0024"], 30, run)
+    # The bold word takes the new bold pair, yellow on the new blue, and loses the bit.
+    wait_for("the new colours", lambda: attributes(run, "vt1") == ["0024", "0034"], 30, run)
     wait_for("the ANSI session's new colours", lambda: attributes(run, "ansi") == ["0060"], 30, run)
     expect(attributes(run, "nocfg") == ["0070"], "the session without a file is left alone")
     run.probe("front", *vt1)
@@ -822,6 +851,36 @@ def case_reconfigure(run):
     open(go, "w").close()
     wait_for("the ANSI session's next colours", lambda: attributes(run, "ansi") == ["0050"], 30, run)
     exit_termela(run)
+
+    # As a person uses it, without a script: the file list of command 63; the session's two
+    # sections in its edit window, where a line typed in and saved recolours the session.
+    for key in ("HALDRIVE_SCRIPT", "HALDRIVE_WAIT"):
+        run.env.pop(key)
+    haldrive = ["HaldriveWindow", "-"]
+    run.proc = run.start()
+    run.probe("wait", *MAIN, 30, "move", *MAIN, 880, 640, "wait", *vt1, 60)
+    run.wait_grid(r"TERM=", seconds=60, session=vt1)
+    expect(attributes(run, "vt1") == ["0024"], "the saved colours at the start")
+    run.probe("command", *MAIN, 63, "wait", "HaldriveWindow", "Haldrive", 30)
+    shown = run.probe("controls", "HaldriveWindow", "Haldrive", 0)
+    expect("Configuration files in" in shown and "TELNET.CFG" in shown.upper(), f"the file list: {shown!r}")
+    run.probe("command", "HaldriveWindow", "Haldrive", 2, "gone", "HaldriveWindow", "Haldrive", 20)
+    run.probe("command", *vt1, 64, "wait", *haldrive, 30)
+    shown = run.probe("controls", *haldrive, 0)
+    expect(all(t in shown for t in ("[VT220 COLOR]", "FG=Green", "BoldFg=Yellow", "[VT220 KEY MAP]", "Save")),
+           f"the edit window: {shown!r}")
+    run.probe("clickat", *haldrive, 0, 100, 100, "keys", *haldrive, "11+23", "type", *haldrive, "\\r[VT220 COLOR]\\rBG=Red\\r")
+    run.probe("command", *haldrive, 1, "gone", *haldrive, 20)
+    wait_for("the colours saved in the window", lambda: attributes(run, "vt1") == ["0021"], 30, run)
+    # One that crashes ends the watch as an exit does: the next start is no second one.
+    run.probe("command", *vt1, 64, "wait", *haldrive, 30, "kill", *haldrive, 0xC0000005, "gone", *haldrive, 20)
+    run.probe("sleep", 2000, "command", *vt1, 64)
+    refused = run.probe("box", "Error", 3, check=False)
+    expect(not refused.startswith("box:"), f"a start after the crash: {refused.strip()}")
+    run.probe("wait", *haldrive, 30)
+    # One that never exits does not hold Termela's exit.
+    exit_termela(run)
+    run.probe("command", *haldrive, 2, "gone", *haldrive, 20)
 
     # Without haldrive.exe beside the program (or on the path) the start fails with 2.
     alone = os.path.join(run.work, "alone")

@@ -1,7 +1,8 @@
 // The frame and its bars under Wine: the children's rectangles against the layout
 // formulas, the bar set and the buttons' states with and without a document window,
-// the meter read back by pixel, the status text's bound, closing while busy, and a
-// frame squeezed to one pixel or hit by colour changes.
+// the meter and its stripes read back by pixel, the URL field's keys, the globe's ticks,
+// the status text's bound, closing while busy, and a frame squeezed to one pixel or hit
+// by colour changes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "browser/shell/Preferences.h"
 #include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTFWriter.h"
+#include "generic/shared/HTLoad.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/win32/HTWindow.h"
 #include "tests/browser/stubs/StubLog.h"
@@ -32,6 +34,20 @@ namespace {
 
 // Lower right, topmost, apart from the other tests' windows.
 const int kLeft = 640, kTop = 620, kWidth = 620, kHeight = 380;
+
+int CountMdiChildren() {
+    int n = 0;
+    for (HWND c = GetWindow(gMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) n++;
+    return n;
+}
+
+// Each HTTP load the URL field starts: its address and the document windows open then.
+// It fails, so the page shown stays.
+std::vector<std::string> gLoads;
+int record_load(HTLoadRequest* request) {
+    gLoads.push_back(std::string(request->anchor->address) + " in " + std::to_string(CountMdiChildren()));
+    return -404;
+}
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -90,6 +106,26 @@ protected:
         COLORREF c = GetPixel(dc, gStatusBar.meterBox.inner.left + x, gStatusBar.meterBox.inner.top + 1);
         ReleaseDC(gFrame.statusBar, dc);
         return c;
+    }
+    // A document window showing a page of that address alone, in the current bar set:
+    // the URL field, null when it did not open.
+    HWND OpenWithPage(BrowserWindow*& w, Document& d, const char* address) {
+        w = BrowserWindow_New(BROWSER_DOCUMENT_WINDOW);
+        if (!w || DocWin_Create(w) != 1) return nullptr;
+        d.anchor = HTAnchor_document(HTAnchor_forAddress(address));
+        w->currentDocument = &d;
+        TBar_SelectBarSet(1, w, 1);
+        return Child(Bar(URLBAR_ID), URL_FIELD_ID);
+    }
+    void ClosePage(BrowserWindow* w) {
+        w->currentDocument = nullptr;
+        SendMessageA(w->window, WM_CLOSE, 0, 0);
+        Pump();
+    }
+    static std::string Text(HWND window) {
+        char t[256] = "";
+        GetWindowTextA(window, t, sizeof t);
+        return t;
     }
     HWND frame_ = nullptr;
 };
@@ -196,8 +232,14 @@ TEST_F(FrameTest, TheBarSetFollowsTheDocumentWindow) {
     ASSERT_NE(globe, nullptr);
     EXPECT_EQ(TBar_SetBusy(1), 0);
     EXPECT_NE(globe->timer, 0u);
+    // Ticks of our own, posted: the real timer goes, so that only these count.
+    KillTimer(globe->window, 1);
+    for (int i = 0; i < 17; i++) PostMessageA(globe->window, WM_TIMER, 1, 0);
+    Pump();
+    EXPECT_EQ(globe->frame, 1);
     EXPECT_EQ(TBar_SetBusy(0), 1);
     EXPECT_EQ(globe->timer, 0u);
+    EXPECT_EQ(globe->frame, 0);
 
     SendMessageA(frame_, WMU_FRAME_MENU, 0, 0);   // the last window went
     EXPECT_EQ(gCurrentWindow, nullptr);
@@ -223,15 +265,30 @@ TEST_F(FrameTest, TheMeterFillsAndClears) {
         }
         EXPECT_EQ(gStatusBar.meter, s.filledTo) << s.percent;
     }
-    // The stripes: the same pixel changes as the pattern moves on.
+    // The stripes, white on black, move one pixel to the right with each call and are
+    // back where they began after eight.
+    auto row = [this] {
+        std::vector<COLORREF> pixels;
+        for (int x = 0; x < 16; x++) pixels.push_back(MeterPixel(x));
+        return pixels;
+    };
     BHBar_SetProgress(-2);
-    COLORREF first = MeterPixel(3);
-    int changes = 0;
-    for (int i = 0; i < 8; i++) {
-        BHBar_SetProgress(-2);
-        changes += MeterPixel(3) != first;
+    const std::vector<COLORREF> first = row();
+    int white = 0;
+    for (COLORREF c : first) {
+        EXPECT_TRUE(c == RGB(0, 0, 0) || c == RGB(255, 255, 255)) << std::hex << c;
+        white += c == RGB(255, 255, 255);
     }
-    EXPECT_GT(changes, 0);
+    EXPECT_GT(white, 0);
+    EXPECT_LT(white, 16);
+    std::vector<COLORREF> before = first;
+    for (int call = 1; call <= 8; call++) {
+        BHBar_SetProgress(-2);
+        std::vector<COLORREF> after = row();
+        for (int x = 1; x < 16; x++) EXPECT_EQ(after[x], before[x - 1]) << "call " << call << " x " << x;
+        before = after;
+    }
+    EXPECT_EQ(before, first);
 }
 
 TEST_F(FrameTest, ToolButtonsReachTheCommandTable) {
@@ -412,21 +469,12 @@ TEST_F(FrameTest, DocumentWindowsComeAndGoWithTheirBars) {
 }
 
 TEST_F(FrameTest, TheURLFieldDropsATypedAddressOnEscOrLeaving) {
-    BrowserWindow* w = BrowserWindow_New(BROWSER_DOCUMENT_WINDOW);
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(DocWin_Create(w), 1);
     const char* shown = "http://127.0.0.1/shown.html";
+    BrowserWindow* w = nullptr;
     Document d = {};
-    d.anchor = HTAnchor_document(HTAnchor_forAddress(shown));
-    w->currentDocument = &d;
-    TBar_SelectBarSet(1, w, 1);
-    HWND field = Child(Bar(URLBAR_ID), URL_FIELD_ID);
+    HWND field = OpenWithPage(w, d, shown);
     ASSERT_NE(field, nullptr);
-    auto text = [field] {
-        char t[256] = "";
-        GetWindowTextA(field, t, sizeof t);
-        return std::string(t);
-    };
+    auto text = [field] { return Text(field); };
     EXPECT_EQ(text(), shown);
     SetForegroundWindow(frame_);
     // Esc: the shown address comes back and the frame takes the focus.
@@ -441,9 +489,48 @@ TEST_F(FrameTest, TheURLFieldDropsATypedAddressOnEscOrLeaving) {
     SetWindowTextA(field, "typed again");
     SetFocus(w->window);
     EXPECT_EQ(text(), shown);
-    w->currentDocument = nullptr;
-    SendMessageA(w->window, WM_CLOSE, 0, 0);
-    Pump();
+    ClosePage(w);
+}
+
+TEST_F(FrameTest, TheURLFieldSubmitsOnEnterTabAndShiftEnter) {
+    AlertRecorder alerts;
+    HTLoad_installProtocol("HTLoadHTTP", record_load);
+    BrowserWindow* w = nullptr;
+    Document d = {};
+    HWND field = OpenWithPage(w, d, "http://127.0.0.1/shown.html");
+    ASSERT_NE(field, nullptr);
+    SetForegroundWindow(frame_);
+    struct Case {
+        const char* name;
+        WPARAM key;
+        bool shift;
+        int windows;   // while it loads: Shift+Enter opens a window of its own
+    } cases[] = {{"enter", VK_RETURN, false, 1}, {"tab", VK_TAB, false, 1}, {"shift-enter", VK_RETURN, true, 2}};
+    for (const Case& c : cases) {
+        gLoads.clear();
+        SetFocus(field);
+        SetWindowTextA(field, "");
+        // Typed as characters in the queue, the way the keyboard hands them over.
+        const std::string typed = std::string("http://127.0.0.1/") + c.name + ".html";
+        for (char ch : typed) PostMessageA(field, WM_CHAR, static_cast<WPARAM>(ch), 1);
+        Pump();
+        EXPECT_EQ(Text(field), typed) << c.name;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(field, WM_KEYDOWN, c.key, 1);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        Pump();
+        EXPECT_EQ(gLoads, std::vector<std::string>{typed + " in " + std::to_string(c.windows)}) << c.name;
+        EXPECT_NE(GetFocus(), field) << c.name;
+        EXPECT_EQ(w->currentDocument, &d) << c.name;
+        // The window Shift+Enter opened had nothing to show and went again.
+        EXPECT_EQ(CountMdiChildren(), 1) << c.name;
+    }
+    HTLoad_installProtocol("HTLoadHTTP", nullptr);
+    ClosePage(w);
 }
 
 TEST_F(FrameTest, TwentyWindowsOpenedAndClosed) {
@@ -453,9 +540,7 @@ TEST_F(FrameTest, TwentyWindowsOpenedAndClosed) {
         ASSERT_EQ(DocWin_Create(w), 1) << i;
     }
     Pump();
-    int children = 0;
-    for (HWND c = GetWindow(gMDIClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children++;
-    EXPECT_EQ(children, 20);
+    EXPECT_EQ(CountMdiChildren(), 20);
     SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0);
     Pump();
     EXPECT_EQ(gWindowList, nullptr);

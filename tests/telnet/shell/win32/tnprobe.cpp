@@ -2,16 +2,20 @@
 // step after another from the command line; prints what it reads. Exit 1 when a step
 // fails (a wait timed out, a window is missing).
 //
-//   tnprobe STEP...   steps (a window is CLASS TITLE; "-" for either means any):
+//   tnprobe STEP...   a window is CLASS TITLE ("-" for either means any), a box its TITLE
+//                     ("-" any box). The window driver's steps (windrive.cpp lists them)
+//                     take their window so, among them:
 //     wait CLASS TITLE SECS     until the window exists        gone CLASS TITLE SECS
 //     move CLASS TITLE X Y      places it                      rect CLASS TITLE
-//     client CLASS TITLE        its client area on the screen: "client: L T R B"
-//     command CLASS TITLE ID    posts WM_COMMAND ID            dump CLASS TITLE (test log)
-//     list                      "list: a|b" of list box 300    status  (control 301)
+//     command CLASS TITLE ID    posts WM_COMMAND ID            sleep MS
 //     box TITLE SECS            waits for a box, prints "box: <its texts>"
-//     press TITLE ID            presses button ID of the box   sleep MS
+//     press TITLE ID            presses button ID of the box
 //     type CLASS TITLE TEXT     brings the window up and types TEXT (\r Enter) by SendInput
 //     keys CLASS TITLE VK,...   brings the window up and taps each virtual key (hex)
+//   The telnet program's own (before the driver's of the same name):
+//     client CLASS TITLE        its client area on the screen: "client: L T R B"
+//     dump CLASS TITLE          the session's grid into the test log (message 1200)
+//     list                      "list: a|b" of list box 300    status  (control 301)
 //     menuclick CLASS TITLE     clicks the window's first menu-bar item with the mouse
 //     button ID                 "button: TEXT L T R B" of the main window's shown control ID
 //     front CLASS TITLE         brings the window to the front
@@ -57,22 +61,33 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "tests/support/win32/WinDrive.h"
 
 namespace {
-const char* Arg(const char* s) { return strcmp(s, "-") == 0 ? nullptr : s; }
+const char* Arg(const char* s) { return strcmp(s, "-") == 0 ? "" : s; }
 
-HWND Find(const char* cls, const char* title) { return FindWindowA(Arg(cls), Arg(title)); }
+windrive::WindowSpec WindowNamed(char** args) {
+    windrive::WindowSpec spec;
+    spec.cls = Arg(args[0]);
+    spec.title = Arg(args[1]);
+    return spec;
+}
 
-HWND WaitFor(const char* cls, const char* title, double seconds, bool present) {
-    DWORD until = GetTickCount() + static_cast<DWORD>(seconds * 1000);
-    for (;;) {
-        HWND w = Find(cls, title);
-        if ((w != nullptr) == present)
-            return present ? w : reinterpret_cast<HWND>(1);
-        if (GetTickCount() > until)
-            return nullptr;
-        Sleep(100);
-    }
+windrive::WindowSpec BoxNamed(const char* title) {
+    windrive::WindowSpec spec;
+    spec.cls = "#32770";
+    spec.title = Arg(title);
+    return spec;
+}
+
+// CLASS TITLE on the command line, "-" for either: any.
+const windrive::WindowSyntax kProbeSyntax = {2, WindowNamed, BoxNamed};
+
+HWND Find(const char* cls, const char* title) {
+    char* args[] = {const_cast<char*>(cls), const_cast<char*>(title)};
+    return windrive::Find(WindowNamed(args));
 }
 
 struct ChildSearch {
@@ -94,54 +109,6 @@ HWND MainControl(int id, bool shownOnly = false) {
     if (main)
         EnumChildWindows(main, FindChild, reinterpret_cast<LPARAM>(&s));
     return s.found;
-}
-
-BOOL CALLBACK CollectText(HWND w, LPARAM p) {
-    char cls[32], text[512];
-    GetClassNameA(w, cls, sizeof cls);
-    // Wide text: what crosses between processes whole.
-    wchar_t wide[512] = L"";
-    text[0] = '\0';
-    if (_stricmp(cls, "Static") == 0 && GetWindowTextW(w, wide, 512) > 0 &&
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr) > 1) {
-        std::string* all = reinterpret_cast<std::string*>(p);
-        if (!all->empty())
-            *all += " / ";
-        *all += text;
-    }
-    return TRUE;
-}
-
-void Key(WORD vk, bool up) {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &in, sizeof in);
-}
-
-void TypeText(HWND w, const std::string& text) {
-    SetForegroundWindow(w);
-    SetFocus(w);
-    Sleep(300);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'r') {
-            ++i;
-            Key(VK_RETURN, false);
-            Key(VK_RETURN, true);
-        } else {
-            SHORT scan = VkKeyScanA(c);
-            bool shift = (scan >> 8) & 1;
-            if (shift)
-                Key(VK_SHIFT, false);
-            Key(static_cast<WORD>(scan & 0xFF), false);
-            Key(static_cast<WORD>(scan & 0xFF), true);
-            if (shift)
-                Key(VK_SHIFT, true);
-        }
-        Sleep(30);
-    }
 }
 
 // What the file holds from byte `from` on.
@@ -238,7 +205,7 @@ BOOL CALLBACK EachButton(HWND w, LPARAM p) {
 // Prints the dialog's buttons, or clicks the one of id pick; false without the dialog or
 // the button.
 bool DialogButtons(const char* title, int pick) {
-    HWND dialog = FindWindowA("#32770", title);
+    HWND dialog = windrive::Find(BoxNamed(title));
     if (dialog == nullptr)
         return false;
     ButtonList list = {dialog, pick, nullptr};
@@ -252,7 +219,7 @@ bool DialogButtons(const char* title, int pick) {
 }
 
 HWND DialogControl(const char* title, const char* id) {
-    HWND dialog = FindWindowA("#32770", title);
+    HWND dialog = windrive::Find(BoxNamed(title));
     return dialog ? GetDlgItem(dialog, atoi(id)) : nullptr;
 }
 
@@ -424,13 +391,16 @@ int MarkingStep(int argc, char** argv, int i) {
         if (!need(5) || !w) return Failed("holdclip: usage or no window");
         if (!OpenClipboard(nullptr)) return Failed("the clipboard is busy");
         PostMessageA(w, WM_COMMAND, MAKEWPARAM(atoi(argv[i + 3]), 0), 0);
-        HWND box = WaitFor("#32770", argv[i + 4], atof(argv[i + 5]), true);
-        std::string all;
-        for (int tries = 0; box && all.empty() && tries < 20; ++tries) {
+        HWND box = windrive::WaitFor(BoxNamed(argv[i + 4]), atof(argv[i + 5]), true);
+        std::vector<std::string> texts;
+        for (int tries = 0; box && texts.empty() && tries < 20; ++tries) {
             if (tries)
                 Sleep(100);
-            EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
+            texts = windrive::StaticTexts(box);
         }
+        std::string all;
+        for (const std::string& t : texts)
+            all += (all.empty() ? "" : " / ") + t;
         CloseClipboard();
         if (!box) return Failed(std::string("no box ") + argv[i + 4]);
         printf("box: %s\n", all.c_str());
@@ -444,36 +414,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc;) {
         std::string step = argv[i];
         auto need = [&](int n) { return i + n < argc; };
-        if (step == "wait" || step == "gone") {
-            if (!need(3)) return Fail("usage");
-            if (WaitFor(argv[i + 1], argv[i + 2], atof(argv[i + 3]), step == "wait") == nullptr)
-                return Fail(step + " " + argv[i + 1] + " " + argv[i + 2]);
-            i += 4;
-        } else if (step == "move") {
-            if (!need(4)) return Fail("usage");
-            HWND w = Find(argv[i + 1], argv[i + 2]);
-            if (!w) return Fail("no window to move");
-            SetWindowPos(w, nullptr, atoi(argv[i + 3]), atoi(argv[i + 4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            i += 5;
-        } else if (step == "rect" || step == "client") {
+        if (step == "client") {
             if (!need(2)) return Fail("usage");
             HWND w = Find(argv[i + 1], argv[i + 2]);
             RECT r = {};
-            if (!w || !(step == "rect" ? GetWindowRect(w, &r) : GetClientRect(w, &r))) return Fail("no window");
-            if (step == "client")
-                MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
-            printf("%s: %ld %ld %ld %ld\n", step.c_str(), r.left, r.top, r.right, r.bottom);
+            if (!w || !GetClientRect(w, &r)) return Fail("no window");
+            MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            printf("client: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
             i += 3;
-        } else if (step == "command" || step == "dump") {
-            int n = step == "command" ? 3 : 2;
-            if (!need(n)) return Fail("usage");
+        } else if (step == "dump") {
+            if (!need(2)) return Fail("usage");
             HWND w = Find(argv[i + 1], argv[i + 2]);
-            if (!w) return Fail("no window for " + step);
-            if (step == "command")
-                PostMessageA(w, WM_COMMAND, MAKEWPARAM(atoi(argv[i + 3]), 0), 0);
-            else
-                SendMessageA(w, 1200, 0, 0);
-            i += n + 1;
+            if (!w) return Fail("no window for dump");
+            SendMessageA(w, 1200, 0, 0);
+            i += 3;
         } else if (step == "list") {
             HWND list = MainControl(300);
             if (!list) return Fail("no list 300");
@@ -517,49 +471,6 @@ int main(int argc, char** argv) {
             SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             Sleep(300);
             i += 3;
-        } else if (step == "box") {
-            if (!need(2)) return Fail("usage");
-            HWND box = WaitFor("#32770", argv[i + 1], atof(argv[i + 2]), true);
-            if (!box) return Fail(std::string("no box ") + argv[i + 1]);
-            // A box is found as soon as it exists; its texts may come a moment later.
-            std::string all;
-            for (int tries = 0; all.empty() && tries < 20; ++tries) {
-                if (tries)
-                    Sleep(100);
-                EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&all));
-            }
-            printf("box: %s\n", all.c_str());
-            i += 3;
-        } else if (step == "press") {
-            if (!need(2)) return Fail("usage");
-            HWND box = FindWindowA("#32770", argv[i + 1]);
-            if (!box) return Fail(std::string("no box ") + argv[i + 1]);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(atoi(argv[i + 2]), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(box, atoi(argv[i + 2]))));
-            i += 3;
-        } else if (step == "type") {
-            if (!need(3)) return Fail("usage");
-            HWND w = Find(argv[i + 1], argv[i + 2]);
-            if (!w) return Fail("no window to type into");
-            TypeText(w, argv[i + 3]);
-            i += 4;
-        } else if (step == "keys") {
-            if (!need(3)) return Fail("usage");
-            HWND w = Find(argv[i + 1], argv[i + 2]);
-            if (!w) return Fail("no window for keys");
-            SetForegroundWindow(w);
-            SetFocus(w);
-            Sleep(300);
-            for (char* p = argv[i + 3]; *p;) {
-                char* end = p;
-                WORD vk = static_cast<WORD>(strtoul(p, &end, 16));
-                if (end == p) return Fail(std::string("bad key list ") + argv[i + 3]);
-                Key(vk, false);
-                Key(vk, true);
-                Sleep(200);
-                p = *end == ',' ? end + 1 : end;
-            }
-            i += 4;
         } else if (step == "menuclick") {
             if (!need(2)) return Fail("usage");
             HWND w = Find(argv[i + 1], argv[i + 2]);
@@ -667,14 +578,14 @@ int main(int argc, char** argv) {
             if (!need(3)) return Fail("usage");
             Mouse(atoi(argv[i + 1]), atoi(argv[i + 2]), strcmp(argv[i + 3], "down") == 0);
             i += 4;
-        } else if (step == "sleep") {
-            if (!need(1)) return Fail("usage");
-            Sleep(static_cast<DWORD>(atoi(argv[i + 1])));
-            i += 2;
         } else if (const int used = MarkingStep(argc, argv, i)) {
             if (used < 0)
                 return 1;
             i += used;
+        } else if (const int shared = windrive::RunStep(argc, argv, i, kProbeSyntax)) {
+            if (shared < 0)
+                return 1;
+            i += shared;
         } else {
             return Fail("unknown step " + step);
         }
