@@ -312,6 +312,9 @@ HIGHLIGHT_START = b"\x1d"
 
 
 def write_text(cursor=None, rows=(), flags5=0x80, flags6=0x00, control=0x00):
+    """0x36; rows start after the cursor bytes, so rows need a cursor."""
+    if rows and cursor is None:
+        raise ValueError("text rows without the cursor bytes")
     body = bytes([0, flags5, flags6, control])
     if cursor is not None:
         body += bytes([0, cursor[0], 0, cursor[1]])
@@ -525,13 +528,56 @@ def window_orders():
     return (sba(5, 20) + window + sba(6, 60) + bar + sba(12, 10) + sf(8, 0x30, FFW_INPUT) + ebcdic("sep"))
 
 
+# The text-assist screen of the sign-on dialog: margins at 2 and 70 with tab stops at 20 and
+# 40, a title row, a row of underscore and intensify runs marked changed, and a row with a
+# highlighted word; the cursor at row 3 column 2, the keyboard unlocked, the read asked for.
+TEXT_DESCRIPTOR = descriptor(1, (2, 1), (20, 3), (40, 5), (70, 2))
+TEXT_RUNS = b"\x24" + ebcdic("underscored") + b"\x20\x40\x22" + ebcdic("intense") + b"\x20"
+TEXT_RUNS_SENT = (code(0x24) + b"\x24" + ebcdic("underscored") + code(0x20) + b"\x20\x40" + code(0x22) + b"\x22" +
+                  ebcdic("intense") + code(0x20) + b"\x20")
+TEXT_FORMAT_SAVED = bytes([0, 14, 0xD9, 0x34, 0, 0x00, 0xC6, 0, 21, 1, 2, 0, 15, 3])
+
+
+def text_assist_screen():
+    rows = [text_row(3, ebcdic("Tarnwell text assist"), line=1), text_row(4, TEXT_RUNS, flags2=0x10, line=2),
+            text_row(5, ebcdic("a ") + HIGHLIGHT_START + ebcdic("highlighted word"), line=3)]
+    return wsf(text_format(), descriptors(TEXT_DESCRIPTOR), write_text((3, 2), rows, control=0x08), read_text())
+
+
+def text_assist_save_reply():
+    """What Save Screen gives for the text screen once Enter sent row 4 and row 10 shows
+    "ready"."""
+    rows = []
+    for r in range(1, 25):
+        rows.append({1: text_row(1, code(0x20) + b"\x00", flags2=0x20, descriptor=0),
+                     3: text_row(3, ebcdic("Tarnwell text assist"), line=1),
+                     4: text_row(4, TEXT_RUNS_SENT, line=2),
+                     5: text_row(5, ebcdic("a ") + highlight(0x00) + ebcdic("highlighted word"), line=3),
+                     10: text_row(10, ebcdic("ready"), flags2=0x20)}.get(r, text_row(r, flags2=0x20, descriptor=0)))
+    return text_save_reply(TEXT_FORMAT_SAVED, (3, 2), rows, bytes.fromhex("0007d933008102"), TEXT_DESCRIPTOR)
+
+
+def text_assist_dialog(h):
+    """Enter sends row 4 with its runs; the host writes "ready" and asks again; PF3 sends
+    no rows; Save Screen, its reply sent back, and "restored" written in row 11."""
+    h.host_record(PUT_GET, CLEAR_UNIT + text_assist_screen())
+    h.expect_record(text_record((3, 2), 0xF1, (3, 2), [text_row(4, TEXT_RUNS_SENT, flags2=0x10, line=2)]))
+    ready = write_text((3, 2), [text_row(10, ebcdic("ready"), flags2=0x20)], control=0x08)
+    h.host_record(PUT_GET, wsf(ready, read_text()))
+    h.expect_record(text_record((3, 2), 0x33, (3, 2)))
+    reply = text_assist_save_reply()
+    h.host_record(SAVE_SCREEN_OP).expect_record(reply)
+    h.host_record(PUT_GET, reply)
+    h.host_record(PUT_GET, wsf(write_text((3, 2), [text_row(11, ebcdic("restored"), flags2=0x20)], control=0x08)))
+
+
 def sign_on_dialog(name):
     """The telnet program's sign-on as the tn5250 test plays it: the screen, Read
     Immediate answered with its fields; after the client's AYT (the screen was checked)
     an unknown command, answered by its negative response. Then, at each AYT: the typing
     screen and the operator's Enter record; the numbers screen and the HLP record of a
     letter; Write Error Code and the Help record with the packed code; on the wide screen
-    the window screen; then the client's close."""
+    the window screen, on the other the text-assist dialog; then the client's close."""
     s, clear = sign_on_screen(name)
     h = Host([name], columns=s.columns, rows=s.rows).negotiate()
     h.host_record(PUT_GET, s.write(clear=clear))
@@ -546,9 +592,11 @@ def sign_on_dialog(name):
     h.expect(bytes([IAC, 0xF6]))
     h.host_record(PUT_GET, write_error_code("0123 error"))
     h.expect_record(b"\x01\x23\x06\x1f\xf3")
+    h.expect(bytes([IAC, 0xF6]))
     if s.columns == 132:
-        h.expect(bytes([IAC, 0xF6]))
         h.host_record(PUT_GET, clear + wtd(window_orders(), cc2=0x08))
+    else:
+        text_assist_dialog(h)
     return h
 
 
