@@ -248,23 +248,21 @@ static bool ClipRange(int* address, int* count) {
     return true;
 }
 
-void TextAssistToHost(int address, int count) {
+// One half of the session's translation table over a range: the outbound half (0-255) from
+// the display plane to the EBCDIC plane, or the inbound half (256-511) back.
+static void Translate(int address, int count, bool toHost) {
     if (!ClipRange(&address, &count))
         return;
     Tn5250Block& b = B();
     const uint8_t* t = LiveSessions[CurrentSessionIndex & 7].Translation;
+    uint8_t* to = toHost ? b.EbcdicPlane : b.DisplayPlane;
+    const uint8_t* from = toHost ? b.DisplayPlane : b.EbcdicPlane;
     for (int p = address; p < address + count; ++p)
-        b.EbcdicPlane[p] = t != nullptr ? t[b.DisplayPlane[p]] : 0;
+        to[p] = t != nullptr ? t[(toHost ? 0 : 256) + from[p]] : 0;
 }
 
-void TextAssistToDisplay(int address, int count) {
-    if (!ClipRange(&address, &count))
-        return;
-    Tn5250Block& b = B();
-    const uint8_t* t = LiveSessions[CurrentSessionIndex & 7].Translation;
-    for (int p = address; p < address + count; ++p)
-        b.DisplayPlane[p] = t != nullptr ? t[256 + b.EbcdicPlane[p]] : 0;
-}
+void TextAssistToHost(int address, int count) { Translate(address, count, true); }
+void TextAssistToDisplay(int address, int count) { Translate(address, count, false); }
 
 uint16_t TextAttrMap(uint8_t code) { return code >= 0x20 && code <= 0x3F ? kTextAttrMap[code - 0x20] : 0; }
 
@@ -293,14 +291,34 @@ void TextAssistRepaintRange(int address, int count) {
 // The status rows come with the editing keys.
 void TextStatusUpdate() {}
 
+namespace {
+// The row record's flags and their bits in the row header.
+struct RowBit {
+    uint8_t TextRowRecord::*Field;
+    int Byte;
+    uint8_t Mask;
+};
+const RowBit kRowBits[] = {
+    {&TextRowRecord::Clear, 2, 0x80},           {&TextRowRecord::Fixed, 2, 0x40},
+    {&TextRowRecord::NonText, 2, 0x20},         {&TextRowRecord::Changed, 2, 0x10},
+    {&TextRowRecord::ChangedInMargins, 2, 0x08}, {&TextRowRecord::NoWrap, 2, 0x04},
+    {&TextRowRecord::NoJoin, 2, 0x02},          {&TextRowRecord::PromptRow, 3, 0x80},
+    {&TextRowRecord::LeftContinued1, 3, 0x40},  {&TextRowRecord::LeftContinued2, 3, 0x20},
+    {&TextRowRecord::RightContinued1, 3, 0x10}, {&TextRowRecord::RightContinued2, 3, 0x08},
+    {&TextRowRecord::FlagH, 6, 0x08},           {&TextRowRecord::AttrContinues, 6, 0x04},
+    {&TextRowRecord::FlagJ, 6, 0x02},           {&TextRowRecord::FlagK, 6, 0x01},
+};
+}  // namespace
+
 void TextAssistPackRow(const TextRowRecord& r, uint8_t* h) {
-    h[2] = static_cast<uint8_t>(r.Clear << 7 | r.Fixed << 6 | r.NonText << 5 | r.Changed << 4 |
-                                r.ChangedInMargins << 3 | r.NoWrap << 2 | r.NoJoin << 1);
-    h[3] = static_cast<uint8_t>(r.PromptRow << 7 | r.LeftContinued1 << 6 | r.LeftContinued2 << 5 |
-                                r.RightContinued1 << 4 | r.RightContinued2 << 3 | (r.Spacing & 7));
+    h[2] = 0;
+    h[3] = static_cast<uint8_t>(r.Spacing & 7);
+    h[6] = 0;
+    for (const RowBit& bit : kRowBits)
+        if (r.*bit.Field)
+            h[bit.Byte] = static_cast<uint8_t>(h[bit.Byte] | bit.Mask);
     h[4] = static_cast<uint8_t>(r.RowNumber >> 8);
     h[5] = static_cast<uint8_t>(r.RowNumber);
-    h[6] = static_cast<uint8_t>(r.FlagH << 3 | r.AttrContinues << 2 | r.FlagJ << 1 | r.FlagK);
     h[7] = static_cast<uint8_t>(r.Word1 >> 8);
     h[8] = static_cast<uint8_t>(r.Word1);
     h[9] = static_cast<uint8_t>(r.LineNumber >> 8);
@@ -312,26 +330,11 @@ void TextAssistPackRow(const TextRowRecord& r, uint8_t* h) {
 }
 
 void TextAssistUnpackRow(const uint8_t* h, TextRowRecord* r) {
-    auto bit = [](uint8_t byte, int mask) { return static_cast<uint8_t>((byte & mask) != 0); };
     memset(r, 0, sizeof *r);   // the padding too, so records compare whole
-    r->Clear = bit(h[2], 0x80);
-    r->Fixed = bit(h[2], 0x40);
-    r->NonText = bit(h[2], 0x20);
-    r->Changed = bit(h[2], 0x10);
-    r->ChangedInMargins = bit(h[2], 0x08);
-    r->NoWrap = bit(h[2], 0x04);
-    r->NoJoin = bit(h[2], 0x02);
-    r->PromptRow = bit(h[3], 0x80);
-    r->LeftContinued1 = bit(h[3], 0x40);
-    r->LeftContinued2 = bit(h[3], 0x20);
-    r->RightContinued1 = bit(h[3], 0x10);
-    r->RightContinued2 = bit(h[3], 0x08);
+    for (const RowBit& bit : kRowBits)
+        r->*bit.Field = (h[bit.Byte] & bit.Mask) ? 1 : 0;
     r->Spacing = h[3] & 7;
     r->RowNumber = static_cast<uint16_t>(h[4] << 8 | h[5]);
-    r->FlagH = bit(h[6], 0x08);
-    r->AttrContinues = bit(h[6], 0x04);
-    r->FlagJ = bit(h[6], 0x02);
-    r->FlagK = bit(h[6], 0x01);
     r->Word1 = static_cast<uint16_t>(h[7] << 8 | h[8]);
     r->LineNumber = static_cast<uint16_t>(h[9] << 8 | h[10]);
     r->Inserted = h[11];

@@ -55,16 +55,7 @@ std::string SenseHex(uint32_t sense) {
     return sense ? hex : "";
 }
 
-// A record's data without its header and IAC EOR, the IAC doubling undone.
-std::string DataOf(const std::string& record) {
-    std::string out;
-    for (size_t i = 10; i + 2 < record.size(); ++i) {
-        out += record[i];
-        if (static_cast<uint8_t>(record[i]) == 0xFF)
-            ++i;
-    }
-    return out;
-}
+constexpr auto DataOf = Tn5250DataOf;
 
 std::string Hex(const std::string& bytes) {
     std::string out;
@@ -261,7 +252,15 @@ std::vector<Case> StructureCases() {
              EXPECT_EQ(TA(b).TableIds[TEXT_CONTROL_NAMES][0], 1);
              EXPECT_EQ(std::string(reinterpret_cast<const char*>(TA(b).ControlNames[0]), 4), H({3, 0x05, 0xE3, 0}));
          }},
+        {"0x30 item lengths 2 and 22", "", table(0x30, 1, H({2, 0x05, 22}) + std::string(21, 'A')), 0, nullptr},
         {"0x30 item length 1", "", table(0x30, 1, H({1})), 0x10050110, nullptr},
+        {"0x30 item length 0", "", table(0x30, 1, H({0, 1})), 0x10050110, nullptr},
+        {"0x31 item length 2", "", table(0x31, 1, H({2, 1})), 0x10050110, nullptr},
+        {"0x31 length 389", "", table(0x31, 1, Items(5, H({76, 1, 1}) + std::string(73, 'A')) + "\x04\x01\x01A"),
+         0x10050110, nullptr},
+        {"0x39 length 772", "", table(0x39, 1, Items(9, H({83, 0, 0x12}) + std::string(80, 'A')) + H({20, 0, 0x12}) +
+                                                   std::string(17, 'A')), 0,
+         [](Tn5250Block& b) { EXPECT_EQ(TA(b).ErrorMessages[0][767], 0); }},
         {"0x30 item length 23", "", table(0x30, 1, H({23}) + std::string(22, 'A')), 0x10050110, nullptr},
         {"0x30 item past its structure", "", table(0x30, 1, H({5, 0x05, 0xC1})), 0x10050110,
          [](Tn5250Block& b) { EXPECT_EQ(TA(b).TableIds[TEXT_CONTROL_NAMES][0], 0xFF) << "old identifier"; }},
