@@ -4,6 +4,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "telnet/engine/TelnetSeams.h"
+
 // One position of the attribute plane, five bytes as it lies in the text plane block.
 #pragma pack(push, 1)
 struct TextAttrRecord {
@@ -113,6 +115,48 @@ void TextAssistRepaintRange(int address, int count);
 uint16_t TextAttrMap(uint8_t code);
 // The status rows; nothing is drawn in them yet.
 void TextStatusUpdate();
+
+// Editing primitives. An operator error (" 0072 " and the like, or the host's message for
+// it) in the bottom row, the keyboard locked.
+void TextAssistShowError(int code);
+// The reserved left columns before the row start of a text row with a left margin.
+bool TextAssistInLeftArea(int address);
+// The tab span of a position: the tab code before it (or the row above's, when the region
+// continues from there), the limit (the next tab code or the row end) and the stop.
+struct TextTabContext {
+    int TabAt;          // -1 none
+    uint8_t TabCode;    // 0x05 tab, 0x02 required tab
+    int Stop, Kind;     // the stop's address (-1 none) and kind
+    int Limit;
+    bool HasStop;       // a tab code with a stop
+    bool InSpan;        // the tab code before the position, the stop at or after it
+};
+TextTabContext TextAssistTabContext(int address);
+// One row of the three planes, kept for a wrap attempt in a block of its own.
+struct TextRowSave {
+    uint8_t Ebcdic[TEXT_SAVE_ROW];
+    uint8_t Display[TEXT_SAVE_ROW];
+    TextAttrRecord Attr[TEXT_SAVE_ROW];
+    BlockHandle Handle;
+};
+// Null when the block could not be had.
+TextRowSave* TextAssistSaveRow(int row);
+void TextAssistRestoreRow(const TextRowSave& save, int row);
+void TextAssistFreeRowSave(TextRowSave* save);
+void TextAssistClearRow(int row);
+// count positions from address moved by shift (negative left) in all three planes; nothing
+// when either range leaves the screen.
+void TextAssistMovePlanes(int address, int count, int shift);
+// kind 0 an EBCDIC byte, 1 an attribute code: the position found after position on a text
+// row between its start and end, or -1 (the host asked with op3, else error 75 when report).
+int TextAssistLocate(uint8_t code, int position, int kind, bool report);
+// The row's closing carrier return, and the end code after a run left open at its end.
+void TextAssistCloseRow(int row);
+void TextAssistCloseAttrRuns(int row);
+// Blanks the gap before a character just written at p.
+void TextAssistFillGap(int p);
+// How far a row opened by a wrap or split is indented for the required tabs before the cursor.
+int TextAssistRequiredTabOffset(int row);
 
 // The row record's 15-byte header on the wire, and back.
 void TextAssistPackRow(const TextRowRecord& row, uint8_t* header);
