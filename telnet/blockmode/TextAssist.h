@@ -155,6 +155,10 @@ void TextAssistCloseRow(int row);
 void TextAssistCloseAttrRuns(int row);
 // Blanks the gap before a character just written at p.
 void TextAssistFillGap(int p);
+// The cursor row's text centred between its margins.
+void TextAssistCentre();
+// An attribute run (0x24 underscore, 0x22 intensify, 0x20 end) started at the cursor.
+void TextAssistAttributeKey(uint8_t code);
 // How far a row opened by a wrap or split is indented for the required tabs before the cursor.
 int TextAssistRequiredTabOffset(int row);
 

@@ -345,3 +345,96 @@ int TextAssistRequiredTabOffset(int row) {
     }
     return (found ? last - text : 0) + n - found;
 }
+
+namespace {
+bool IsTextEnd(uint8_t c) { return c != 0x40 && c != 0x00 && c != 0x03 && c != TextAssist().ReturnCode; }
+
+// Emptied positions lose their attribute records too, so a run that moved does not also
+// stay where it was.
+void Empty(int from, int to) {
+    Tn5250Block& b = B();
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    for (int p = from; p <= to; ++p) {
+        b.EbcdicPlane[p] = 0;
+        b.DisplayPlane[p] = ' ';
+        attr[p] = {0, 0, 0, 0};
+    }
+}
+}  // namespace
+
+void TextAssistCentre() {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    const int k = s.TextCursor;
+    const int row = RowOf(k);
+    if (s.Mode.PromptActive)
+        return TextAssistShowError(74);
+    if (s.Mode.LocateMode)
+        return TextAssistShowError(77);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    if (!ValidRow(row) || k < start || k > end)
+        return TextAssistShowError(72);
+    bool tabStops = false;
+    for (int kind = 3; kind <= 8; ++kind)
+        tabStops = tabStops || TextAssistHasKind(row, kind);
+    if ((IsTabCode(b.EbcdicPlane[start]) && tabStops) || TextAssistTextStart(row, start) != start)
+        return TextAssistShowError(72);
+    if (!TextAssistHasKind(row, 1) || !TextAssistHasKind(row, 2))
+        return TextAssistSendRecord(k, 0xED);
+    int last = end;
+    while (last >= start && !IsTextEnd(b.EbcdicPlane[last]))
+        --last;
+    if (last < start)
+        return;
+    int first = start;
+    while (!IsTextEnd(b.EbcdicPlane[first]))
+        ++first;
+    const int length = last - first + 1;
+    int shift = (start + (end - start + 1) / 2) - (first + length / 2);
+    if (shift != 0) {
+        const bool full = shift > 0 ? last + shift <= end - 1 : first + shift >= start + 1;
+        if (!full)
+            shift = shift > 0 ? end - 1 - last : start + 1 - first;
+        TextAssistMovePlanes(first, length, shift);
+        if (shift > 0)
+            Empty(first, first + shift - 1);
+        else if (shift < 0)
+            Empty(last + shift + 1, full ? last + 1 : last);
+        TextAssistCloseRow(row);
+        TextAssistFillGap(first + shift);
+        TextAssistRowChanged(first + shift, start, end);
+        const int from = shift > 0 ? first : first + shift;
+        TextAssistRepaintRange(from, length + (shift > 0 ? shift : -shift) + 1);
+    }
+    TextAssistSetCursor(last + shift + 1);
+}
+
+void TextAssistAttributeKey(uint8_t code) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    const int k = s.TextCursor;
+    if (s.Mode.LocateMode) {
+        const int found = TextAssistLocate(code, k, 1, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+        return;
+    }
+    const int row = RowOf(k);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    if (!ValidRow(row) || s.RowRecords[row - 1].Fixed || TextAssistInLeftArea(k) || k < start || k > end)
+        return TextAssistShowError(72);
+    const uint8_t c = b.EbcdicPlane[k];
+    if ((c == 0x1C || c == 0x07 || c == 0xFC) && !s.Mode.InsertMode && !s.Mode.PromptActive)
+        return TextAssistShowError(73);
+    TextAttrRecord& a = TextAssistAttrPlane()[k];
+    if (a.CodePresent && a.Code != 0x20) {
+        // Underscore and intensify combine; the end key ends the run right here.
+        a.Code = code == 0x20 ? 0x20 : static_cast<uint8_t>(a.Code | code);
+    } else {
+        a.Code = code;
+        a.CodePresent = 1;
+    }
+    TextAssistCloseAttrRuns(row);
+    TextAssistRepaintRange(k, end + 2 - k);
+    TextAssistRowChanged(k, start, end);
+}

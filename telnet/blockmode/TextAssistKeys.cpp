@@ -1,5 +1,6 @@
-// The key functions of text-assist mode. For now only the keys that hand the screen to the
-// host are here; every other entry does nothing until local editing comes.
+// The key functions of text-assist mode. For now the keys that hand the screen to the host,
+// centring and the attribute keys are here; every other entry does nothing until the rest
+// of local editing comes.
 #include "Tn5250Emulator.h"
 #include "Tn5250Keyboard.h"
 
@@ -28,6 +29,17 @@ void KeyPf() {
     SendAid(static_cast<uint8_t>(n < 12 ? 0x31 + n : 0xB1 + n - 12));
 }
 
+template <uint8_t Code>
+void KeyAttribute() {
+    TextAssistAttributeKey(Code);
+    TextStatusUpdate();
+}
+
+void KeyCentre() {
+    TextAssistCentre();
+    TextStatusUpdate();
+}
+
 struct TextKeyTableFiller {
     TextKeyTableFiller() {
         Tn5250KeyFunction* t = TextAssistKeyTable;
@@ -41,6 +53,10 @@ struct TextKeyTableFiller {
         t[BK_TESTREQ] = KeyAid<0xBD>;
         t[BK_SYSREQ] = Tn5250KeySysReq;
         t[BK_ATTENTION] = Tn5250KeyAttention;
+        t[BK_CENT] = KeyCentre;
+        t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
+        t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
+        t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;
     }
 };
 }  // namespace

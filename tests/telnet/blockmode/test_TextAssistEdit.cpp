@@ -248,4 +248,146 @@ TEST(TextAssistEdit, RequiredTabOffset) {
         EXPECT_EQ(TextAssistRequiredTabOffset(4), 0) << "only those before the cursor";
     });
 }
+TEST(TextAssistEdit, Centre) {
+    EditScreen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        // Row 3's margins are at 5 and 70: "ABCD" from the row start moves to columns 36-39.
+        memcpy(b.EbcdicPlane + At(3, 5), "\xC1\xC2\xC3\xC4", 4);
+        t.TextCursor = static_cast<int16_t>(At(3, 6));
+        TextAssistCentre();
+        const std::string row = Plane(b.EbcdicPlane, At(3, 5), 40);
+        EXPECT_EQ(row, std::string(31, '\x40') + "\xC1\xC2\xC3\xC4\x03" + std::string(4, '\0'));
+        EXPECT_EQ(t.TextCursor, At(3, 40));
+        EXPECT_EQ(t.RowRecords[2].Changed + t.RowRecords[2].ChangedInMargins, 2);
+        t.RowRecords[2].Changed = 0;
+        t.TextCursor = static_cast<int16_t>(At(3, 5));
+        TextAssistCentre();
+        EXPECT_EQ(Plane(b.EbcdicPlane, At(3, 5), 40), row) << "already centred";
+        EXPECT_EQ(t.TextCursor, At(3, 40));
+        EXPECT_EQ(t.RowRecords[2].Changed, 0);
+        // An empty row: nothing at all.
+        t.TextCursor = static_cast<int16_t>(At(5, 9));
+        TextAssistCentre();
+        EXPECT_EQ(t.TextCursor, At(5, 9));
+        EXPECT_EQ(t.Mode.ErrorShown, 0);
+    });
+    const struct {
+        const char* name;
+        int cursor;
+        std::function<void(TextAssistState&)> set;
+        const char* error;
+    } refusals[] = {
+        {"the prompt open", At(3, 6), [](TextAssistState& t) { t.Mode.PromptActive = 1; }, " 0074 "},
+        {"locate mode", At(3, 6), [](TextAssistState& t) { t.Mode.LocateMode = 1; }, " 0077 "},
+        {"in the left area", At(3, 2), nullptr, " 0072 "},
+        {"beyond the row end", At(3, 72), nullptr, " 0072 "},
+        {"a row starting with a tab", At(4, 7), nullptr, " 0072 "},
+    };
+    for (const auto& r : refusals) {
+        EditScreen e;
+        e.with([&](Tn5250Block& b, TextAssistState& t) {
+            b.EbcdicPlane[At(4, 5)] = 0x05;
+            t.TextCursor = static_cast<int16_t>(r.cursor);
+            if (r.set)
+                r.set(t);
+            TextAssistCentre();
+            EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), r.error) << r.name;
+        });
+    }
+    // Without both margins the host centres: the record waits for its read.
+    EditScreen e;
+    e.with([](Tn5250Block&, TextAssistState& t) {
+        t.TextCursor = static_cast<int16_t>(At(6, 5));
+        TextAssistCentre();
+        EXPECT_EQ(t.Mode.AidPending * 0x100 + t.LastAid, 0x1ED);
+    });
+}
+
+TEST(TextAssistEdit, AttributeKeys) {
+    const struct {
+        const char* name;
+        int before;          // the code starting a run at the cursor, 0 none
+        int cursorByte;      // the EBCDIC byte under the cursor
+        int key;
+        int insert;
+        int code;            // the code after the key, -1 refused
+        const char* error;
+    } cases[] = {
+        {"underscore", 0, 0xC1, 0x24, 1, 0x24, ""},
+        {"underscore over intensify", 0x22, 0xC1, 0x24, 1, 0x26, ""},
+        {"intensify over underscore", 0x24, 0xC1, 0x22, 1, 0x26, ""},
+        {"the end key in a run's start", 0x24, 0xC1, 0x20, 1, 0x20, ""},
+        {"the end key elsewhere", 0, 0xC1, 0x20, 1, 0x20, ""},
+        {"a protected code in overwrite mode", 0, 0x07, 0x24, 0, -1, " 0073 "},
+        {"a protected code in insert mode", 0, 0x07, 0x24, 1, 0x24, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditScreen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            const int k = At(3, 8);
+            TextAttrRecord* attr = TextAssistAttrPlane();
+            if (c.before)
+                attr[k] = {static_cast<uint8_t>(c.before), 1, 0, 0};
+            b.EbcdicPlane[k] = static_cast<uint8_t>(c.cursorByte);
+            t.Mode.InsertMode = static_cast<uint8_t>(c.insert);
+            t.TextCursor = static_cast<int16_t>(k);
+            TextAssistAttributeKey(static_cast<uint8_t>(c.key));
+            if (c.code < 0) {
+                EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), c.error);
+                EXPECT_EQ(attr[k].CodePresent, 0);
+                return;
+            }
+            EXPECT_EQ(attr[k].Code, c.code);
+            EXPECT_EQ(attr[k].CodePresent, 1);
+            const bool open = c.code != 0x20;
+            EXPECT_EQ(attr[At(3, 71)].CodePresent, open ? 1 : 0) << "the run closed after the row end";
+            EXPECT_EQ(t.RowRecords[2].AttrContinues, open ? 1 : 0);
+            EXPECT_EQ(t.RowRecords[2].Changed, 1);
+            EXPECT_EQ(b.PaintFlags[k + 1], TextAttrMap(static_cast<uint8_t>(c.code)));
+        });
+    }
+    const struct {
+        const char* name;
+        int cursor;
+        int fixed;
+    } refusals[] = {{"in the left area", At(4, 2), 0}, {"a fixed row", At(4, 8), 1}, {"past the row end", At(4, 67), 0}};
+    for (const auto& r : refusals) {
+        EditScreen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            t.RowRecords[3].Fixed = static_cast<uint8_t>(r.fixed);
+            t.TextCursor = static_cast<int16_t>(r.cursor);
+            TextAssistAttributeKey(0x24);
+            EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), " 0072 ") << r.name;
+        });
+    }
+    // In locate mode the key finds the code instead.
+    EditScreen s;
+    s.with([](Tn5250Block&, TextAssistState& t) {
+        TextAssistAttrPlane()[At(5, 30)] = {0x22, 1, 0, 0};
+        t.Mode.LocateMode = 1;
+        t.TextCursor = static_cast<int16_t>(At(3, 8));
+        TextAssistAttributeKey(0x22);
+        EXPECT_EQ(t.TextCursor, At(5, 30));
+        EXPECT_EQ(TextAssistAttrPlane()[At(3, 8)].CodePresent, 0);
+    });
+}
+
+// The keys reach them: [Textintensify] and [Cent] through the text-mode table.
+TEST(TextAssistEdit, KeysOfTheTable) {
+    EditScreen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        memcpy(b.EbcdicPlane + At(3, 5), "\xC1\xC2", 2);
+        t.TextCursor = static_cast<int16_t>(At(3, 5));
+        const uint8_t intensify = BK_TEXT_INTENSIFY, centre = BK_CENT;
+        Tn5250DispatchKey(&intensify, 1);
+        EXPECT_EQ(TextAssistAttrPlane()[At(3, 5)].Code, 0x22);
+        Tn5250DispatchKey(&centre, 1);
+        EXPECT_EQ(b.EbcdicPlane[At(3, 37)], 0xC1);
+        EXPECT_EQ(TextAssistAttrPlane()[At(3, 37)].Code, 0x22) << "the run moved with its text";
+        EXPECT_EQ(TextAssistAttrPlane()[At(3, 5)].CodePresent, 0) << "and left its old place";
+        EXPECT_EQ(t.TextCursor, At(3, 39));
+    });
+    s.expectUnlocked("keys");
+}
 }  // namespace
