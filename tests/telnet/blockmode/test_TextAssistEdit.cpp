@@ -8,46 +8,15 @@
 #include <functional>
 #include <string>
 
-#include "tests/telnet/support/Tn5250Session.h"
+#include "tests/telnet/support/TextAssistScreen.h"
 
 namespace {
 constexpr auto H = Tn5250Bytes;
+using TextAssistScreen::At;
+using TextAssistScreen::Plane;
+using TextAssistScreen::Sf;
+using EditScreen = TextAssistScreen::Screen;
 
-std::string Sf(int type, const std::string& body) {
-    const size_t n = body.size() + 4;
-    return H({static_cast<int>(n >> 8), static_cast<int>(n & 0xFF), 0xD9, type}) + body;
-}
-std::string Row(int row, const std::string& data, int flags2, int line, int descriptor, int flags3 = 0) {
-    const size_t n = 15 + data.size();
-    return H({0, static_cast<int>(n), flags2, flags3, 0, row, 0, 0, 0, 0, line, 0, 0, 0, descriptor}) + data;
-}
-
-// Rows 3-6 text rows: row 3 under descriptor 1 (margins 2 and 70), rows 4 and 5 under
-// descriptor 3 (margins 2 and 65, an indent stop at 12, tabs at 20 and 40), row 6 under
-// descriptor 5 (tabs only, at 7, 12, 16 and 20) continuing the row above; three reserved
-// left columns; the cursor at row 3 column 5, the keyboard unlocked.
-struct EditScreen : Tn5250Session {
-    explicit EditScreen(const std::string& extra = "") {
-        const std::string format = Sf(0x34, H({0, 0, 0xC6, 0, 21, 1, 2, 3}));
-        const std::string descriptors =
-            Sf(0x35, H({0, 0, 0, 0, 7, 0, 1, 5, 1, 70, 2, 13, 0, 3, 5, 1, 12, 10, 20, 3, 40, 5, 65, 2, 11, 0, 5,
-                        7, 3, 12, 3, 16, 3, 20, 3}));
-        const std::string rows = Row(3, "", 0, 1, 1) + Row(4, H({0, 0, 0, 0, 0xC1, 0x05, 0, 0, 0, 0, 0, 0}), 0, 2, 3) +
-                                 Row(5, "", 0, 3, 3) + Row(6, "", 0, 4, 5, 0x20);
-        const std::string text = Sf(0x36, H({0, 0x80, 0, 0x08, 0, 3, 0, 5}) + rows);
-        feed(Tn5250Record(3, H({0x04, 0xF3}) + format + descriptors + text + extra));
-        EXPECT_EQ(Tn5250SenseOf(sent()), "");
-    }
-    void with(const std::function<void(Tn5250Block&, TextAssistState&)>& f) {
-        Tn5250Entry entry(FakeWindow(0), 0);
-        f(*entry.Block(), entry.Block()->TextAssist);
-    }
-};
-
-int At(int row, int column) { return (row - 1) * 80 + column - 1; }
-std::string Plane(const uint8_t* plane, int from, int n) {
-    return std::string(reinterpret_cast<const char*>(plane) + from, static_cast<size_t>(n));
-}
 
 TEST(TextAssistEdit, OperatorErrors) {
     const struct {
@@ -373,21 +342,4 @@ TEST(TextAssistEdit, AttributeKeys) {
     });
 }
 
-// The keys reach them: [Textintensify] and [Cent] through the text-mode table.
-TEST(TextAssistEdit, KeysOfTheTable) {
-    EditScreen s;
-    s.with([](Tn5250Block& b, TextAssistState& t) {
-        memcpy(b.EbcdicPlane + At(3, 5), "\xC1\xC2", 2);
-        t.TextCursor = static_cast<int16_t>(At(3, 5));
-        const uint8_t intensify = BK_TEXT_INTENSIFY, centre = BK_CENT;
-        Tn5250DispatchKey(&intensify, 1);
-        EXPECT_EQ(TextAssistAttrPlane()[At(3, 5)].Code, 0x22);
-        Tn5250DispatchKey(&centre, 1);
-        EXPECT_EQ(b.EbcdicPlane[At(3, 37)], 0xC1);
-        EXPECT_EQ(TextAssistAttrPlane()[At(3, 37)].Code, 0x22) << "the run moved with its text";
-        EXPECT_EQ(TextAssistAttrPlane()[At(3, 5)].CodePresent, 0) << "and left its old place";
-        EXPECT_EQ(t.TextCursor, At(3, 39));
-    });
-    s.expectUnlocked("keys");
-}
 }  // namespace
