@@ -1,5 +1,6 @@
 // The key functions of text-assist mode. For now the keys that hand the screen to the host,
-// Reset, Insert, centring and the attribute keys are here; every other entry does nothing until the rest
+// Reset, Insert, End, Begin of line, New line, Up and Down, centring and the attribute keys
+// are here; every other entry does nothing until the rest
 // of local editing comes.
 #include <string.h>
 
@@ -128,6 +129,112 @@ void KeyInsert() {
     TextStatusUpdate();
 }
 
+int CursorRow() { return TextAssist().TextCursor / TextAssist().Columns + 1; }
+bool IsTextRow(int row) { return row >= 1 && row <= TEXT_MAX_ROWS && !TextAssist().RowRecords[row - 1].NonText; }
+int AddressOf(int row, int column) { return (row - 1) * TextAssist().Columns + column - 1; }
+
+// The next text row downward (or upward), wrapping over the screen; the screen's last row
+// stops the walk when lastStops is set. 0 when there is none.
+int NextTextRow(int row, int step, bool lastStops) {
+    const int rows = TextAssist().Rows < TEXT_MAX_ROWS ? TextAssist().Rows : TEXT_MAX_ROWS;
+    for (int n = 1, r = row; n <= rows; ++n) {
+        r = r + step < 1 ? rows : r + step > rows ? 1 : r + step;
+        if (IsTextRow(r) || (lastStops && r == TextAssist().Rows))
+            return r;
+    }
+    return 0;
+}
+
+void KeyEnd() {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int row = CursorRow();
+    if (!IsTextRow(row))
+        return TextAssistShowError(72);
+    if (!TextAssistHasKind(row, 2) && !s.Mode.PromptActive)
+        return TextAssistSendRecord(s.TextCursor, 0xEA);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    int p = end;
+    while (p >= start && b.EbcdicPlane[p] == 0)
+        --p;
+    int target;
+    if (p < start) {
+        if (s.Mode.PromptActive)
+            target = s.PromptStart;
+        else if (TextAssistHasKind(row, 1))
+            target = start;
+        else
+            return;
+    } else {
+        const uint8_t c = b.EbcdicPlane[p];
+        const bool itself = c == 0x03 || c == s.ReturnCode || c == 0x0C || c == 0xCA || p == end;
+        target = itself ? p : p + 1;
+    }
+    TextAssistSetCursor(target);
+}
+
+void KeyBeginOfLine() {
+    TextAssistState& s = TextAssist();
+    const int row = CursorRow();
+    const bool lastRow = row == s.Rows;
+    if (!IsTextRow(row) && !lastRow)
+        return TextAssistShowError(72);
+    if (!lastRow && !TextAssistHasKind(row, 1))
+        return TextAssistSendRecord(s.TextCursor, 0xE9);
+    if (s.Mode.PromptActive && lastRow)
+        return TextAssistSetCursor(s.PromptStart);
+    TextAssistSetCursor(TextAssistTextStart(row, TextAssistRowStart(row)));
+}
+
+void KeyNewLine() {
+    TextAssistState& s = TextAssist();
+    const int row = CursorRow();
+    if (s.Mode.PromptActive && row == s.Rows)
+        return TextAssistShowError(74);
+    const bool left = TextAssistInLeftArea(s.TextCursor);
+    const int next = NextTextRow(row, 1, s.Format.B[3] && !left);
+    if (next == 0)
+        return;
+    TextAssistSetCursor(left ? AddressOf(next, 1) : TextAssistTextStart(next, TextAssistRowStart(next)));
+}
+
+void KeyUp() {
+    TextAssistState& s = TextAssist();
+    const TextScreenFormat& f = s.Format;
+    if (s.Mode.PromptActive)
+        return TextAssistShowError(77);
+    const int row = CursorRow();
+    const int previous = NextTextRow(row, -1, true);
+    const bool previousInText = previous >= f.FirstTextRow && previous <= f.LastTextRow;
+    if (f.B[3] && (row == f.FirstTextRow || (row > f.LastTextRow && previousInText)))
+        return TextAssistSendRecord(s.TextCursor, 0xDC);
+    if (previous != 0)
+        TextAssistSetCursor(AddressOf(previous, s.TextCursor % s.Columns + 1));
+}
+
+void KeyDown() {
+    TextAssistState& s = TextAssist();
+    const TextScreenFormat& f = s.Format;
+    if (s.Mode.PromptActive)
+        return TextAssistShowError(74);
+    const int row = CursorRow();
+    const int next = NextTextRow(row, 1, true);
+    if (f.B[3]) {
+        const bool leavesText = next > f.LastTextRow && row <= f.LastTextRow;
+        const bool entersText = row > f.LastTextRow && row < s.Rows && next <= f.LastTextRow;
+        if (leavesText || entersText || next == s.Rows)
+            return TextAssistSendRecord(s.TextCursor, 0xDB);
+    }
+    if (next != 0)
+        TextAssistSetCursor(AddressOf(next, s.TextCursor % s.Columns + 1));
+}
+
+template <void (*Move)()>
+void KeyMove() {
+    Move();
+    TextStatusUpdate();
+}
+
 struct TextKeyTableFiller {
     TextKeyTableFiller() {
         Tn5250KeyFunction* t = TextAssistKeyTable;
@@ -144,6 +251,11 @@ struct TextKeyTableFiller {
         t[BK_CENT] = KeyCentre;
         t[BK_RESET] = KeyReset;
         t[BK_INSERT] = KeyInsert;
+        t[BK_END] = KeyMove<KeyEnd>;
+        t[BK_TEXT_BEGIN_OF_LINE] = KeyMove<KeyBeginOfLine>;
+        t[BK_TEXT_NEW_LINE] = KeyMove<KeyNewLine>;
+        t[BK_UP] = KeyMove<KeyUp>;
+        t[BK_DOWN] = KeyMove<KeyDown>;
         t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
         t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;

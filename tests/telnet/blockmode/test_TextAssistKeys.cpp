@@ -144,4 +144,52 @@ TEST(TextAssistKeys, InsertToggles) {
         EXPECT_EQ(b.InsertShown, 1);
     });
 }
+// The cursor keys: each row a cursor, the state, a key, and where the cursor goes, or the
+// AID the host is asked with, or the error shown.
+TEST(TextAssistKeys, CursorKeys) {
+    enum { B3 = 1, PROMPT = 2, CR_ROW5 = 4 };
+    const struct {
+        const char* name;
+        int cursor, flags;
+        uint8_t key;
+        int to, aid;
+        const char* error;
+    } cases[] = {
+        {"End after a tab", At(4, 20), 0, BK_END, At(4, 7), 0, ""},
+        {"End on an empty row", At(3, 30), 0, BK_END, At(3, 5), 0, ""},
+        {"End on a carrier return", At(5, 20), CR_ROW5, BK_END, At(5, 7), 0, ""},
+        {"End without a right margin", At(6, 9), 0, BK_END, At(6, 9), 0xEA, ""},
+        {"End on a nonText row", At(2, 9), 0, BK_END, At(2, 9), 0, " 0072 "},
+        {"Begin of line", At(4, 30), 0, BK_TEXT_BEGIN_OF_LINE, At(4, 5), 0, ""},
+        {"Begin of line without a left margin", At(6, 9), 0, BK_TEXT_BEGIN_OF_LINE, At(6, 9), 0xE9, ""},
+        {"Begin of line on a nonText row", At(2, 9), 0, BK_TEXT_BEGIN_OF_LINE, At(2, 9), 0, " 0072 "},
+        {"New line", At(4, 30), 0, BK_TEXT_NEW_LINE, At(5, 5), 0, ""},
+        {"New line from the left area", At(4, 2), 0, BK_TEXT_NEW_LINE, At(5, 1), 0, ""},
+        {"New line from the last text row wraps", At(6, 9), 0, BK_TEXT_NEW_LINE, At(3, 5), 0, ""},
+        {"New line with b3 stops at the last row", At(6, 9), B3, BK_TEXT_NEW_LINE, At(24, 2), 0, ""},
+        {"Up", At(4, 30), 0, BK_UP, At(3, 30), 0, ""},
+        {"Up from the first text row wraps", At(3, 30), 0, BK_UP, At(24, 30), 0, ""},
+        {"Up from the first text row with b3", At(3, 30), B3, BK_UP, At(3, 30), 0xDC, ""},
+        {"Up in the prompt", At(4, 30), PROMPT, BK_UP, At(4, 30), 0, " 0077 "},
+        {"Down", At(4, 30), 0, BK_DOWN, At(5, 30), 0, ""},
+        {"Down to the last row", At(6, 30), 0, BK_DOWN, At(24, 30), 0, ""},
+        {"Down to the last row with b3", At(6, 30), B3, BK_DOWN, At(6, 30), 0xDB, ""},
+        {"Down in the prompt", At(4, 30), PROMPT, BK_DOWN, At(4, 30), 0, " 0074 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            t.Format.B[3] = c.flags & B3 ? 1 : 0;
+            t.Mode.PromptActive = c.flags & PROMPT ? 1 : 0;
+            if (c.flags & CR_ROW5)
+                memcpy(b.EbcdicPlane + At(5, 5), "\xC1\xC2\x03", 3);
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(c.key);
+            EXPECT_EQ(t.TextCursor, c.to);
+            EXPECT_EQ(t.Mode.AidPending ? t.LastAid : 0, c.aid);
+            EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), *c.error ? c.error : "      ");
+        });
+    }
+}
 }  // namespace
