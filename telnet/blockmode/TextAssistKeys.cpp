@@ -1,6 +1,5 @@
 // The key functions of text-assist mode. For now the keys that hand the screen to the host,
-// Reset, Insert, End, Begin of line, New line, Up and Down, centring and the attribute keys
-// are here; every other entry does nothing until the rest
+// Reset, Insert, the cursor keys, centring and the attribute keys are here; every other entry does nothing until the rest
 // of local editing comes.
 #include <string.h>
 
@@ -229,6 +228,122 @@ void KeyDown() {
         TextAssistSetCursor(AddressOf(next, s.TextCursor % s.Columns + 1));
 }
 
+// The end of the previous text row (or of its left area), the screen's last row a stop.
+int PreviousRowEnd(int row, bool leftArea) {
+    const int previous = NextTextRow(row, -1, true);
+    if (previous == 0)
+        return TextAssist().TextCursor;
+    return leftArea ? AddressOf(previous, TextAssist().Format.LeftColumns) : TextAssistRowEnd(previous);
+}
+
+void MoveLeft(int n) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int k = s.TextCursor, t = k - n;
+    const int row = CursorRow();
+    const bool text = IsTextRow(row), left = TextAssistInLeftArea(k);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    const int textStart = TextAssistTextStart(row, start);
+    const int first = AddressOf(row, 1);
+    const bool empty = t >= 0 && b.EbcdicPlane[t] == 0;
+    const bool editable = text && !s.RowRecords[row - 1].Fixed && k >= start && k <= end;
+    if (s.Mode.PromptActive && row == s.Rows && t < s.PromptStart)
+        return TextAssistSetCursor(row * s.Columns - 2);
+    if (text && t > end)
+        return TextAssistSetCursor(end);
+    if (s.Mode.InsertMode && editable && empty) {
+        const TextTabContext tab = TextAssistTabContext(k);
+        if (tab.InSpan && tab.TabAt <= t) {
+            int p = t;
+            while (p > tab.TabAt && b.EbcdicPlane[p] == 0)
+                --p;
+            return TextAssistSetCursor(p);
+        }
+    }
+    const bool rowAbove = t < first;
+    if (!s.Format.B[3]) {
+        if ((rowAbove && (!text || left)) || (text && !left && t < textStart))
+            return TextAssistSetCursor(PreviousRowEnd(row, false));
+        return TextAssistSetCursor(t);
+    }
+    if (!text)
+        return TextAssistSetCursor(t < first + 1 ? first + 1 : t);
+    if (left && rowAbove)
+        return TextAssistSetCursor(PreviousRowEnd(row, true));
+    if (textStart != start && t < textStart && !left)
+        return TextAssistSetCursor(textStart);
+    const bool leftMargin = TextAssistHasKind(row, 1);
+    if (leftMargin && t < start && !left)
+        return TextAssistSetCursor(start);
+    if (!leftMargin) {
+        const TextRowRecord& r = s.RowRecords[row - 1];
+        const bool continued = r.LeftContinued1 || r.LeftContinued2;
+        if (t <= first || (s.Mode.InsertMode && editable && (empty || k == first + 1) && continued && !left))
+            return TextAssistSendRecord(k, 0xD9);
+    }
+    TextAssistSetCursor(t);
+}
+
+void MoveRight(int n) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int k = s.TextCursor, t = k + n;
+    const int row = CursorRow();
+    const bool text = IsTextRow(row), left = TextAssistInLeftArea(k);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    const int textStart = TextAssistTextStart(row, start);
+    const int last = row * s.Columns - 2;
+    const bool empty = t < s.Cells && b.EbcdicPlane[t] == 0;
+    const bool editable = text && !s.RowRecords[row - 1].Fixed && k >= start && k <= end;
+    if (s.Mode.PromptActive && row == s.Rows && t > last)
+        return TextAssistSetCursor(s.PromptStart);
+    if (text && t < textStart && !TextAssistInLeftArea(t))
+        return TextAssistSetCursor(textStart);
+    if (s.Mode.InsertMode && editable && empty) {
+        const TextTabContext tab = TextAssistTabContext(t);
+        if (tab.InSpan) {
+            int p = t;
+            while (p < tab.Stop && b.EbcdicPlane[p] == 0)
+                ++p;
+            return TextAssistSetCursor(p);
+        }
+    }
+    auto nextRowStart = [&] {
+        const int next = NextTextRow(row, 1, true);
+        return next ? TextAssistTextStart(next, TextAssistRowStart(next)) : k;
+    };
+    if (!s.Format.B[3]) {
+        if ((!text && t > last) || (text && t > end && !left))
+            return TextAssistSetCursor(nextRowStart());
+        return TextAssistSetCursor(t);
+    }
+    if (!text)
+        return TextAssistSetCursor(t > last ? last : t);
+    if (left && t % s.Columns >= s.Format.LeftColumns) {
+        const int next = NextTextRow(row, 1, true);
+        return TextAssistSetCursor(next ? AddressOf(next, 1) : k);
+    }
+    const bool rightMargin = TextAssistHasKind(row, 2);
+    if (rightMargin && t > end && !left)
+        return TextAssistSetCursor(end);
+    if (!rightMargin) {
+        const TextRowRecord& r = s.RowRecords[row - 1];
+        const bool continued = r.RightContinued1 || r.RightContinued2;
+        if (t > last || (s.Mode.InsertMode && editable && (empty || k == last) && continued))
+            return TextAssistSendRecord(k, 0xDA);
+    }
+    TextAssistSetCursor(t);
+}
+
+template <int N>
+void KeyLeft() {
+    MoveLeft(N);
+}
+template <int N>
+void KeyRight() {
+    MoveRight(N);
+}
+
 template <void (*Move)()>
 void KeyMove() {
     Move();
@@ -256,6 +371,10 @@ struct TextKeyTableFiller {
         t[BK_TEXT_NEW_LINE] = KeyMove<KeyNewLine>;
         t[BK_UP] = KeyMove<KeyUp>;
         t[BK_DOWN] = KeyMove<KeyDown>;
+        t[BK_LEFT] = KeyMove<KeyLeft<1>>;
+        t[BK_RIGHT] = KeyMove<KeyRight<1>>;
+        t[BK_TEXT_FAST_LEFT] = KeyMove<KeyLeft<3>>;
+        t[BK_TEXT_FAST_RIGHT] = KeyMove<KeyRight<3>>;
         t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
         t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;

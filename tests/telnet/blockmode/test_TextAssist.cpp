@@ -790,7 +790,7 @@ TEST(TextAssist, AidKeysInTextMode) {
         EXPECT_EQ(Hex(DataOf(s.sent()).substr(0, 3)), Hex(H({0x03, 0x02, c.aid})));
     }
     TextSession s;
-    s.key(0x25, 0, 0);   // Left does nothing yet
+    s.key(0x09, 0, 0);   // Tab does nothing yet
     s.key(0x41, 1, 0);   // nor does typing
     EXPECT_EQ(s.sent(), "");
     With(s, [](Tn5250Block& b) {

@@ -192,4 +192,50 @@ TEST(TextAssistKeys, CursorKeys) {
         });
     }
 }
+// Left and Right by one and by three, with and without b3 and insert mode.
+TEST(TextAssistKeys, LeftAndRight) {
+    enum { B3 = 1, INSERT = 2, PROMPT = 4 };
+    const struct {
+        const char* name;
+        int cursor, flags;
+        uint8_t key;
+        int to, aid;
+    } cases[] = {
+        {"Left", At(3, 30), 0, BK_LEFT, At(3, 29), 0},
+        {"Left past the row start to the row above's end", At(4, 5), 0, BK_LEFT, At(3, 70), 0},
+        {"Left from the first text row wraps to the last row", At(3, 5), 0, BK_LEFT, At(24, 79), 0},
+        {"Left beyond the row end goes to it", At(3, 75), 0, BK_LEFT, At(3, 70), 0},
+        {"Left in a tab span to the filled position", At(4, 15), INSERT, BK_LEFT, At(4, 6), 0},
+        {"Left in overwrite mode in a tab span", At(4, 15), 0, BK_LEFT, At(4, 14), 0},
+        {"Left with b3 stops at the row start", At(4, 5), B3, BK_LEFT, At(4, 5), 0},
+        {"fast Left at column 2 without a left margin, b3", At(6, 2), B3, BK_TEXT_FAST_LEFT, At(6, 2), 0xD9},
+        {"fast Left", At(3, 30), 0, BK_TEXT_FAST_LEFT, At(3, 27), 0},
+        {"Left in the prompt before its start", At(24, 10), PROMPT, BK_LEFT, At(24, 79), 0},
+        {"Right", At(3, 30), 0, BK_RIGHT, At(3, 31), 0},
+        {"Right past the row end to the next row's text start", At(3, 70), 0, BK_RIGHT, At(4, 5), 0},
+        {"Right out of the left area before the text start goes to it", At(3, 3), 0, BK_RIGHT, At(3, 5), 0},
+        {"Right within the left area", At(3, 1), 0, BK_RIGHT, At(3, 2), 0},
+        {"Right in a tab span to the next filled position", At(4, 7), INSERT, BK_RIGHT, At(4, 20), 0},
+        {"Right with b3 stops at the row end", At(3, 70), B3, BK_RIGHT, At(3, 70), 0},
+        {"fast Right past the last column without a right margin, b3", At(6, 78), B3, BK_TEXT_FAST_RIGHT, At(6, 78),
+         0xDA},
+        {"fast Right", At(3, 30), 0, BK_TEXT_FAST_RIGHT, At(3, 33), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.with([&](Tn5250Block&, TextAssistState& t) {
+            t.Format.B[3] = c.flags & B3 ? 1 : 0;
+            t.Mode.InsertMode = c.flags & INSERT ? 1 : 0;
+            if (c.flags & PROMPT) {
+                t.Mode.PromptActive = 1;
+                t.PromptStart = static_cast<uint16_t>(At(24, 12));
+            }
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(c.key);
+            EXPECT_EQ(t.TextCursor, c.to);
+            EXPECT_EQ(t.Mode.AidPending ? t.LastAid : 0, c.aid);
+        });
+    }
+}
 }  // namespace
