@@ -107,6 +107,8 @@ void TextAssistRowChanged(int address, int rowStart, int rowEnd);
 // The next tab stop after address on its row, not beyond limit's column: its address and
 // *kind, or -1 when there is none.
 int TextAssistNextTabStop(int address, int limit, int* kind);
+// The last tab stop before address on its row, or -1.
+int TextAssistPreviousTabStop(int address);
 void TextAssistToHost(int address, int count);
 void TextAssistToDisplay(int address, int count);
 // Carries codes forward over the range and paints it with the text-assist colours.

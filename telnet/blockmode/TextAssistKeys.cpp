@@ -335,6 +335,134 @@ void MoveRight(int n) {
     TextAssistSetCursor(t);
 }
 
+// Inside the prompt: on the screen's last row, from promptStart to before its second-to-last
+// position.
+bool InPrompt(int address) {
+    const TextAssistState& s = TextAssist();
+    const int row = address / s.Columns + 1;
+    return s.Mode.PromptActive && row == s.Rows && address >= s.PromptStart && address < row * s.Columns - 2;
+}
+
+// A control written over the cursor inside the prompt, the cursor moving on.
+void WriteInPrompt(uint8_t ebcdic) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int k = s.TextCursor, row = CursorRow();
+    b.EbcdicPlane[k] = ebcdic;
+    TextAssistToDisplay(k, 1);
+    TextAssistRepaintRange(k, 1);
+    TextAssistFillGap(k);
+    TextAssistRowChanged(k, TextAssistRowStart(row), TextAssistRowEnd(row));
+    TextAssistSetCursor(k + 1);
+}
+
+// A text row that is not fixed, between its row start and end or in its left area.
+bool Usable(int address) {
+    const int row = address / TextAssist().Columns + 1;
+    if (!IsTextRow(row) || TextAssist().RowRecords[row - 1].Fixed)
+        return false;
+    return TextAssistInLeftArea(address) || (address >= TextAssistRowStart(row) && address <= TextAssistRowEnd(row));
+}
+
+bool IsProtected(uint8_t c) { return c == 0x1C || c == 0x07 || c == 0xFC || c == 0x1A; }
+
+void KeyBacktab() {
+    const int stop = TextAssistPreviousTabStop(TextAssist().TextCursor);
+    if (stop >= 0)
+        TextAssistSetCursor(stop);
+}
+
+void KeyTabAdvance() {
+    TextAssistState& s = TextAssist();
+    const int row = CursorRow();
+    const int stop = TextAssistNextTabStop(s.TextCursor, TextAssistRowEnd(row), nullptr);
+    if (stop >= 0)
+        TextAssistSetCursor(stop);
+}
+
+void KeyPageEnd() {
+    TextAssistState& s = TextAssist();
+    const int k = s.TextCursor;
+    if (s.Mode.LocateMode) {
+        if (TextAssistInLeftArea(k))
+            return TextAssistSendRecord(k, 0xE7);
+        const int found = TextAssistLocate(0x0C, k, 0, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+        return;
+    }
+    if (!s.Mode.PromptActive) {
+        if (s.Format.B[0])
+            return TextAssistShowError(77);
+        return TextAssistSendRecord(k, 0xE7);
+    }
+    if (!InPrompt(k))
+        return TextAssistShowError(72);
+    WriteInPrompt(0x0C);
+}
+
+void KeyStopCode() {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int k = s.TextCursor;
+    if (s.Format.B[4])
+        return TextAssistShowError(77);
+    if (s.Mode.LocateMode) {
+        const int stop = TextAssistLocate(0x1E, k, 0, false);
+        const int other = TextAssistLocate(0x1A, k, 0, false);
+        if (stop < 0 && other < 0)
+            return TextAssistShowError(75);
+        return TextAssistSetCursor(stop < 0 ? other : other < 0 ? stop : stop < other ? stop : other);
+    }
+    if (s.Mode.PromptActive) {
+        if (!InPrompt(k))
+            return TextAssistShowError(72);
+        return WriteInPrompt(0x1E);
+    }
+    if (s.Format.B[0])
+        return TextAssistShowError(77);
+    if (!Usable(k))
+        return TextAssistShowError(72);
+    if (IsProtected(b.EbcdicPlane[k]))
+        return TextAssistShowError(73);
+    TextAssistSendRecord(k, 0xD6);
+}
+
+void KeyStopCodeAdvance() {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int k = s.TextCursor;
+    if (s.Format.B[4] || s.Mode.LocateMode)
+        return TextAssistShowError(77);
+    if (s.Mode.PromptActive)
+        return TextAssistShowError(74);
+    if (!Usable(k))
+        return TextAssistShowError(72);
+    for (int p = k + 1; p < s.Cells; ++p) {
+        if (b.EbcdicPlane[p] == 0x1E)
+            return TextAssistSetCursor(p + 1);
+        if (b.EbcdicPlane[p] == 0x1A)
+            break;
+    }
+    TextAssistSendRecord(k, 0xE0);
+}
+
+void KeyDupText() {
+    TextAssistState& s = TextAssist();
+    const int k = s.TextCursor;
+    if (s.Mode.LocateMode) {
+        const int found = TextAssistLocate(0x1C, k, 0, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+        return;
+    }
+    if (!s.Mode.PromptActive)
+        return TextAssistShowError(77);
+    if (!InPrompt(k))
+        return TextAssistShowError(72);
+    WriteInPrompt(0x1C);
+}
+
 template <int N>
 void KeyLeft() {
     MoveLeft(N);
@@ -375,6 +503,16 @@ struct TextKeyTableFiller {
         t[BK_RIGHT] = KeyMove<KeyRight<1>>;
         t[BK_TEXT_FAST_LEFT] = KeyMove<KeyLeft<3>>;
         t[BK_TEXT_FAST_RIGHT] = KeyMove<KeyRight<3>>;
+        t[BK_BACKTAB] = KeyMove<KeyBacktab>;
+        t[BK_TEXT_TAB_ADVANCE] = KeyMove<KeyTabAdvance>;
+        t[BK_TEXT_PAGE_END] = KeyMove<KeyPageEnd>;
+        t[BK_TEXT_STOP_CODE] = KeyMove<KeyStopCode>;
+        t[BK_TEXT_STOP_CODE_ADVANCE] = KeyMove<KeyStopCodeAdvance>;
+        t[BK_TEXT_DUP] = KeyMove<KeyDupText>;
+        t[BK_TEXT_TOP_OF_PAGE] = KeyAid<0xE5>;
+        t[BK_TEXT_BOTTOM_OF_PAGE] = KeyAid<0xE6>;
+        t[BK_TEXT_D4] = KeyAid<0xD4>;
+        t[BK_DUP] = KeyAid<0xE3>;
         t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
         t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;

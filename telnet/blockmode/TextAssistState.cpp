@@ -229,6 +229,23 @@ int TextAssistNextTabStop(int address, int limit, int* kind) {
     return -1;
 }
 
+int TextAssistPreviousTabStop(int address) {
+    TextAssistState& s = TextAssist();
+    if (s.Columns == 0 || address < 0)
+        return -1;
+    const int row = address / s.Columns + 1;
+    const int column = address % s.Columns + 1;
+    const uint8_t* pairs = nullptr;
+    const int n = PairsOf(row, &pairs);
+    int best = -1;
+    for (int i = 0; i < n; ++i) {
+        const int c = pairs[2 * i], k = pairs[2 * i + 1];
+        if (c < column && k >= 3 && k <= 9 && c > best)
+            best = c;
+    }
+    return best < 0 ? -1 : RowAddress(row, best);
+}
+
 void TextAssistSetCursor(int address) {
     TextAssistState& s = TextAssist();
     if (address < 0 || address >= s.Cells)

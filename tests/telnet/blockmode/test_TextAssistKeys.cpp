@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/telnet/support/TextAssistScreen.h"
 
@@ -235,6 +237,78 @@ TEST(TextAssistKeys, LeftAndRight) {
             Press(c.key);
             EXPECT_EQ(t.TextCursor, c.to);
             EXPECT_EQ(t.Mode.AidPending ? t.LastAid : 0, c.aid);
+        });
+    }
+}
+// Tab stops, page end, stop codes, dup and the keys that only ask the host. Each row: the
+// cursor, the state, bytes put on the screen, a key; then the cursor, the AID held for the
+// host, the error shown, and a byte the key wrote at the old cursor (0 none).
+TEST(TextAssistKeys, ControlKeys) {
+    enum { B0 = 1, B4 = 2, LOCATE = 4, PROMPT = 8 };
+    const struct {
+        const char* name;
+        int cursor, flags;
+        std::vector<std::pair<int, int>> bytes;   // (address, EBCDIC byte)
+        uint8_t key;
+        int to, aid;
+        const char* error;
+        int written;
+    } cases[] = {
+        {"Backtab to the stop before", At(4, 45), 0, {}, BK_BACKTAB, At(4, 40), 0, "", 0},
+        {"Backtab without a stop before", At(4, 20), 0, {}, BK_BACKTAB, At(4, 20), 0, "", 0},
+        {"Tab advance", At(4, 7), 0, {}, BK_TEXT_TAB_ADVANCE, At(4, 20), 0, "", 0},
+        {"Tab advance past the last stop", At(4, 45), 0, {}, BK_TEXT_TAB_ADVANCE, At(4, 45), 0, "", 0},
+        {"Page end asks the host", At(4, 9), 0, {}, BK_TEXT_PAGE_END, At(4, 9), 0xE7, "", 0},
+        {"Page end with b0", At(4, 9), B0, {}, BK_TEXT_PAGE_END, At(4, 9), 0, " 0077 ", 0},
+        {"Page end located", At(4, 9), LOCATE, {{At(5, 9), 0x0C}}, BK_TEXT_PAGE_END, At(5, 9), 0, "", 0},
+        {"Page end in the prompt", At(24, 15), PROMPT, {}, BK_TEXT_PAGE_END, At(24, 16), 0, "", 0x0C},
+        {"Page end before the prompt", At(24, 5), PROMPT, {}, BK_TEXT_PAGE_END, At(24, 5), 0, " 0072 ", 0},
+        {"Stop code asks the host", At(4, 9), 0, {}, BK_TEXT_STOP_CODE, At(4, 9), 0xD6, "", 0},
+        {"Stop code on a protected code", At(4, 9), 0, {{At(4, 9), 0x07}}, BK_TEXT_STOP_CODE, At(4, 9), 0,
+         " 0073 ", 0},
+        {"Stop code with b4", At(4, 9), B4, {}, BK_TEXT_STOP_CODE, At(4, 9), 0, " 0077 ", 0},
+        {"Stop code on a nonText row", At(2, 9), 0, {}, BK_TEXT_STOP_CODE, At(2, 9), 0, " 0072 ", 0},
+        {"Stop code located, the nearer", At(4, 9), LOCATE, {{At(5, 30), 0x1A}, {At(5, 20), 0x1E}},
+         BK_TEXT_STOP_CODE, At(5, 20), 0, "", 0},
+        {"Stop code located, neither", At(4, 9), LOCATE, {}, BK_TEXT_STOP_CODE, At(4, 9), 0, " 0075 ", 0},
+        {"Stop code in the prompt", At(24, 15), PROMPT, {}, BK_TEXT_STOP_CODE, At(24, 16), 0, "", 0x1E},
+        {"Stop-code advance", At(4, 9), 0, {{At(5, 20), 0x1E}}, BK_TEXT_STOP_CODE_ADVANCE, At(5, 21), 0, "", 0},
+        {"Stop-code advance behind a 0x1A", At(4, 9), 0, {{At(4, 12), 0x1A}, {At(5, 20), 0x1E}},
+         BK_TEXT_STOP_CODE_ADVANCE, At(4, 9), 0xE0, "", 0},
+        {"Stop-code advance with none ahead", At(4, 9), 0, {}, BK_TEXT_STOP_CODE_ADVANCE, At(4, 9), 0xE0, "", 0},
+        {"Stop-code advance in locate mode", At(4, 9), LOCATE, {}, BK_TEXT_STOP_CODE_ADVANCE, At(4, 9), 0,
+         " 0077 ", 0},
+        {"Stop-code advance in the prompt", At(24, 15), PROMPT, {}, BK_TEXT_STOP_CODE_ADVANCE, At(24, 15), 0,
+         " 0074 ", 0},
+        {"Dup in the prompt", At(24, 15), PROMPT, {}, BK_TEXT_DUP, At(24, 16), 0, "", 0x1C},
+        {"Dup outside the prompt", At(4, 9), 0, {}, BK_TEXT_DUP, At(4, 9), 0, " 0077 ", 0},
+        {"Dup located", At(4, 9), LOCATE, {{At(6, 3), 0x1C}}, BK_TEXT_DUP, At(6, 3), 0, "", 0},
+        {"Top of page", At(4, 9), 0, {}, BK_TEXT_TOP_OF_PAGE, At(4, 9), 0xE5, "", 0},
+        {"Bottom of page", At(4, 9), 0, {}, BK_TEXT_BOTTOM_OF_PAGE, At(4, 9), 0xE6, "", 0},
+        {"code 90", At(4, 9), 0, {}, BK_TEXT_D4, At(4, 9), 0xD4, "", 0},
+        {"[Dup]", At(4, 9), 0, {}, BK_DUP, At(4, 9), 0xE3, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            t.Format.B[0] = c.flags & B0 ? 1 : 0;
+            t.Format.B[4] = c.flags & B4 ? 1 : 0;
+            t.Mode.LocateMode = c.flags & LOCATE ? 1 : 0;
+            if (c.flags & PROMPT) {
+                t.Mode.PromptActive = 1;
+                t.PromptStart = static_cast<uint16_t>(At(24, 12));
+            }
+            for (const auto& [at, byte] : c.bytes)
+                b.EbcdicPlane[at] = static_cast<uint8_t>(byte);
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(c.key);
+            EXPECT_EQ(t.TextCursor, c.to);
+            EXPECT_EQ(t.Mode.AidPending ? t.LastAid : 0, c.aid);
+            EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), *c.error ? c.error : "      ");
+            if (c.written) {
+                EXPECT_EQ(b.EbcdicPlane[c.cursor], c.written);
+            }
         });
     }
 }
