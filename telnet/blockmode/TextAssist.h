@@ -164,6 +164,14 @@ void TextAssistAttributeKey(uint8_t code);
 // How far a row opened by a wrap or split is indented for the required tabs before the cursor.
 int TextAssistRequiredTabOffset(int row);
 
+// The PF-key numbers used for PF1-PF24 when key 1's definition has function 2 and b6 is set.
+extern const uint8_t TextCommandOrder[24];
+// A host-defined command key: 1 when its definition was carried out (or b4 refused it with
+// error 77), 0 when there is none.
+int TextAssistCommandKey(int key, uint8_t aid);
+// The command key, or without a definition the record with its AID.
+void TextAssistPfKey(int key, uint8_t aid);
+
 // The row record's 15-byte header on the wire, and back.
 void TextAssistPackRow(const TextRowRecord& row, uint8_t* header);
 void TextAssistUnpackRow(const uint8_t* header, TextRowRecord* row);

@@ -15,23 +15,6 @@ void KeyAid() {
     SendAid(Aid);
 }
 
-void KeyEnter() {
-    const TextModeFlags& m = TextAssist().Mode;
-    // Enter ends an open prompt or mark first; those come with the editing keys.
-    if (m.PromptActive || m.MarkFn3 || m.MarkFn4 || m.MarkFn5)
-        return;
-    SendAid(0xF1);
-}
-
-void KeyPf() {
-    int length = 0;
-    const uint8_t* e = Tn5250PeekTypeAhead(&length);
-    if (e == nullptr || e[0] < BK_PF1 || e[0] > BK_PF24)
-        return;
-    const int n = e[0] - BK_PF1;
-    SendAid(static_cast<uint8_t>(n < 12 ? 0x31 + n : 0xB1 + n - 12));
-}
-
 template <uint8_t Code>
 void KeyAttribute() {
     TextAssistAttributeKey(Code);
@@ -478,10 +461,202 @@ void KeyMove() {
     TextStatusUpdate();
 }
 
+// A command key's text in the end row: the row kept in promptSave, the text from its start.
+void ShowInEndRow(const uint8_t* text) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = *Current5250Block;
+    const int row = s.Format.EndRow;
+    if (row < 1 || row > s.Rows)
+        return;
+    const int first = (row - 1) * s.Columns;
+    const int n = s.Columns < TEXT_SAVE_ROW ? s.Columns : TEXT_SAVE_ROW;
+    memcpy(s.PromptSave, b.EbcdicPlane + first, static_cast<size_t>(n));
+    memset(b.EbcdicPlane + first, 0, static_cast<size_t>(s.Columns));
+    memset(TextAssistAttrPlane() + first, 0, sizeof(TextAttrRecord) * s.Columns);
+    memcpy(b.EbcdicPlane + first, text, static_cast<size_t>(s.Columns < 79 ? s.Columns : 79));
+    TextAssistToDisplay(first, s.Columns);
+    TextAssistRepaintRange(first, s.Columns);
+    Tn5250PlaceCaret(s.TextCursor);
+}
+
+// Command-key functions 3-5: a mark placed at the cursor.
+void StartMark(int function, uint8_t aid, const uint8_t* text) {
+    TextAssistState& s = TextAssist();
+    TextModeFlags& m = s.Mode;
+    Tn5250Block& b = *Current5250Block;
+    if (m.PromptActive)
+        return TextAssistShowError(74);
+    if (m.MarkFn3 || m.MarkFn4 || m.MarkFn5 || s.Pending.MarkPending)
+        return TextAssistShowError(71);
+    s.MarkAid = aid;
+    const int k = s.TextCursor, row = CursorRow();
+    if (!IsTextRow(row) || TextAssistInLeftArea(k) || k < TextAssistRowStart(row) || k > TextAssistRowEnd(row))
+        return TextAssistShowError(72);
+    if (function != 3 && s.RowRecords[row - 1].Fixed)
+        return TextAssistShowError(72);
+    (function == 3 ? m.MarkFn3 : function == 4 ? m.MarkFn4 : m.MarkFn5) = 1;
+    m.LocateMode = 1;
+    s.Pending.MarkRow = static_cast<uint16_t>(row);
+    s.Pending.MarkColumn = static_cast<uint16_t>(k % s.Columns + 1);
+    ShowInEndRow(text);
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    s.Pending.MarkSaved[0] = attr[k].CodePresent ? attr[k].Code : 0;
+    s.Pending.MarkSaved[1] = b.EbcdicPlane[k];
+    if (attr[k + 1].CodePresent) {
+        s.Pending.MarkSaved[2] = attr[k].Code;
+    } else {
+        s.Pending.MarkSaved[2] = 0;
+        attr[k + 1].Code = attr[k].Code;
+        attr[k + 1].CodePresent = 1;
+    }
+    attr[k].Code = 0x23;
+    attr[k].CodePresent = 1;
+    s.MarkPlaced = 1;
+    TextAssistRowChanged(k, TextAssistRowStart(row), TextAssistRowEnd(row));
+    TextAssistRepaintRange((row - 1) * s.Columns, s.Columns);
+}
+
+// The first definition of a key in the command-key table of the format's slot.
+const uint8_t* CommandKeyDefinition(int key) {
+    const uint8_t* table = TextAssistHostTable(TEXT_COMMAND_KEYS, TextAssist().Format.B[8]);
+    for (int at = 0; at < TextAssistHostTableSize(TEXT_COMMAND_KEYS) && table[at] != 0; at += table[at])
+        if (table[at] >= 3 && table[at + 1] == key)
+            return table + at;
+    return nullptr;
+}
+
+void KeyEnter() {
+    TextAssistState& s = TextAssist();
+    TextModeFlags& m = s.Mode;
+    if (m.PromptActive)
+        return TextAssistSendRecord(s.TextCursor, s.PromptAid);
+    if (!(m.MarkFn3 || m.MarkFn4 || m.MarkFn5))
+        return TextAssistSendRecord(s.TextCursor, 0xF1);
+    const int k = s.TextCursor, row = CursorRow();
+    const bool onText = IsTextRow(row) && k >= TextAssistRowStart(row) && k <= TextAssistRowEnd(row);
+    if (!onText || ((m.MarkFn5 || m.MarkFn4) && s.RowRecords[row - 1].Fixed))
+        return TextAssistShowError(72);
+    m.LocateMode = 0;
+    if (m.MarkFn5 && s.Pending.Op[2]) {
+        s.Fn5Completion = 1;
+        s.Pending.Op[2] = 0;
+    }
+    if (!(m.MarkFn5 && !s.Pending.Op[0])) {
+        m.MarkFn3 = m.MarkFn4 = 0;
+        TextAssistSendRecord(k, s.MarkAid);
+    } else {
+        // The local delete is not built yet: the host gets the marked range.
+        TextAssistSendRecord(k, s.MarkAid);
+        RestoreRowBytes(s.Format.EndRow, s.PromptSave);
+    }
+    m.MarkFn5 = 0;
+    Tn5250PlaceCaret(s.TextCursor);
+}
+}  // namespace
+
+const uint8_t TextCommandOrder[24] = {3, 2, 7, 1, 5, 6, 10, 8, 9, 4, 11, 21, 13, 14, 15, 16, 17, 18, 19, 20, 12, 22, 23, 24};
+
+int TextAssistCommandKey(int key, uint8_t aid) {
+    TextAssistState& s = TextAssist();
+    if (s.Format.B[4]) {
+        TextAssistShowError(77);
+        return 1;
+    }
+    if (key >= 1 && key <= 24 && s.Format.B[6]) {
+        const uint8_t* first = CommandKeyDefinition(1);
+        if (first != nullptr && first[2] == 2)
+            key = TextCommandOrder[key - 1];
+    }
+    const uint8_t* definition = CommandKeyDefinition(key);
+    if (definition == nullptr)
+        return 0;
+    uint8_t text[79] = {};
+    const int length = definition[0] - 3 < 79 ? definition[0] - 3 : 79;
+    memcpy(text, definition + 3, static_cast<size_t>(length));
+    TextModeFlags& m = s.Mode;
+    switch (definition[2]) {
+    case 1:
+        s.PromptAid = aid;
+        if (!m.PromptActive) {
+            m.PromptActive = 1;
+            s.HostCursor = static_cast<uint16_t>(s.TextCursor);
+        }
+        s.TextCursor = static_cast<int16_t>((s.Format.EndRow - 1) * s.Columns + length);
+        s.PromptStart = static_cast<uint16_t>(s.TextCursor);
+        ShowInEndRow(text);
+        s.PromptMessage = 0;
+        break;
+    case 2:
+        if (!m.PromptActive && !m.LocateMode) {
+            m.LocateMode = 1;
+            ShowInEndRow(text);
+        }
+        break;
+    case 3:
+    case 4:
+    case 5: StartMark(definition[2], aid, text); break;
+    case 7: ShowInEndRow(text); break;
+    default: break;   // 6, the syllable hyphen, comes with typing
+    }
+    return 1;
+}
+
+void TextAssistPfKey(int key, uint8_t aid) {
+    if (!TextAssistCommandKey(key, aid))
+        TextAssistSendRecord(TextAssist().TextCursor, aid);
+}
+
+namespace {
+void KeyPf() {
+    int length = 0;
+    const uint8_t* e = Tn5250PeekTypeAhead(&length);
+    if (e == nullptr || e[0] < BK_PF1 || e[0] > BK_PF24)
+        return;
+    const int n = e[0] - BK_PF1;
+    TextAssistPfKey(n + 1, static_cast<uint8_t>(n < 12 ? 0x31 + n : 0xB1 + n - 12));
+    TextStatusUpdate();
+}
+
+void KeySymbols() {
+    TextAssistState& s = TextAssist();
+    const int row = CursorRow();
+    if (s.Format.B[4])
+        return TextAssistShowError(77);
+    if (s.Mode.PromptActive)
+        return TextAssistShowError(74);
+    if (!IsTextRow(row) || s.RowRecords[row - 1].Fixed)
+        return TextAssistShowError(72);
+    if (s.Mode.LocateMode) {
+        s.LocateCode = 16;
+        return TextAssistSendRecord(s.TextCursor, 0xEB);
+    }
+    if (!TextAssistCommandKey(251, 0xD5))
+        TextAssistShowError(3);
+}
+
+void KeyDelete() {
+    if (!TextAssistCommandKey(254, 0xE8))
+        TextAssistShowError(77);
+}
+
+void KeyHome() {
+    TextAssistState& s = TextAssist();
+    if (s.Mode.PromptActive)
+        return KeyReset();
+    if (s.Format.B[4])
+        return TextAssistShowError(77);
+    const int row = CursorRow();
+    if (TextAssistInLeftArea(s.TextCursor) || !IsTextRow(row))
+        return TextAssistSetCursor(s.HostCursor);
+    if (s.Format.LeftColumns > 0)
+        return TextAssistSetCursor(AddressOf(row, 1));
+    TextAssistSendRecord(s.TextCursor, TextAssistCommandKey(255, 0xF8) ? 0xF8 : 0xEC);
+}
+
 struct TextKeyTableFiller {
     TextKeyTableFiller() {
         Tn5250KeyFunction* t = TextAssistKeyTable;
-        t[BK_ENTER] = KeyEnter;
+        t[BK_ENTER] = KeyMove<KeyEnter>;
         for (int code = BK_PF1; code <= BK_PF24; ++code)
             t[code] = KeyPf;
         t[BK_HELP] = KeyAid<0xF3>;
@@ -513,6 +688,9 @@ struct TextKeyTableFiller {
         t[BK_TEXT_BOTTOM_OF_PAGE] = KeyAid<0xE6>;
         t[BK_TEXT_D4] = KeyAid<0xD4>;
         t[BK_DUP] = KeyAid<0xE3>;
+        t[BK_TEXT_SYMBOLS] = KeyMove<KeySymbols>;
+        t[BK_DELETE] = KeyMove<KeyDelete>;
+        t[BK_HOME] = KeyMove<KeyHome>;
         t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
         t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;

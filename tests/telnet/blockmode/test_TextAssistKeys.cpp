@@ -312,4 +312,128 @@ TEST(TextAssistKeys, ControlKeys) {
         });
     }
 }
+// Host-defined command keys: each row a command-key table, a cursor and state, a key; then
+// what the key did: the AID sent or held, the cursor, the modes, the error shown.
+TEST(TextAssistKeys, CommandKeys) {
+    using TextAssistScreen::Sf;
+    auto table = [](const std::string& items) { return Sf(0x31, Tn5250Bytes({1}) + items); };
+    auto item = [](int key, int function, const std::string& text) {
+        return Tn5250Bytes({static_cast<int>(text.size()) + 3, key, function}) + text;
+    };
+    enum { B4 = 1, PROMPT = 2, MARKING = 4, FIXED = 8, LOCATE = 16, NO_LEFT = 32 };
+    const struct {
+        const char* name;
+        std::string items;
+        int cursor, flags;
+        uint8_t key;
+        int aid, to;
+        const char* error;
+        std::function<void(Tn5250Block&, TextAssistState&)> check;
+    } cases[] = {
+        {"PF3 opens the prompt", item(3, 1, "\xC1\xC2"), At(4, 9), 0, BK_PF1 + 2, 0, At(24, 3), "",
+         [](Tn5250Block& b, TextAssistState& t) {
+             EXPECT_EQ(t.Mode.PromptActive, 1);
+             EXPECT_EQ(t.PromptAid, 0x33);
+             EXPECT_EQ(t.HostCursor, At(4, 9));
+             EXPECT_EQ(t.PromptStart, At(24, 3));
+             EXPECT_EQ(Plane(b.EbcdicPlane, At(24, 1), 3), Tn5250Bytes({0xC1, 0xC2, 0}));
+         }},
+        {"PF4 starts locate mode", item(4, 2, "\xD3"), At(4, 9), 0, BK_PF1 + 3, 0, At(4, 9), "",
+         [](Tn5250Block& b, TextAssistState& t) {
+             EXPECT_EQ(t.Mode.LocateMode, 1);
+             EXPECT_EQ(b.EbcdicPlane[At(24, 1)], 0xD3);
+         }},
+        {"PF6 places a mark", item(6, 3, "\xD4"), At(3, 8), 0, BK_PF1 + 5, 0, At(3, 8), "",
+         [](Tn5250Block& b, TextAssistState& t) {
+             const TextAttrRecord* attr = TextAssistAttrPlane();
+             EXPECT_EQ(t.Mode.MarkFn3 + t.Mode.LocateMode + t.MarkPlaced, 3);
+             EXPECT_EQ(t.MarkAid, 0x36);
+             EXPECT_EQ(t.Pending.MarkRow * 100 + t.Pending.MarkColumn, 308);
+             EXPECT_EQ(t.Pending.MarkSaved[1], 0xC1);
+             EXPECT_EQ(t.Pending.MarkSaved[2], 0);
+             EXPECT_EQ(attr[At(3, 8)].Code * 2 + attr[At(3, 8)].CodePresent, 0x23 * 2 + 1);
+             EXPECT_EQ(attr[At(3, 9)].CodePresent, 1) << "the run carried on after the mark";
+             EXPECT_EQ(t.RowRecords[2].Changed, 1);
+             EXPECT_EQ(b.EbcdicPlane[At(24, 1)], 0xD4);
+         }},
+        {"a mark in the prompt", item(6, 3, ""), At(24, 9), PROMPT, BK_PF1 + 5, 0, At(24, 9), " 0074 ", nullptr},
+        {"a second mark", item(6, 4, ""), At(3, 8), MARKING, BK_PF1 + 5, 0, At(3, 8), " 0071 ", nullptr},
+        {"a mark on a nonText row", item(6, 5, ""), At(2, 8), 0, BK_PF1 + 5, 0, At(2, 8), " 0072 ", nullptr},
+        {"a function-4 mark on a fixed row", item(6, 4, ""), At(3, 8), FIXED, BK_PF1 + 5, 0, At(3, 8), " 0072 ",
+         nullptr},
+        {"a function-3 mark on a fixed row", item(6, 3, ""), At(3, 8), FIXED, BK_PF1 + 5, 0, At(3, 8), "", nullptr},
+        {"b4 refuses command keys", item(3, 1, ""), At(4, 9), B4, BK_PF1 + 2, 0, At(4, 9), " 0077 ", nullptr},
+        {"an undefined PF key sends its AID", item(3, 1, ""), At(4, 9), 0, BK_PF1 + 1, 0x32, At(4, 9), "", nullptr},
+        {"PF1 under a function-2 key 1 looks up key 3", item(1, 2, "") + item(3, 1, "\xC1"), At(4, 9), 0, BK_PF1, 0,
+         At(24, 2), "", [](Tn5250Block&, TextAssistState& t) { EXPECT_EQ(t.PromptAid, 0x31); }},
+        {"PF5 under a function-2 key 1 looks up key 5", item(1, 2, "") + item(3, 1, "\xC1"), At(4, 9), 0,
+         BK_PF1 + 4, 0x35, At(4, 9), "", nullptr},
+        {"the symbols key defined", item(251, 1, "\xC1"), At(4, 9), 0, BK_TEXT_SYMBOLS, 0, At(24, 2), "",
+         [](Tn5250Block&, TextAssistState& t) { EXPECT_EQ(t.PromptAid, 0xD5); }},
+        {"the symbols key undefined", "", At(4, 9), 0, BK_TEXT_SYMBOLS, 0, At(4, 9), " 0000 ", nullptr},
+        {"the symbols key in locate mode", "", At(4, 9), LOCATE, BK_TEXT_SYMBOLS, 0xEB, At(4, 9), "",
+         [](Tn5250Block&, TextAssistState& t) { EXPECT_EQ(t.LocateCode, 16); }},
+        {"Delete undefined", "", At(4, 9), 0, BK_DELETE, 0, At(4, 9), " 0077 ", nullptr},
+        {"Delete defined", item(254, 2, ""), At(4, 9), 0, BK_DELETE, 0, At(4, 9), "",
+         [](Tn5250Block&, TextAssistState& t) { EXPECT_EQ(t.Mode.LocateMode, 1); }},
+        {"Home with a left area", "", At(4, 30), 0, BK_HOME, 0, At(4, 1), "", nullptr},
+        {"Home from the left area", "", At(4, 2), 0, BK_HOME, 0, At(3, 5), "", nullptr},
+        {"Home without a left area or key 255", "", At(4, 30), NO_LEFT, BK_HOME, 0xEC, At(4, 30), "", nullptr},
+        {"Home with key 255", item(255, 2, ""), At(4, 30), NO_LEFT, BK_HOME, 0xF8, At(4, 30), "", nullptr},
+        {"Home with b4", "", At(4, 30), B4, BK_HOME, 0, At(4, 30), " 0077 ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s(c.items.empty() ? "" : table(c.items));
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            b.EbcdicPlane[At(3, 8)] = 0xC1;
+            TextAssistAttrPlane()[At(3, 8)] = {0x22, 1, 0, 0};
+            t.Format.B[4] = c.flags & B4 ? 1 : 0;
+            t.Mode.PromptActive = c.flags & PROMPT ? 1 : 0;
+            t.Mode.MarkFn3 = c.flags & MARKING ? 1 : 0;
+            t.Mode.LocateMode = c.flags & LOCATE ? 1 : 0;
+            t.RowRecords[2].Fixed = c.flags & FIXED ? 1 : 0;
+            if (c.flags & NO_LEFT)
+                t.Format.LeftColumns = 0;
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(c.key);
+            EXPECT_EQ(t.Mode.AidPending ? t.LastAid : 0, c.aid);
+            EXPECT_EQ(t.TextCursor, c.to);
+            if (*c.error) {
+                EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), c.error);
+            } else {
+                EXPECT_EQ(t.Mode.ErrorShown, 0);
+            }
+            if (c.check)
+                c.check(b, t);
+        });
+    }
+}
+
+// Enter sends the prompt's AID while it is open, and ends a mark with the mark's.
+TEST(TextAssistKeys, EnterEndsPromptsAndMarks) {
+    using TextAssistScreen::Sf;
+    const std::string keys = Sf(0x31, Tn5250Bytes({1, 4, 3, 1, 0xC1, 3, 6, 3, 3, 7, 5}));
+    const std::string read = Sf(0x32, Tn5250Bytes({0, 0x80, 0, 0}));
+    const struct {
+        const char* name;
+        uint8_t pf;
+        int cursor;
+        uint8_t aid;
+    } cases[] = {{"the prompt", BK_PF1 + 2, At(4, 9), 0x33}, {"a mark", BK_PF1 + 5, At(3, 8), 0x36},
+                 {"a function-5 mark", BK_PF1 + 6, At(3, 8), 0x37}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s(keys + read);
+        s.with([&](Tn5250Block&, TextAssistState& t) {
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(c.pf);
+            Press(BK_ENTER);
+            EXPECT_EQ(t.Mode.MarkFn3 + t.Mode.MarkFn5 + t.Mode.LocateMode, 0);
+        });
+        const std::string data = Tn5250DataOf(s.sent());
+        ASSERT_GE(data.size(), 3u);
+        EXPECT_EQ(static_cast<uint8_t>(data[2]), c.aid);
+    }
+}
 }  // namespace
