@@ -167,12 +167,15 @@ void Tn5250ShowInsertIndicator(bool on);
 void Tn5250ShowMessageWaiting(bool on);
 void Tn5250Alarm(int deferred);
 
-// Text-assist mode, not built yet: the calls the 5250 side makes of it.
+// Text-assist mode: the calls the 5250 side makes of it (the rest in TextAssist.h).
 void TextAssistReset();
 void TextAssistSetPlanes(uint8_t* ebcdic, uint8_t* display);
 void TextAssistSetSize(int rows, int columns);
+// Ignored outside the text screen; places the caret and refreshes the status rows.
 void TextAssistSetCursor(int address);
 int TextAssistIsActive();
-// A text-assist structured field at p (its 0x04): takes the rest of the record.
+// The text-assist structures of a Write Structured Field at p (its 0x04) up to end: end,
+// or the structure whose fault set *sense.
 const uint8_t* TextAssistWsf(const uint8_t* p, const uint8_t* end, uint32_t* sense);
+// The text part of the Save Screen reply after its 04 F3; sends the record.
 void TextAssistSaveReply();

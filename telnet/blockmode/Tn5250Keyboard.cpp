@@ -651,9 +651,6 @@ void KeyClear() {
     Tn5250SendAidKey(0xBD);
 }
 
-void KeySysReq() { Tn5250SendFlaggedRecord(0x04); }
-void KeyAttention() { Tn5250SendFlaggedRecord(0x40); }
-
 void KeyTestReq() {
     B().KeyboardLocked = 1;
     Tn5250SendFlaggedRecord(0x02);
@@ -714,11 +711,11 @@ struct KeyTableFiller {
         static const uint8_t kNothing[] = {50, 51, 52, 60, 61, 95, 96};
         for (uint8_t code : kNothing)
             t[code] = KeyNothing;
-        t[BK_SYSREQ] = KeySysReq;
+        t[BK_SYSREQ] = Tn5250KeySysReq;
         t[BK_RESET] = KeyReset;
         t[BK_UNLOCK] = KeyUnlock;
         t[BK_SP_BACKSPACE] = Tn5250KeySpBackspace;
-        t[BK_ATTENTION] = KeyAttention;
+        t[BK_ATTENTION] = Tn5250KeyAttention;
         t[BK_PRINTSCREEN] = KeyAid<0xF6>;
         t[BK_HELP] = KeyHelp;
         t[BK_ROLLDOWN] = KeyAid<0xF4>;
@@ -736,6 +733,8 @@ struct KeyTableFiller {
 
 void Tn5250KeyAlarm() { Refuse(); }
 void Tn5250KeyEnter() { Tn5250SendAidKey(0xF1); }
+void Tn5250KeySysReq() { Tn5250SendFlaggedRecord(0x04); }
+void Tn5250KeyAttention() { Tn5250SendFlaggedRecord(0x40); }
 
 // Defined here, so the table and its filling reach every program that dispatches keys.
 Tn5250KeyFunction Tn5250KeyTable[BK_CODES] = {};

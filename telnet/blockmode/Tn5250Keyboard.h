@@ -37,6 +37,8 @@ uint8_t Tn5250AttributeBefore(int address);
 // Key functions of the table.
 void Tn5250KeyAlarm();
 void Tn5250KeyEnter();
+void Tn5250KeySysReq();
+void Tn5250KeyAttention();
 void Tn5250KeyTab();
 void Tn5250KeyBacktab();
 void Tn5250KeyUp();

@@ -35,8 +35,6 @@ const BlockKeyTarget kKeyTarget = {DispatchCode, DispatchCharacter, Tn5250Functi
                                    BK_NEW_LINE, BK_FIELD_EXIT};
 }  // namespace
 
-Tn5250KeyFunction TextAssistKeyTable[BK_CODES] = {};
-
 int Tn5250DefaultKeyCode(int virtualKey, int modifierBits, int keyNumber) {
     struct Row {
         int Key;

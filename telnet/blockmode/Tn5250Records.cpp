@@ -41,7 +41,10 @@ void SendRowColumn(uint8_t order, int address) {
 }
 
 void SendScreen() {
-    Tn5250SendScreenBytes(0, B().Cells);
+    if (TextAssistIsActive())
+        TextAssistSendScreen(0, TextAssist().Cells);
+    else
+        Tn5250SendScreenBytes(0, B().Cells);
     Tn5250SendRecord(0);
 }
 
@@ -190,6 +193,8 @@ const uint8_t* WriteErrorCode(const uint8_t* p, const uint8_t* end, bool toWindo
             afterNull |= c == 0;
         }
         b.ErrorLineState = 1;
+        if (TextAssistIsActive())
+            TextAssist().Mode.ErrorShown = 1;
     }
     return q;
 }
@@ -209,7 +214,7 @@ void ClearUnitCommand(bool alternate) {
     if (refit)
         EngineShell().fitWindowToScreen(CurrentSessionWindow, CurrentSessionIndex);
     b.AlternateSize = alternate ? 1 : 0;
-    Tn5250LeaveTextMode();
+    TextAssistLeave();
     TextAssistSetSize(b.Rows, b.Columns);
 }
 
@@ -410,7 +415,7 @@ uint32_t Tn5250Commands(const uint8_t* data, int length) {
             b.KeyboardLocked = b.HomeIsFirstField = 1;
             b.ExitRequired = 0;
             Tn5250ClearFieldNumbers(0, TN5250_MAX_CELLS - 1);
-            Tn5250LeaveTextMode();
+            TextAssistLeave();
             p += 2;
             break;
         case 0x62:

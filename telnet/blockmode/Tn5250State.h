@@ -5,6 +5,7 @@
 
 #include "telnet/engine/BlockModeCalls.h"
 #include "telnet/engine/TelnetSeams.h"
+#include "TextAssist.h"
 
 struct Tn5250WindowRecord;
 
@@ -152,6 +153,7 @@ struct Tn5250Block {
     uint16_t InsertShown, MessageShown;
     uint16_t AlarmPending;
     uint16_t LockShown;
+    TextAssistState TextAssist;
 };
 
 // The format table of the locked block (Current5250Block). Index i is an entry index, -1

@@ -10,7 +10,9 @@ ORV-3180-2), the screen in pieces, Clear Unit Alternate and Clear Unit (the wind
 refitted each time the size changes), each read and the query answered, faulty records
 (box 332, a negative response and its box), WONT BINARY leaving the 5250 row running, and
 the keys: each AID key with the read pending before it, an operator error, Help, SysReq,
-Attention and Test Request, byte for byte.
+Attention and Test Request, byte for byte; a text-assist screen: Enter held until 0x32 and
+then its exact record, Read Screen, Save Screen sent back and read again, and a refused
+structure's negative response.
 """
 import os
 import shutil
@@ -144,6 +146,61 @@ KEY_STEPS = [a for k, (steps, _, _) in enumerate(KEYS) for a in ["--eor", str(k 
     "--eor", str(len(KEYS) + 1), "--grid", "keys.grid", "--send", "done\\r\\n"]
 
 
+# The text-assist screen: rows 3-5 text rows under descriptors 1 and 3, row 4 with
+# underscore and intensify runs and marked changed, row 5 with a host highlight; the
+# cursor at row 3 column 2, the keyboard unlocked.
+TEXT_DESCRIPTORS = host.descriptor(1, (2, 1), (70, 2)) + host.descriptor(3, (2, 1), (20, 3), (40, 5), (65, 2))
+TEXT_ROW4 = b"\x24" + host.ebcdic("under") + b"\x20\x22" + host.ebcdic("bold") + b"\x20"
+TEXT_SCREEN = host.wsf(host.text_format(), host.descriptors(TEXT_DESCRIPTORS),
+                       host.write_text((3, 2), [host.text_row(3, host.ebcdic("Tarnwell text"), line=1),
+                                                host.text_row(4, TEXT_ROW4, flags2=0x10, line=2, descriptor=3),
+                                                host.text_row(5, host.highlight(0x81) + host.ebcdic("hl"), line=3)],
+                                       control=0x08))
+# Row 4 as the terminal sends it: each attribute byte after the escape of its code.
+SENT_ROW4 = (host.code(0x24) + b"\x24" + host.ebcdic("under") + host.code(0x20) + b"\x20" + host.code(0x22) +
+             b"\x22" + host.ebcdic("bold") + host.code(0x20) + b"\x20")
+
+
+def text_plane():
+    plane = bytearray(1920)
+    for at, data in ((160, host.ebcdic("Tarnwell text")), (240, TEXT_ROW4), (320, host.ebcdic("hl"))):
+        plane[at:at + len(data)] = data
+    return bytes(plane)
+
+
+def text_save_reply():
+    rows = [host.text_row(1, host.code(0x20) + b"\x00", flags2=0x20, descriptor=0)]
+    for r in range(2, 25):
+        rows.append({3: host.text_row(3, host.ebcdic("Tarnwell text"), line=1),
+                     4: host.text_row(4, SENT_ROW4, line=2, descriptor=3),
+                     5: host.text_row(5, host.highlight(0x81) + host.ebcdic("hl"), line=3)}.get(
+                         r, host.text_row(r, flags2=0x20, descriptor=0)))
+    return host.text_save_reply(bytes([0, 14, 0xD9, 0x34, 0, 0x00, 0xC6, 0, 21, 1, 2, 0, 15, 3]), (3, 2), rows,
+                                bytes.fromhex("0007d933008102"), TEXT_DESCRIPTORS)
+
+
+def check_text(work):
+    """Only the refused structure showed a box."""
+    boxes = harness.read_grid(os.path.join(work, "text.grid")).get("boxes", "").split("|")
+    wanted = host.sense_box_text(0x10050112)
+    return [] if len(boxes) == 1 and wanted in boxes[0] else [f"the boxes are {boxes}, not [{wanted!r}]"]
+
+
+def text_host():
+    h = host.Host(["ORV-3179-2"]).negotiate()
+    h.host_record(host.PUT_GET, TEXT_SCREEN).expect_line("held")
+    h.host_record(host.PUT_GET, host.wsf(host.read_text()))
+    h.expect_record(host.text_record((3, 2), 0xF1, (3, 2), [host.text_row(4, SENT_ROW4, flags2=0x10, line=2,
+                                                                          descriptor=3)]))
+    h.host_record(host.PUT_GET, host.READ_SCREEN).expect_record(text_plane())
+    reply = text_save_reply()
+    h.host_record(host.SAVE_SCREEN_OP).expect_record(reply)
+    h.host_record(host.PUT_GET, reply)
+    h.host_record(host.PUT_GET, host.READ_SCREEN).expect_record(text_plane())
+    h.host_record(host.PUT_GET, host.wsf(host.return_code(0x40))).expect_sense(0x10050112)
+    return h.expect_line("done")
+
+
 CASES = {
     "keys": (keys_host, CHOICE, KEY_STEPS, {"keys.grid": {"locked": "0", "problem": ""}}),
     "name3179": (screen_host, CHOICE, ["--eor", "1", "--index", EM_5250, "--grid", "screen.grid", "--send",
@@ -160,6 +217,11 @@ CASES = {
               {"reads.grid": {"cursor": "79", "boxes": "", "problem": ""}}),
     "fault": (fault_host, CHOICE, ["--eor", "3", "--grid", "fault.grid", "--send", "done\\r\\n"],
               {"fault.grid": {"row0": "after", "problem": ""}}, check_fault, ["--boxes"]),
+    "text": (text_host, CHOICE,
+             ["--eor", "1", "--key", "17,0,64", "--send", "held\\r\\n", "--eor", "7", "--grid", "text.grid",
+              "--send", "done\\r\\n"],
+             {"text.grid": {"row2": "Tarnwell text", "row3": " under  bold", "row4": "hl", "problem": ""}},
+             check_text, ["--boxes"]),
     "wontbinary": (wont_binary_host, CHOICE,
                    ["--eor", "1", "--index", EM_5250, "--send", "5250\\r\\n", "--eor", "2", "--index", EM_5250,
                     "--grid", "after.grid", "--send", "done\\r\\n"],

@@ -17,16 +17,7 @@ const std::string kEor = H({0xFF, 0xEF});
 std::string Reply(uint8_t opcode, const std::string& data, uint8_t flags = 0) {
     return Tn5250Record(opcode, data, flags) + kEor;
 }
-// A record's data without its header and IAC EOR, the IAC doubling undone.
-std::string DataOf(const std::string& record) {
-    std::string out;
-    for (size_t i = 10; i + 2 < record.size(); ++i) {
-        out += record[i];
-        if (static_cast<uint8_t>(record[i]) == 0xFF)
-            ++i;
-    }
-    return out;
-}
+constexpr auto DataOf = Tn5250DataOf;
 
 // Row 2: an input field with MDT holding "AB", a signed numeric one with MDT holding
 // "12-"; row 3: an input field without MDT; the cursor in the last column of row 1.

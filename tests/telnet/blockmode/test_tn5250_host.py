@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Self-test of the scripted tn5250 host: its records, orders and read answers against the
-emulator's own examples, its faulty records, the raw-file decoder, and a dialog (both
+emulator's own examples, its faulty records, the raw-file decoder, the text-assist
+structures, inbound record and Save reply, and a dialog (both
 names, a record cut in pieces, a read answered byte for byte, a negative response) played
 by peer.py against the tn3270 host's small client."""
 import os
@@ -91,6 +92,56 @@ class Coding(unittest.TestCase):
         self.assertTrue(host.describe(b"\x00\x0b\x12\xa0").startswith("bad:"))
         with self.assertRaises(ValueError):
             host.save_commands(host.record(reply))
+
+
+class TextAssist(unittest.TestCase):
+    """The text-assist builders and decoders against the emulator's own bytes
+    (test_TextAssist's cases)."""
+
+    def test_structures(self):
+        self.assertEqual(host.text_format(), bytes.fromhex("0007d9340000c6"))
+        self.assertEqual(host.text_format(0x90, 0xC6, 20, 1, 2, 3, 20, 4),
+                         bytes.fromhex("000ed93400" "90c6" "0014" "0102" "03" "14" "04"))
+        self.assertEqual(host.host_table(0x31, 0x81, host.item(24, 2), host.item(252, 7, host.ebcdic("A"))),
+                         bytes.fromhex("000cd93181" "031802" "04fc07c1"))
+        self.assertEqual(host.read_text(), bytes.fromhex("0008d93200800000"))
+        self.assertEqual(host.pending(0x40, 0x42, (b"\x24\xc1\x20", 3, 80)),
+                         bytes.fromhex("000ed933004042" "24c120" "0003" "0050"))
+        self.assertEqual(host.descriptors(host.descriptor(1, (2, 1), (70, 2)), origin=4),
+                         bytes.fromhex("000fd935000000" "04" "07000102014602"))
+        self.assertEqual(host.write_text((3, 2), [host.text_row(5, host.code(0x24) + b"\xc1", flags2=0x10, line=5)],
+                                         control=0x08),
+                         bytes.fromhex("001fd9360080" "0008" "00030002" "0013100000050000000005000000011001" "84c1"))
+        self.assertEqual(host.return_code(0x41), bytes.fromhex("0009d93700000001" "41"))
+        self.assertEqual(host.key_bitmaps(b"\x02\x80\xaa\xbb"), bytes.fromhex("000bd93b000000" "0280aabb"))
+
+    def test_inbound_record(self):
+        # A code and a highlight on one position: the code's escape first.
+        row = host.text_row(5, host.code(0x24) + host.highlight(0x82) + b"\xc1", flags2=0x10, flags3=0x05, line=5,
+                            descriptor=3)
+        record = host.text_record((3, 2), 0xF1, (3, 2), [row])
+        self.assertEqual(record, bytes.fromhex("0302f1" "0022d93200d0000000030002" "00161005000500000000050000"
+                                               "0003" "100184100282c1" "0010d9380080" + "00" * 12))
+        text = host.decode_text_record(record)
+        self.assertEqual((text["cursor"], text["aid"], text["flags"]), ((3, 2), 0xF1, 0x80))
+        self.assertEqual([(r["row"], r["line"]) for r in text["rows"]], [(5, 5)])
+        self.assertEqual(text["rows"][0]["positions"], [(0x24, 0x82, 0xC1)])
+        self.assertEqual(host.describe(host.gds(3, record)),
+                         "opcode 3 text cursor 3,2 AID f1 rows [row 5 line 5] trailer flags 80")
+        with self.assertRaises(ValueError):
+            host.decode_text_record(record[:-1])
+
+    def test_save_reply(self):
+        format14 = bytes.fromhex("000ed9340000c600150102000f03")
+        reply = host.text_save_reply(format14, (3, 2), [host.text_row(1, flags2=0x20)], bytes.fromhex("0007d933008102"),
+                                     host.descriptor(1, (2, 1), (70, 2)), return_value=0x41)
+        self.assertEqual(reply[:6], b"\x04\x12\x04\x40\x04\xf3")
+        found = host.split_structures(reply)
+        self.assertEqual([(kind, len(data)) for kind, data in found],
+                         [(0x34, 14), (0x36, 27), (0x33, 7), (0x35, 15), (0x37, 9), (0x36, 12)])
+        self.assertEqual(found[1][1][:12], bytes.fromhex("001bd936008020000003" "0002"))
+        self.assertEqual(found[5][1], bytes.fromhex("000cd9360080000800030002"))
+        self.assertEqual(host.save_commands(host.record(host.gds(4, reply))), host.gds(3, reply))
 
 
 class Dialog(unittest.TestCase):

@@ -15,9 +15,17 @@ As a module:
             ra, ea, soh, td, sf with its FCWs), ebcdic; Screen (fields and text: its WTD
             and the exact answers to Read Immediate, Read Immediate Alternate and Read
             Screen); faults (records with bad lengths, types, prefixes, cut anywhere)
+  text assist: wsf (a Write Structured Field of structures), text_format (0x34), host_table
+            (0x30, 0x31, 0x39, 0x3A) with its items, read_text (0x32), pending (0x33),
+            descriptor and descriptors (0x35), text_row (a row header and data, also as the
+            terminal sends it), code, highlight, HIGHLIGHT_START (0x10 and 0x1D escapes),
+            write_text (0x36), return_code (0x37), key_bitmaps (0x3B); text_record (the
+            inbound record a text screen sends) and text_save_reply (its Save Screen reply)
   decoders: decode_record (header, flags, opcode, data), describe (cursor, AID, SBA fields,
-            sense codes, the query reply, a Save Screen reply), save_commands (a Save
-            Screen reply as the record to send back)
+            sense codes, the query reply, a Save Screen reply, a text record), save_commands
+            (a Save Screen reply as the record to send back), decode_text_record (an inbound
+            text record: rows, their escapes, the trailer), split_structures (the
+            structures of a text-mode Save Screen reply)
 
 As a program:
   tn5250_host.py decode RAW    the records a client sent, one a line, decoded
@@ -236,6 +244,175 @@ def sense_box_text(code):
     return f"Data stream processing error, sense code {code:X} sent to Kestrion"
 
 
+# Text assist: minor structures of class 0xD9 after one Write Structured Field command.
+def structure(kind, body=b""):
+    n = len(body) + 4
+    return bytes([(n >> 8) & 255, n & 255, 0xD9, kind]) + bytes(body)
+
+
+def wsf(*structures):
+    return b"\x04\xf3" + b"".join(structures)
+
+
+def text_format(flags5=0x00, flags6=0xC6, *optional):
+    """0x34: byte 5 b0-b5, byte 6 b6, b7 or 0x40, b8 and the level; then the optional text
+    row count, message and scale rows, left columns, label column and first text row."""
+    count = bytes([0, optional[0]]) if optional else b""
+    return structure(0x34, bytes([0, flags5, flags6]) + count + bytes(optional[1:]))
+
+
+def host_table(kind, ident, *items):
+    return structure(kind, bytes([ident]) + b"".join(bytes(i) for i in items))
+
+
+def item(*parts):
+    """A table item: its length byte, then its parts (ints or bytes)."""
+    body = b"".join(bytes([p]) if isinstance(p, int) else bytes(p) for p in parts)
+    return bytes([len(body) + 1]) + body
+
+
+def read_text():
+    return structure(0x32, b"\x00\x80\x00\x00")
+
+
+def pending(flags5=0x80, flags6=0x00, mark=None):
+    """0x33; mark is (the three saved bytes, row, column)."""
+    body = bytes([0, flags5, flags6])
+    if mark is not None:
+        saved, row, column = mark
+        body += bytes(saved) + bytes([0, row, 0, column])
+    return structure(0x33, body)
+
+
+def descriptor(ident, *pairs, flags=0):
+    body = b"".join(bytes([column, kind]) for column, kind in pairs)
+    return bytes([len(body) + 3, flags, ident]) + body
+
+
+def descriptors(*items, origin=0):
+    return structure(0x35, bytes([0, 0, 0, origin]) + b"".join(items))
+
+
+def text_row(row, data=b"", flags2=0, flags3=0, line=0, inserted=0, descriptor=1, flags6=0, word1=0, shift=(0, 0)):
+    """A row header and its data, as the host writes it and the terminal sends it back."""
+    n = 15 + len(data)
+    return bytes([n >> 8, n & 255, flags2, flags3, 0, row, flags6, word1 >> 8, word1 & 255, line >> 8, line & 255,
+                  inserted, shift[0], shift[1], descriptor]) + bytes(data)
+
+
+def code(attribute):
+    return bytes([0x10, 0x01, (attribute + 0x60) & 255])
+
+
+def highlight(value):
+    return bytes([0x10, 0x02, value])
+
+
+HIGHLIGHT_START = b"\x1d"
+
+
+def write_text(cursor=None, rows=(), flags5=0x80, flags6=0x00, control=0x00):
+    """0x36; rows start after the cursor bytes, so rows need a cursor."""
+    if rows and cursor is None:
+        raise ValueError("text rows without the cursor bytes")
+    body = bytes([0, flags5, flags6, control])
+    if cursor is not None:
+        body += bytes([0, cursor[0], 0, cursor[1]])
+    return structure(0x36, body + b"".join(rows))
+
+
+def return_code(value=None):
+    return structure(0x37, b"\x00\x00\x00" + (bytes([1, value]) if value is not None else b""))
+
+
+def key_bitmaps(*items):
+    return structure(0x3B, b"\x00\x00\x00" + b"".join(bytes(i) for i in items))
+
+
+def text_record(cursor, aid, host_cursor, rows=(), flags=0x80, mark=(b"\x00\x00\x00", 0, 0), locate=0,
+                prompt_aid=0):
+    """The inbound record of a text screen: cursor, AID, the 0x32 structure with the host
+    cursor and the row parts, and the trailer (whose length field reads 16 for 18 bytes)."""
+    parts = b"".join(rows)
+    n = 12 + len(parts)
+    head = bytes([cursor[0], cursor[1], aid, n >> 8, n & 255, 0xD9, 0x32, 0x00, 0xD0, 0, 0, 0, host_cursor[0], 0,
+                  host_cursor[1]])
+    saved, row, column = mark
+    trailer = bytes([0x00, 0x10, 0xD9, 0x38, 0x00, flags, 0x00]) + bytes(saved) + bytes([0, row, 0, column, locate,
+                                                                                        prompt_aid, 0, 0])
+    return head + parts + trailer
+
+
+def text_save_reply(format14, cursor, rows, pending7, rows_list, return_value=0x06, half_line=False, unlock=True,
+                    origin=0, partial=False, alternate=False):
+    """The Save Screen reply of a text screen: restore and clear commands, 04 F3, then 0x34
+    (its 14 bytes), 0x36 with every row part, 0x33, 0x35, 0x37 and, unless an error is
+    shown, the unlocking 0x36."""
+    out = b"\x04" + (b"\x13" if partial else b"\x12") + (b"\x04\x20\x00" if alternate else CLEAR_UNIT) + b"\x04\xf3"
+    text_head = bytes([0xD9, 0x36, 0x00, 0x80 | (0x40 if half_line else 0), 0x20, 0x00, 0, cursor[0], 0, cursor[1]])
+    body = text_head + b"".join(rows)
+    first = bytes([(len(body) + 2) >> 8, (len(body) + 2) & 255]) + body
+    return (out + bytes(format14) + first + bytes(pending7) + descriptors(rows_list, origin=origin) +
+            return_code(return_value) +
+            (bytes([0, 12]) + text_head[:4] + b"\x00\x08" + text_head[6:] if unlock else b""))
+
+
+def decode_row_data(data):
+    """A row's data as (code or None, highlight byte or None, byte) per position."""
+    out, at = [], 0
+    attribute = mark = None
+    while at < len(data):
+        if data[at] == 0x10 and at + 2 < len(data):
+            if data[at + 1] == 0x01:
+                attribute = (data[at + 2] - 0x60) & 255
+            else:
+                mark = data[at + 2]
+            at += 3
+            continue
+        out.append((attribute, mark, data[at]))
+        attribute = mark = None
+        at += 1
+    return out
+
+
+def decode_text_record(body):
+    """An inbound text record: cursor, AID, host cursor, rows (row, line, header bytes,
+    positions) and the trailer's fields; ValueError when it does not add up."""
+    if len(body) < 33 or body[5:7] != b"\xd9\x32":
+        raise ValueError(f"no text record: {escape(body[:16])}")
+    n = body[3] << 8 | body[4]
+    rows, at = [], 15
+    while at < 3 + n:
+        length = body[at] << 8 | body[at + 1]
+        if length < 15 or at + length > 3 + n:
+            raise ValueError(f"a row part of {length} bytes at {at}")
+        header = body[at:at + 15]
+        rows.append({"row": header[5], "line": header[9] << 8 | header[10], "header": bytes(header),
+                     "positions": decode_row_data(body[at + 15:at + length])})
+        at += length
+    trailer = body[at:]
+    if len(trailer) != 18 or trailer[:4] != b"\x00\x10\xd9\x38":
+        raise ValueError(f"trailer {escape(trailer)}")
+    return {"cursor": (body[0], body[1]), "aid": body[2], "host_cursor": (body[12], body[14]), "rows": rows,
+            "flags": trailer[5], "mark": (bytes(trailer[7:10]), trailer[11], trailer[13]), "locate": trailer[14],
+            "prompt_aid": trailer[15]}
+
+
+def split_structures(reply):
+    """The minor structures of a text-mode Save Screen reply, as (type, bytes)."""
+    at = reply.find(b"\x04\xf3")
+    if at < 0:
+        raise ValueError("no Write Structured Field in the reply")
+    out, at = [], at + 2
+    while at + 4 <= len(reply):
+        n = reply[at] << 8 | reply[at + 1]
+        if n < 4 or at + n > len(reply):
+            raise ValueError(f"a structure of {n} bytes at {at}")
+        out.append((reply[at + 3], bytes(reply[at:at + n])))
+        at += n
+    return out
+
+
 class Host(t3.Host):
     """One dialog with a 5250 client whose terminal-type choices are names."""
 
@@ -289,6 +466,14 @@ def describe(data):
         return " ".join(out + [f"save screen reply of {len(body)} bytes"])
     if len(body) < 3:
         return " ".join(out + [f"data {escape(body)}"])
+    if body[5:7] == b"\xd9\x32":
+        try:
+            text = decode_text_record(body)
+        except ValueError as e:
+            return " ".join(out + [f"bad text record: {e}"])
+        rows = ", ".join(f"row {r['row']} line {r['line']}" for r in text["rows"])
+        return " ".join(out + [f"text cursor {text['cursor'][0]},{text['cursor'][1]} AID {text['aid']:02x}",
+                               f"rows [{rows}] trailer flags {text['flags']:02x}"])
     out.append(f"cursor {body[0]},{body[1]} AID {body[2]:02x}")
     return " ".join(out + t3.describe_fields(body, 3, lambda row, column: f"{row},{column}"))
 
@@ -343,13 +528,56 @@ def window_orders():
     return (sba(5, 20) + window + sba(6, 60) + bar + sba(12, 10) + sf(8, 0x30, FFW_INPUT) + ebcdic("sep"))
 
 
+# The text-assist screen of the sign-on dialog: margins at 2 and 70 with tab stops at 20 and
+# 40, a title row, a row of underscore and intensify runs marked changed, and a row with a
+# highlighted word; the cursor at row 3 column 2, the keyboard unlocked, the read asked for.
+TEXT_DESCRIPTOR = descriptor(1, (2, 1), (20, 3), (40, 5), (70, 2))
+TEXT_RUNS = b"\x24" + ebcdic("underscored") + b"\x20\x40\x22" + ebcdic("intense") + b"\x20"
+TEXT_RUNS_SENT = (code(0x24) + b"\x24" + ebcdic("underscored") + code(0x20) + b"\x20\x40" + code(0x22) + b"\x22" +
+                  ebcdic("intense") + code(0x20) + b"\x20")
+TEXT_FORMAT_SAVED = bytes([0, 14, 0xD9, 0x34, 0, 0x00, 0xC6, 0, 21, 1, 2, 0, 15, 3])
+
+
+def text_assist_screen():
+    rows = [text_row(3, ebcdic("Tarnwell text assist"), line=1), text_row(4, TEXT_RUNS, flags2=0x10, line=2),
+            text_row(5, ebcdic("a ") + HIGHLIGHT_START + ebcdic("highlighted word"), line=3)]
+    return wsf(text_format(), descriptors(TEXT_DESCRIPTOR), write_text((3, 2), rows, control=0x08), read_text())
+
+
+def text_assist_save_reply():
+    """What Save Screen gives for the text screen once Enter sent row 4 and row 10 shows
+    "ready"."""
+    rows = []
+    for r in range(1, 25):
+        rows.append({1: text_row(1, code(0x20) + b"\x00", flags2=0x20, descriptor=0),
+                     3: text_row(3, ebcdic("Tarnwell text assist"), line=1),
+                     4: text_row(4, TEXT_RUNS_SENT, line=2),
+                     5: text_row(5, ebcdic("a ") + highlight(0x00) + ebcdic("highlighted word"), line=3),
+                     10: text_row(10, ebcdic("ready"), flags2=0x20)}.get(r, text_row(r, flags2=0x20, descriptor=0)))
+    return text_save_reply(TEXT_FORMAT_SAVED, (3, 2), rows, bytes.fromhex("0007d933008102"), TEXT_DESCRIPTOR)
+
+
+def text_assist_dialog(h):
+    """Enter sends row 4 with its runs; the host writes "ready" and asks again; PF3 sends
+    no rows; Save Screen, its reply sent back, and "restored" written in row 11."""
+    h.host_record(PUT_GET, CLEAR_UNIT + text_assist_screen())
+    h.expect_record(text_record((3, 2), 0xF1, (3, 2), [text_row(4, TEXT_RUNS_SENT, flags2=0x10, line=2)]))
+    ready = write_text((3, 2), [text_row(10, ebcdic("ready"), flags2=0x20)], control=0x08)
+    h.host_record(PUT_GET, wsf(ready, read_text()))
+    h.expect_record(text_record((3, 2), 0x33, (3, 2)))
+    reply = text_assist_save_reply()
+    h.host_record(SAVE_SCREEN_OP).expect_record(reply)
+    h.host_record(PUT_GET, reply)
+    h.host_record(PUT_GET, wsf(write_text((3, 2), [text_row(11, ebcdic("restored"), flags2=0x20)], control=0x08)))
+
+
 def sign_on_dialog(name):
     """The telnet program's sign-on as the tn5250 test plays it: the screen, Read
     Immediate answered with its fields; after the client's AYT (the screen was checked)
     an unknown command, answered by its negative response. Then, at each AYT: the typing
     screen and the operator's Enter record; the numbers screen and the HLP record of a
     letter; Write Error Code and the Help record with the packed code; on the wide screen
-    the window screen; then the client's close."""
+    the window screen, on the other the text-assist dialog; then the client's close."""
     s, clear = sign_on_screen(name)
     h = Host([name], columns=s.columns, rows=s.rows).negotiate()
     h.host_record(PUT_GET, s.write(clear=clear))
@@ -364,9 +592,11 @@ def sign_on_dialog(name):
     h.expect(bytes([IAC, 0xF6]))
     h.host_record(PUT_GET, write_error_code("0123 error"))
     h.expect_record(b"\x01\x23\x06\x1f\xf3")
+    h.expect(bytes([IAC, 0xF6]))
     if s.columns == 132:
-        h.expect(bytes([IAC, 0xF6]))
         h.host_record(PUT_GET, clear + wtd(window_orders(), cc2=0x08))
+    else:
+        text_assist_dialog(h)
     return h
 
 

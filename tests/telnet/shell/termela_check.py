@@ -12,7 +12,8 @@ scripted tn3270 host with --choice1 a 3270 model: its sample screen, dumped and 
 the host's logon dialog typed through tnprobe and --keys tnkeys, shot with "X" and "I"),
 tn5250 (inside the scripted tn5250 host with --choice1 ORV-5250, --col132 for
 TN5250Col132Em1 = 1: its sign-on screen dumped and shot, Read Immediate answered, the
-sense-code box of a faulty record read and pressed), legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
+sense-code box of a faulty record read and pressed; at 24 x 80 a text-assist screen
+dumped and shot, Enter and PF3 sent, Save Screen and restore), legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
 side bar and opened), newuser (telnetd: the four keys a new user writes, no TELNET.CFG:
 message 319, then the host's screen), parallel (telnetd: four sessions start at once while
 other Wine programs run; each shows its first screen), flood (telnetd: 1 MiB of numbered
@@ -401,6 +402,7 @@ def tn5250_typing(run, left, top, right, bottom):
     run.wait_grid(r"0123 error")
     keys(run, "shift+home")
     if not run.args.col132:
+        tn5250_text(run, left, top, right, bottom)
         return
     run.probe("command", *SESSION, 101)
     text = run.wait_grid(r"Menu")
@@ -416,6 +418,37 @@ def tn5250_typing(run, left, top, right, bottom):
         return found
     _, found = screen.grab_until(os.path.abspath("tn5250-window.png"), problems)
     expect(not found, f"the window screen's shot: {found}")
+
+
+def tn5250_text(run, left, top, right, bottom):
+    """The host's text-assist screen (tn5250_host.text_assist_dialog): the dump shows its
+    rows with the attribute bytes blank, the shot keeps it (tn5250-text.png); Enter (rctrl)
+    and PF3 (f3) reach the host as its records; after Save Screen and the reply sent back
+    the dump is as before but for the host's "restored" row."""
+    run.probe("command", *SESSION, 101)
+    text = run.wait_grid(r"Tarnwell text assist")
+    rows = ["\n|Tarnwell text assist\n", "\n| underscored   intense\n", "\n|a highlighted word\n"]
+    expect(all(r in text for r in rows), f"the dump is not the host's text screen:\n{text}")
+
+    def problems(shot):
+        band = screen.pixels(shot, left + 8, top + 40, min(right - left - 16, 400), 70)
+        colours = {p for row in band for p in row}
+        return [] if len(colours) >= 3 else [f"one colour for the text and its runs: {sorted(colours)}"]
+    _, found = screen.grab_until(os.path.abspath("tn5250-text.png"), problems)
+    expect(not found, f"the text screen's shot: {found}")
+    keys(run, "rctrl")
+    before = run.wait_grid(r"\n\|ready\n")
+    keys(run, "f3")
+    after = run.wait_grid(r"\n\|restored\n")
+
+    # The status row may differ: the restored 0x33 sets insert mode through its setter, which
+    # shows the indicator the session's own default never showed.
+    def rows_of(dump):
+        grid = dump[dump.index("grid "):dump.index("end grid")].split("\n")[:-2]
+        return grid[:11] + grid[12:]   # without row 11, where "restored" went
+    changed = [(a, b) for a, b in zip(rows_of(before), rows_of(after)) if a != b]
+    expect(not changed and len(rows_of(after)) == len(rows_of(before)),
+           f"the restored screen differs: {changed}\n{before}\n---\n{after}")
 
 
 def colours_of(left, top, right, bottom):

@@ -112,6 +112,17 @@ inline std::string Tn5250SenseOf(const std::string& sent) {
     return sense;
 }
 
+// A record's data without its header and IAC EOR, the IAC doubling undone.
+inline std::string Tn5250DataOf(const std::string& record) {
+    std::string out;
+    for (size_t i = 10; i + 2 < record.size(); ++i) {
+        out += record[i];
+        if (static_cast<uint8_t>(record[i]) == 0xFF)
+            ++i;
+    }
+    return out;
+}
+
 // Bytes from their values.
 inline std::string Tn5250Bytes(std::initializer_list<int> bytes) {
     std::string s;
