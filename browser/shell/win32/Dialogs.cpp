@@ -23,7 +23,9 @@
 #include "browser/shell/include/Print.h"
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTAtom.h"
+#include "generic/shared/HTAlert.h"
 #include "generic/shared/HTError.h"
+#include "generic/shared/HTFWriter.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/WSApi.h"
 #include "platform/classlib/win32/CommonDialogs.h"
@@ -735,6 +737,14 @@ INT_PTR CALLBACK find_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return FALSE;
 }
 
+void frame_user_password(const char* prompt, char** user, char** password) {
+    DlgAuth_Run(gFrameWindow, prompt, user, password);
+}
+
+int frame_save_as(void* owner, const char* directory, char* name, int filterSet, const char* title) {
+    return DlgSaveAs_Run(owner ? static_cast<HWND>(owner) : gFrameWindow, directory, name, filterSet, title);
+}
+
 // The remembered save-as directory and filter, shared by every filter set.
 char gSaveDirectory[MAX_PATH] = "";
 DWORD gSaveFilter = 1;
@@ -859,4 +869,11 @@ int DlgFind_Run(BrowserWindow* window) {
         d->selForward = saved[4];
     }
     return found;
+}
+
+void Dialogs_Install(void) {
+    AlertPresenter presenter = Alert_CurrentPresenter();
+    presenter.userPassword = frame_user_password;
+    Alert_SetPresenter(presenter);
+    HTFWriter_setSaveAsAsker(frame_save_as);
 }

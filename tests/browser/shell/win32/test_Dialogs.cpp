@@ -20,6 +20,9 @@
 #include "browser/shell/PrefsPaths.h"
 #include "browser/shell/include/Dialogs.h"
 #include "browser/shell/include/Print.h"
+#include "generic/shared/HTAlert.h"
+#include "generic/shared/HTError.h"
+#include "generic/shared/HTFWriter.h"
 #include "platform/classlib/win32/CommonDialogs.h"
 #include "tests/browser/document/DocumentTestSupport.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -399,6 +402,40 @@ TEST_F(DialogsTest, PageSetupReadsMarginsAndTemplates) {
     EXPECT_EQ(1e30f, gPrefs.pageSetup.marginTop);
     EXPECT_EQ(std::string(63, 'h'), gPrefs.pageSetup.headerLeft);
     EXPECT_EQ(before, Ini()) << "page setup is not written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, InstalledAsThePromptAndTheSaveAsker) {
+    AlertPresenter alerts = Alert_CurrentPresenter();
+    HTSaveAsAsker asker = HTFWriter_setSaveAsAsker(nullptr);
+    Dialogs_Install();
+    char* user = nullptr;
+    char* password = nullptr;
+    presenter_.driveDialog([](HWND d) {
+        EXPECT_EQ("Enter your name", ScriptedPresenter::readText(d, 1219));
+        ScriptedPresenter::setText(d, 1217, "tester");
+        ScriptedPresenter::setText(d, 1218, "right");
+        ScriptedPresenter::clickButton(d, IDOK);
+    });
+    Alert_UserPassword("Enter your name", &user, &password);
+    ASSERT_EQ(1u, presenter_.dialogs.size());
+    EXPECT_EQ("#1216", presenter_.dialogs[0].name);
+    ASSERT_NE(nullptr, user);
+    EXPECT_STREQ("tester", user);
+    HT_Free(user);
+    HT_Free(password);
+    HTSaveAsAsker installed = HTFWriter_setSaveAsAsker(asker);
+    ASSERT_NE(nullptr, installed);
+    char name[FWRITER_NAME_SIZE] = "file.gz";
+    gAnswerPath = "C:\\downloads\\file.gz";
+    EXPECT_EQ(1, installed(nullptr, nullptr, name, SAVEAS_ALL, "Save As"));
+    EXPECT_STREQ("C:\\downloads\\file.gz", name);
+    ASSERT_EQ(1u, gAsked.size());
+    EXPECT_EQ("All Files (*.*)", gAsked[0].filter);
+    Alert_SetPresenter(alerts);
 }
 
 }  // namespace

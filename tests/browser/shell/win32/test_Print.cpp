@@ -111,6 +111,8 @@ protected:
 };
 
 TEST_F(PrintTest, ThreePagesWithHeaderAndFooter) {
+    // For review, the pages are left in the test's folder (page1.bmp ...).
+    printer_->imageFolder = ".";
     ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
     ASSERT_EQ(3u, printer_->pages.size()) << "the fixture is meant to fill three pages";
     std::vector<std::string> expected = {"SetAbortProc", "StartDoc Three Pages"};
