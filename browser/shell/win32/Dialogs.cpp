@@ -32,10 +32,11 @@
 #include "platform/printerdc/win32/PrinterDC.h"
 #include "platform/win32/Presenter.h"
 
+#include "ModalDialog.h"
+
 namespace {
 
 enum {
-    STRING_CANNOT_START_DIALOG = 65289,
     MESSAGE_CANNOT_SAVE = 2,
     DLG_TECH_SUPPORT = 992, TS_VERSION_LABEL = 999, TS_VERSION = 993, TS_SYSTEM = 994, TS_VIDEO_MODE = 995,
     TS_VIDEO = 996, TS_PRINTER = 997, TS_SAVE = 998, TS_NETWORK = 1005,
@@ -54,27 +55,6 @@ enum {
     PF_HOME = 1094, PF_LINK = 1095, PF_VISITED = 1096,
     DLG_FIND = 1104, FD_TEXT = 1105, FD_CASE = 1106, FD_TOP = 1107
 };
-
-HINSTANCE instance() { return GetModuleHandleA(nullptr); }
-
-// A dialog that cannot start names itself and acts as Cancel.
-INT_PTR run(int id, const char* caption, HWND owner, DLGPROC proc, void* param) {
-    INT_PTR result =
-        Present_DialogBox(instance(), MAKEINTRESOURCEA(id), owner, proc, reinterpret_cast<LPARAM>(param));
-    if (result == -1) MSG_ErrorBox(0, STRING_CANNOT_START_DIALOG, caption);
-    return result;
-}
-
-template <typename T>
-T* param_of(HWND dialog) {
-    return reinterpret_cast<T*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-template <typename T>
-T* keep_param(HWND dialog, LPARAM lParam) {
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    return reinterpret_cast<T*>(lParam);
-}
 
 std::string read_text(HWND dialog, int id, int most) {
     std::vector<char> text(most + 1, '\0');
@@ -192,48 +172,27 @@ bool ask_save_name(HWND owner, const char* filter, const char* directory, const 
     return true;
 }
 
-INT_PTR CALLBACK support_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    SupportReport* report = param_of<SupportReport>(dialog);
-    switch (message) {
-    case WM_INITDIALOG: {
-        report = new SupportReport;
-        SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LPARAM>(report));
-        support_report(report);
+
+struct SupportDialog : ModalDialog {
+    SupportReport report;
+    BOOL init(HWND dialog) override {
+        support_report(&report);
         const int ids[SUPPORT_ROWS] = {TS_VERSION, TS_SYSTEM, TS_VIDEO_MODE, TS_VIDEO, TS_PRINTER, TS_NETWORK};
-        SetDlgItemTextA(dialog, TS_VERSION_LABEL, report->label[0]);
-        for (int i = 0; i < SUPPORT_ROWS; i++) SetDlgItemTextA(dialog, ids[i], report->value[i]);
+        SetDlgItemTextA(dialog, TS_VERSION_LABEL, report.label[0]);
+        for (int i = 0; i < SUPPORT_ROWS; i++) SetDlgItemTextA(dialog, ids[i], report.value[i]);
         return TRUE;
     }
-    case WM_DESTROY:
-        delete report;
-        SetWindowLongPtrA(dialog, DWLP_USER, 0);
-        return FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDCANCEL:
-            EndDialog(dialog, LOWORD(wParam));
-            return TRUE;
-        case TS_SAVE: {
-            char name[261] = "", directory[MAX_PATH] = "";
-            Prefs_GetConfigDir(directory, sizeof directory);
-            if (!ask_save_name(dialog, "Text File (*.txt)\0*.txt\0", directory, "Save", name, nullptr)) return TRUE;
-            if (SupportReport_Write(report, APP_FULL_NAME, name) != 0) ERR_Report(MESSAGE_CANNOT_SAVE, name, nullptr);
-            return TRUE;
-        }
-        }
-        return FALSE;
+    BOOL command(HWND dialog, int id, int) override {
+        if (id != TS_SAVE) return FALSE;
+        char name[261] = "", directory[MAX_PATH] = "";
+        Prefs_GetConfigDir(directory, sizeof directory);
+        if (!ask_save_name(dialog, "Text File (*.txt)\0*.txt\0", directory, "Save", name, nullptr)) return TRUE;
+        if (SupportReport_Write(&report, APP_FULL_NAME, name) != 0) ERR_Report(MESSAGE_CANNOT_SAVE, name, nullptr);
+        return TRUE;
     }
-    return FALSE;
-}
+};
 
 // ---- View Source.
-
-struct ViewSource {
-    const char* address;
-    const char* source;
-    HFONT font;
-};
 
 // The parser's CRs are not part of the page: the file gets the source as it came.
 bool write_source(const char* path, const char* source) {
@@ -245,20 +204,24 @@ bool write_source(const char* path, const char* source) {
     return fclose(file) == 0 && ok;
 }
 
-INT_PTR CALLBACK view_source_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    ViewSource* v = param_of<ViewSource>(dialog);
-    switch (message) {
-    case WM_INITDIALOG: {
-        v = keep_param<ViewSource>(dialog, lParam);
+struct ViewSourceDialog : ModalDialog {
+    const char* address;
+    const char* source;
+    HFONT font = nullptr;
+    ViewSourceDialog(const char* a, const char* s) : address(a), source(s) {}
+    ~ViewSourceDialog() override {
+        if (font) DeleteObject(font);
+    }
+    BOOL init(HWND dialog) override {
         HDC dc = GetDC(dialog);
         int height = -(9 * GetDeviceCaps(dc, LOGPIXELSY) / 72);
         ReleaseDC(dialog, dc);
-        v->font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+        font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           PROOF_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
         HWND field = GetDlgItem(dialog, VS_SOURCE);
-        if (v->font) SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(v->font), FALSE);
-        SetDlgItemTextA(dialog, VS_ADDRESS, v->address ? v->address : "");
-        const char* text = v->source ? v->source : "";
+        if (font) SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SetDlgItemTextA(dialog, VS_ADDRESS, address ? address : "");
+        const char* text = source ? source : "";
         if (gIsWin32s && strlen(text) > 32767) text = "The source for this document is too long to be viewed.";
         SendMessageA(field, EM_LIMITTEXT, 0, 0);
         SetWindowTextA(field, text);
@@ -266,27 +229,14 @@ INT_PTR CALLBACK view_source_proc(HWND dialog, UINT message, WPARAM wParam, LPAR
         SendMessageA(field, EM_SETSEL, 0, 0);
         return FALSE;
     }
-    case WM_DESTROY:
-        if (v && v->font) DeleteObject(v->font);
-        if (v) v->font = nullptr;
-        return FALSE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDCANCEL:
-            EndDialog(dialog, LOWORD(wParam));
-            return TRUE;
-        case VS_SAVE: {
-            char name[261] = "";
-            if (DlgSaveAs_Run(dialog, nullptr, name, SAVEAS_HTML, "Save HTML") < 0) return TRUE;
-            if (!write_source(name, v->source)) ERR_Report(MESSAGE_CANNOT_SAVE, name, nullptr);
-            return TRUE;
-        }
-        }
-        return FALSE;
+    BOOL command(HWND dialog, int id, int) override {
+        if (id != VS_SAVE) return FALSE;
+        char name[261] = "";
+        if (DlgSaveAs_Run(dialog, nullptr, name, SAVEAS_HTML, "Save HTML") < 0) return TRUE;
+        if (!write_source(name, source)) ERR_Report(MESSAGE_CANNOT_SAVE, name, nullptr);
+        return TRUE;
     }
-    return FALSE;
-}
+};
 
 // ---- Link colour.
 
@@ -295,28 +245,28 @@ const COLORREF kLinkColors[LC_COUNT] = {
     RGB(0, 128, 128),   RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-struct LinkColor {
-    COLORREF given;
-    int selected;   // 0-15
-};
-
-INT_PTR CALLBACK link_color_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    LinkColor* c = param_of<LinkColor>(dialog);
-    switch (message) {
-    case WM_INITDIALOG: {
-        c = keep_param<LinkColor>(dialog, lParam);
-        c->selected = 0;
+struct LinkColorDialog : ModalDialog {
+    int selected = 0;   // 0-15
+    explicit LinkColorDialog(COLORREF given) {
         for (int i = 0; i < LC_COUNT; i++)
-            if (kLinkColors[i] == c->given) {
-                c->selected = i;
+            if (kLinkColors[i] == given) {
+                selected = i;
                 break;
             }
+    }
+    BOOL init(HWND dialog) override {
         for (int i = 0; i < LC_COUNT; i++)
             SetWindowPos(GetDlgItem(dialog, LC_FIRST + i), nullptr, 0, 0, 16, 16, SWP_NOMOVE | SWP_NOZORDER);
-        SetFocus(GetDlgItem(dialog, LC_FIRST + c->selected));
+        SetFocus(GetDlgItem(dialog, LC_FIRST + selected));
         return FALSE;
     }
-    case WM_DRAWITEM: {
+    BOOL command(HWND, int id, int) override {
+        if (id < LC_FIRST || id >= LC_FIRST + LC_COUNT) return FALSE;
+        selected = id - LC_FIRST;
+        return TRUE;
+    }
+    BOOL message(HWND, UINT message, WPARAM, LPARAM lParam) override {
+        if (message != WM_DRAWITEM) return FALSE;
         const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         int i = static_cast<int>(d->CtlID) - LC_FIRST;
         if (i < 0 || i >= LC_COUNT) return FALSE;
@@ -329,21 +279,7 @@ INT_PTR CALLBACK link_color_proc(HWND dialog, UINT message, WPARAM wParam, LPARA
         DeleteObject(fill);
         return TRUE;
     }
-    case WM_COMMAND: {
-        int id = LOWORD(wParam);
-        if (id >= LC_FIRST && id < LC_FIRST + LC_COUNT) {
-            c->selected = id - LC_FIRST;
-            return TRUE;
-        }
-        if (id == IDOK || id == IDCANCEL) {
-            EndDialog(dialog, id);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    }
-    return FALSE;
-}
+};
 
 // ---- Viewers and Document Type Viewer: shown, never changed.
 
@@ -373,20 +309,20 @@ ViewerRecord* selected_viewer(HWND dialog) {
     return const_cast<ViewerRecord*>(viewer_named(text));
 }
 
-INT_PTR CALLBACK viewers_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
+struct ViewersDialog : ModalDialog {
+    BOOL init(HWND dialog) override {
         fill_viewers(dialog);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
+    }
+    BOOL command(HWND dialog, int id, int code) override {
+        switch (id) {
         case VW_LIST:
-            if (HIWORD(wParam) == LBN_SELCHANGE) {
+            if (code == LBN_SELCHANGE) {
                 const ViewerRecord* v = selected_viewer(dialog);
                 SetDlgItemTextA(dialog, VW_COMMAND, v ? v->command : "");
                 EnableWindow(GetDlgItem(dialog, VW_DELETE), TRUE);
                 EnableWindow(GetDlgItem(dialog, VW_EDIT), TRUE);
-            } else if (HIWORD(wParam) == LBN_DBLCLK) {
+            } else if (code == LBN_DBLCLK) {
                 if (ViewerRecord* v = selected_viewer(dialog)) DlgViewerEdit_Run(dialog, v);
             }
             return TRUE;
@@ -402,54 +338,35 @@ INT_PTR CALLBACK viewers_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
             fill_viewers(dialog);
             return TRUE;
         case VW_CLOSE:
-        case IDOK:
-        case IDCANCEL:
-            EndDialog(dialog, LOWORD(wParam));
+            EndDialog(dialog, IDOK);
             return TRUE;
         }
         return FALSE;
     }
-    return FALSE;
-}
-
-struct ViewerEdit {
-    ViewerRecord* record;
-    ViewerRecord copy;
 };
 
-INT_PTR CALLBACK viewer_edit_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    ViewerEdit* e = param_of<ViewerEdit>(dialog);
-    switch (message) {
-    case WM_INITDIALOG:
-        e = keep_param<ViewerEdit>(dialog, lParam);
-        SetDlgItemTextA(dialog, VE_DESCRIPTION, e->copy.description);
-        SetDlgItemTextA(dialog, VE_MIME, e->copy.mimeType ? HTAtom_string(e->copy.mimeType) : "");
-        SetDlgItemTextA(dialog, VE_SUFFIXES, e->copy.suffixes);
-        SetDlgItemTextA(dialog, VE_COMMAND, e->copy.command);
+struct ViewerEditDialog : ModalDialog {
+    ViewerRecord* record;
+    ViewerRecord copy;
+    explicit ViewerEditDialog(ViewerRecord* r) : record(r), copy(*r) {}
+    BOOL init(HWND dialog) override {
+        SetDlgItemTextA(dialog, VE_DESCRIPTION, copy.description);
+        SetDlgItemTextA(dialog, VE_MIME, copy.mimeType ? HTAtom_string(copy.mimeType) : "");
+        SetDlgItemTextA(dialog, VE_SUFFIXES, copy.suffixes);
+        SetDlgItemTextA(dialog, VE_COMMAND, copy.command);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            *e->record = e->copy;
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case VE_BROWSE:
-            return TRUE;
-        }
-        return FALSE;
     }
-    return FALSE;
-}
+    void ok(HWND) override { *record = copy; }
+    BOOL command(HWND, int id, int) override { return id == VE_BROWSE; }
+};
+
 
 // ---- The settings dialogs, on a copy of the settings.
 
-struct Settings {
+// Each works on its copy; the caller stores it after OK.
+struct Settings : ModalDialog {
     Preferences copy;
-    std::string shownTemp;    // Temporary Files: the text shown at start
-    std::string shownHome;    // Preferences: the computed home page shown at start
+    explicit Settings(const Preferences* p) : copy(*p) {}
 };
 
 void fill_sheets(HWND dialog, int id, const char* current) {
@@ -499,119 +416,88 @@ void apply_styles(const char* oldSheet) {
     if (gCurrentWindow) TBar_Refresh(gCurrentWindow);
 }
 
-void store(Preferences* target, const Settings& s) {
-    *target = s.copy;
+// Runs a settings dialog; after OK the copy replaces the settings and is written.
+bool run_settings(int id, const char* caption, HWND owner, Settings* dialog, Preferences* target) {
+    if (ModalDialog_Run(id, caption, owner, dialog) != IDOK) return false;
+    *target = dialog->copy;
     Prefs_Write(target);
+    return true;
 }
 
-INT_PTR CALLBACK styles_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    Settings* s = param_of<Settings>(dialog);
-    switch (message) {
-    case WM_INITDIALOG:
-        s = keep_param<Settings>(dialog, lParam);
-        check(dialog, ST_UNDERLINE, s->copy.linkFontBits & PREFS_LINK_UNDERLINE);
-        fill_sheets(dialog, ST_LIST, s->copy.defaultStyleSheet);
+
+struct StylesDialog : Settings {
+    using Settings::Settings;
+    BOOL init(HWND dialog) override {
+        check(dialog, ST_UNDERLINE, copy.linkFontBits & PREFS_LINK_UNDERLINE);
+        fill_sheets(dialog, ST_LIST, copy.defaultStyleSheet);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            read_sheet(dialog, ST_LIST, &s->copy);
-            set_underline(&s->copy, checked(dialog, ST_UNDERLINE));
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
-    return FALSE;
-}
+    void ok(HWND dialog) override {
+        read_sheet(dialog, ST_LIST, &copy);
+        set_underline(&copy, checked(dialog, ST_UNDERLINE));
+    }
+};
 
-INT_PTR CALLBACK temp_files_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    Settings* s = param_of<Settings>(dialog);
-    switch (message) {
-    case WM_INITDIALOG: {
-        s = keep_param<Settings>(dialog, lParam);
-        char shown[264] = "";
-        Prefs_GetTempDir(&s->copy, sizeof shown, shown);
-        Path_AddBackslash(shown, sizeof shown);
-        s->shownTemp = shown;
+struct TempFilesDialog : Settings {
+    using Settings::Settings;
+    std::string shown;   // the text shown at start
+    BOOL init(HWND dialog) override {
+        char text[264] = "";
+        Prefs_GetTempDir(&copy, sizeof text, text);
+        Path_AddBackslash(text, sizeof text);
+        shown = text;
         SendDlgItemMessageA(dialog, TF_DIRECTORY, EM_LIMITTEXT, TEMPDIR_FIELD - 1, 0);
-        SetDlgItemTextA(dialog, TF_DIRECTORY, shown);
-        check(dialog, TF_PROMPT, !s->copy.useTemporaryFiles);
-        check(dialog, TF_DELETE, s->copy.deleteTempFilesOnExit);
+        SetDlgItemTextA(dialog, TF_DIRECTORY, text);
+        check(dialog, TF_PROMPT, !copy.useTemporaryFiles);
+        check(dialog, TF_DELETE, copy.deleteTempFilesOnExit);
         return TRUE;
     }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            s->copy.useTemporaryFiles = !checked(dialog, TF_PROMPT);
-            s->copy.deleteTempFilesOnExit = checked(dialog, TF_DELETE);
-            std::string typed = read_text(dialog, TF_DIRECTORY, TEMPDIR_FIELD - 1);
-            char setting[sizeof s->copy.tempDirectory];
-            if (TempDir_Check(s->shownTemp.c_str(), typed.c_str(), directory_exists, setting, sizeof setting) ==
-                TEMPDIR_INVALID)
-                Present_MessageBox(dialog, "The specified directory is not valid.  Reverting to previous setting.",
-                                   gProductName, MB_OK | MB_ICONINFORMATION);
-            else
-                copy_cut(s->copy.tempDirectory, sizeof s->copy.tempDirectory, setting);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case TF_BROWSE: {
-            std::string typed = read_text(dialog, TF_DIRECTORY, TEMPDIR_FIELD - 1);
-            char path[264];
-            copy_cut(path, sizeof path, TempDir_BrowseStart(s->shownTemp.c_str(), typed.c_str(), directory_exists));
-            DlgSelectDirectory(dialog, path);
-            Path_AddBackslash(path, sizeof path);
-            SetDlgItemTextA(dialog, TF_DIRECTORY, path);
-            return TRUE;
-        }
-        }
-        return FALSE;
+    void ok(HWND dialog) override {
+        copy.useTemporaryFiles = !checked(dialog, TF_PROMPT);
+        copy.deleteTempFilesOnExit = checked(dialog, TF_DELETE);
+        std::string typed = read_text(dialog, TF_DIRECTORY, TEMPDIR_FIELD - 1);
+        char setting[sizeof copy.tempDirectory];
+        if (TempDir_Check(shown.c_str(), typed.c_str(), directory_exists, setting, sizeof setting) == TEMPDIR_INVALID)
+            Present_MessageBox(dialog, "The specified directory is not valid.  Reverting to previous setting.",
+                               gProductName, MB_OK | MB_ICONINFORMATION);
+        else
+            copy_cut(copy.tempDirectory, sizeof copy.tempDirectory, setting);
     }
-    return FALSE;
-}
-
-INT_PTR CALLBACK history_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    Settings* s = param_of<Settings>(dialog);
-    switch (message) {
-    case WM_INITDIALOG:
-        s = keep_param<Settings>(dialog, lParam);
-        SetDlgItemTextA(dialog, HS_EXPIRE, std::to_string(s->copy.historyExpireDays).c_str());
-        SetDlgItemTextA(dialog, HS_VISITED, std::to_string(s->copy.visitedHorizonDays).c_str());
-        check(dialog, HS_SAVE, s->copy.saveSessionHistoryOnExit);
+    BOOL command(HWND dialog, int id, int) override {
+        if (id != TF_BROWSE) return FALSE;
+        std::string typed = read_text(dialog, TF_DIRECTORY, TEMPDIR_FIELD - 1);
+        char path[264];
+        copy_cut(path, sizeof path, TempDir_BrowseStart(shown.c_str(), typed.c_str(), directory_exists));
+        DlgSelectDirectory(dialog, path);
+        Path_AddBackslash(path, sizeof path);
+        SetDlgItemTextA(dialog, TF_DIRECTORY, path);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            s->copy.historyExpireDays = atoi(read_text(dialog, HS_EXPIRE, 62).c_str());
-            s->copy.visitedHorizonDays = atoi(read_text(dialog, HS_VISITED, 62).c_str());
-            s->copy.saveSessionHistoryOnExit = checked(dialog, HS_SAVE);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
-    return FALSE;
-}
+};
 
-INT_PTR CALLBACK prefs_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    Settings* s = param_of<Settings>(dialog);
-    switch (message) {
-    case WM_INITDIALOG: {
-        s = keep_param<Settings>(dialog, lParam);
-        check(dialog, PF_IMAGES, s->copy.displayInlineImages);
-        check(dialog, PF_UNDERLINE, s->copy.linkFontBits & PREFS_LINK_UNDERLINE);
+struct HistoryDialog : Settings {
+    using Settings::Settings;
+    BOOL init(HWND dialog) override {
+        SetDlgItemTextA(dialog, HS_EXPIRE, std::to_string(copy.historyExpireDays).c_str());
+        SetDlgItemTextA(dialog, HS_VISITED, std::to_string(copy.visitedHorizonDays).c_str());
+        check(dialog, HS_SAVE, copy.saveSessionHistoryOnExit);
+        return TRUE;
+    }
+    void ok(HWND dialog) override {
+        copy.historyExpireDays = atoi(read_text(dialog, HS_EXPIRE, 62).c_str());
+        copy.visitedHorizonDays = atoi(read_text(dialog, HS_VISITED, 62).c_str());
+        copy.saveSessionHistoryOnExit = checked(dialog, HS_SAVE);
+    }
+};
+
+struct PrefsDialog : Settings {
+    using Settings::Settings;
+    std::string shownHome;   // the computed home page shown at start
+    BOOL init(HWND dialog) override {
+        check(dialog, PF_IMAGES, copy.displayInlineImages);
+        check(dialog, PF_UNDERLINE, copy.linkFontBits & PREFS_LINK_UNDERLINE);
         char host[PROXY_HOST_FIELD], port[PROXY_PORT_FIELD];
-        Proxy_Split(s->copy.proxyServer, host, port);
+        Proxy_Split(copy.proxyServer, host, port);
         SendDlgItemMessageA(dialog, PF_HOME, EM_LIMITTEXT, 1024, 0);
         SendDlgItemMessageA(dialog, PF_HOST, EM_LIMITTEXT, PROXY_HOST_FIELD - 1, 0);
         SendDlgItemMessageA(dialog, PF_PORT, EM_LIMITTEXT, PROXY_PORT_FIELD - 1, 0);
@@ -620,47 +506,30 @@ INT_PTR CALLBACK prefs_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         // The computed address is what the dialog shows; the raw setting stays unless edited.
         char home[1025] = "";
         Prefs_GetHomePageURL(home, sizeof home);
-        s->shownHome = home;
+        shownHome = home;
         SetDlgItemTextA(dialog, PF_HOME, home);
-        fill_sheets(dialog, PF_SHEET, s->copy.defaultStyleSheet);
+        fill_sheets(dialog, PF_SHEET, copy.defaultStyleSheet);
         return TRUE;
     }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case PF_LINK:
-            s->copy.linkColor = DlgLinkColor_Run(dialog, s->copy.linkColor);
-            return TRUE;
-        case PF_VISITED:
-            s->copy.visitedLinkColor = DlgLinkColor_Run(dialog, s->copy.visitedLinkColor);
-            return TRUE;
-        case IDOK: {
-            read_sheet(dialog, PF_SHEET, &s->copy);
-            s->copy.displayInlineImages = checked(dialog, PF_IMAGES);
-            set_underline(&s->copy, checked(dialog, PF_UNDERLINE));
-            Proxy_Compose(read_text(dialog, PF_HOST, PROXY_HOST_FIELD - 2).c_str(),
-                          read_text(dialog, PF_PORT, PROXY_PORT_FIELD - 2).c_str(), s->copy.proxyServer,
-                          sizeof s->copy.proxyServer);
-            std::string home = read_text(dialog, PF_HOME, 1023);
-            if (home != s->shownHome) copy_cut(s->copy.homePage, sizeof s->copy.homePage, home);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
+    BOOL command(HWND dialog, int id, int) override {
+        if (id == PF_LINK) copy.linkColor = DlgLinkColor_Run(dialog, copy.linkColor);
+        else if (id == PF_VISITED) copy.visitedLinkColor = DlgLinkColor_Run(dialog, copy.visitedLinkColor);
+        else return FALSE;
+        return TRUE;
     }
-    return FALSE;
-}
+    void ok(HWND dialog) override {
+        read_sheet(dialog, PF_SHEET, &copy);
+        copy.displayInlineImages = checked(dialog, PF_IMAGES);
+        set_underline(&copy, checked(dialog, PF_UNDERLINE));
+        Proxy_Compose(read_text(dialog, PF_HOST, PROXY_HOST_FIELD - 2).c_str(),
+                      read_text(dialog, PF_PORT, PROXY_PORT_FIELD - 2).c_str(), copy.proxyServer,
+                      sizeof copy.proxyServer);
+        std::string home = read_text(dialog, PF_HOME, 1023);
+        if (home != shownHome) copy_cut(copy.homePage, sizeof copy.homePage, home);
+    }
+};
 
 // ---- Authentication.
-
-struct Auth {
-    const char* message;
-    char** user;
-    char** password;
-};
 
 char* new_text(const std::string& text) {
     char* copy = static_cast<char*>(HT_Malloc(text.size() + 1));
@@ -673,69 +542,45 @@ void wipe(std::string& text) {
     for (size_t i = 0; i < text.size(); i++) p[i] = 0;
 }
 
-INT_PTR CALLBACK auth_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    Auth* a = param_of<Auth>(dialog);
-    switch (message) {
-    case WM_INITDIALOG:
-        a = keep_param<Auth>(dialog, lParam);
-        SetDlgItemTextA(dialog, AU_MESSAGE, a->message ? a->message : "");
+struct AuthDialog : ModalDialog {
+    const char* text;
+    char** user;
+    char** password;
+    AuthDialog(const char* t, char** u, char** p) : text(t), user(u), password(p) {}
+    BOOL init(HWND dialog) override {
+        SetDlgItemTextA(dialog, AU_MESSAGE, text ? text : "");
         SendDlgItemMessageA(dialog, AU_USER, EM_LIMITTEXT, 255, 0);
         SendDlgItemMessageA(dialog, AU_PASSWORD, EM_LIMITTEXT, 255, 0);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            std::string user = read_text(dialog, AU_USER, 255), password = read_text(dialog, AU_PASSWORD, 255);
-            *a->user = new_text(user);
-            *a->password = new_text(password);
-            wipe(password);
-            SetDlgItemTextA(dialog, AU_PASSWORD, "");
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
-    return FALSE;
-}
+    void ok(HWND dialog) override {
+        std::string name = read_text(dialog, AU_USER, 255), secret = read_text(dialog, AU_PASSWORD, 255);
+        *user = new_text(name);
+        *password = new_text(secret);
+        wipe(secret);
+        SetDlgItemTextA(dialog, AU_PASSWORD, "");
+    }
+};
 
 // ---- Find.
 
-struct FindState {
-    char text[FIND_TEXT_SIZE];
-    int matchCase;
-    int fromTop;
-};
-
-INT_PTR CALLBACK find_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    FindState* f = param_of<FindState>(dialog);
-    switch (message) {
-    case WM_INITDIALOG:
-        f = keep_param<FindState>(dialog, lParam);
+struct FindDialog : ModalDialog {
+    char text[FIND_TEXT_SIZE] = "";
+    int matchCase = 0;
+    int fromTop = 1;
+    BOOL init(HWND dialog) override {
         SendDlgItemMessageA(dialog, FD_TEXT, EM_LIMITTEXT, FIND_TEXT_SIZE - 1, 0);
-        SetDlgItemTextA(dialog, FD_TEXT, f->text);
-        check(dialog, FD_CASE, f->matchCase);
+        SetDlgItemTextA(dialog, FD_TEXT, text);
+        check(dialog, FD_CASE, matchCase);
         check(dialog, FD_TOP, true);
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            copy_cut(f->text, sizeof f->text, read_text(dialog, FD_TEXT, FIND_TEXT_SIZE - 1));
-            f->matchCase = checked(dialog, FD_CASE);
-            f->fromTop = checked(dialog, FD_TOP);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
-    return FALSE;
-}
+    void ok(HWND dialog) override {
+        copy_cut(text, sizeof text, read_text(dialog, FD_TEXT, FIND_TEXT_SIZE - 1));
+        matchCase = checked(dialog, FD_CASE);
+        fromTop = checked(dialog, FD_TOP);
+    }
+};
 
 void frame_user_password(const char* prompt, char** user, char** password) {
     DlgAuth_Run(gFrameWindow, prompt, user, password);
@@ -752,13 +597,14 @@ DWORD gSaveFilter = 1;
 }  // namespace
 
 void DlgTechSupport_Run(HWND owner) {
-    run(DLG_TECH_SUPPORT, "Technical Support System Information", owner, support_proc, nullptr);
+    SupportDialog d;
+    ModalDialog_Run(DLG_TECH_SUPPORT, "Technical Support System Information", owner, &d);
 }
 
 void DlgViewSource_Run(HWND owner, const char* address, const char* source) {
     Progress_EndWorking();
-    ViewSource v = {address, source, nullptr};
-    run(DLG_VIEW_SOURCE, "View Source", owner, view_source_proc, &v);
+    ViewSourceDialog d(address, source);
+    ModalDialog_Run(DLG_VIEW_SOURCE, "View Source", owner, &d);
 }
 
 int DlgSaveAs_Run(HWND owner, const char* directory, char* name, int filterSet, const char* title) {
@@ -785,7 +631,7 @@ void DlgSelectDirectory(HWND owner, char* path) {
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
-    ofn.hInstance = instance();
+    ofn.hInstance = GetModuleHandleA(nullptr);
     ofn.lpstrFilter = "All Files (*.*)\0*.*\0";
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = name;
@@ -800,55 +646,54 @@ void DlgSelectDirectory(HWND owner, char* path) {
 }
 
 COLORREF DlgLinkColor_Run(HWND owner, COLORREF color) {
-    LinkColor c = {color, 0};
-    if (run(DLG_LINK_COLOR, "Link Color", owner, link_color_proc, &c) != IDOK) return color;
-    return kLinkColors[c.selected];
+    LinkColorDialog d(color);
+    if (ModalDialog_Run(DLG_LINK_COLOR, "Link Color", owner, &d) != IDOK) return color;
+    return kLinkColors[d.selected];
 }
 
-void DlgViewers_Run(HWND owner) { run(DLG_VIEWERS, "Viewers", owner, viewers_proc, nullptr); }
+void DlgViewers_Run(HWND owner) {
+    ViewersDialog d;
+    ModalDialog_Run(DLG_VIEWERS, "Viewers", owner, &d);
+}
 
 int DlgViewerEdit_Run(HWND owner, ViewerRecord* viewer) {
-    ViewerEdit e = {viewer, *viewer};
-    return run(DLG_VIEWER_EDIT, "Document Type Viewer", owner, viewer_edit_proc, &e) == 1 ? 1 : 0;
+    ViewerEditDialog d(viewer);
+    return ModalDialog_Run(DLG_VIEWER_EDIT, "Document Type Viewer", owner, &d) == IDOK ? 1 : 0;
 }
 
 void DlgStyles_Run(HWND owner, Preferences* prefs) {
-    Settings s{*prefs, "", ""};
-    if (run(DLG_STYLES, "Styles", owner, styles_proc, &s) != IDOK) return;
+    StylesDialog d(prefs);
     std::string old = prefs->defaultStyleSheet;
-    store(prefs, s);
-    apply_styles(old.c_str());
+    if (run_settings(DLG_STYLES, "Styles", owner, &d, prefs)) apply_styles(old.c_str());
 }
 
 void DlgTempFiles_Run(HWND owner, Preferences* prefs) {
-    Settings s{*prefs, "", ""};
-    if (run(DLG_TEMP_FILES, "Temporary Files", owner, temp_files_proc, &s) == IDOK) store(prefs, s);
+    TempFilesDialog d(prefs);
+    run_settings(DLG_TEMP_FILES, "Temporary Files", owner, &d, prefs);
 }
 
 void DlgHistSettings_Run(HWND owner, Preferences* prefs) {
-    Settings s{*prefs, "", ""};
-    if (run(DLG_HISTORY, "History Settings", owner, history_proc, &s) == IDOK) store(prefs, s);
+    HistoryDialog d(prefs);
+    run_settings(DLG_HISTORY, "History Settings", owner, &d, prefs);
 }
 
 void DlgPrefs_Run(HWND owner, Preferences* prefs) {
-    Settings s{*prefs, "", ""};
-    if (run(DLG_PREFS, "Preferences", owner, prefs_proc, &s) != IDOK) return;
+    PrefsDialog d(prefs);
     std::string old = prefs->defaultStyleSheet;
-    store(prefs, s);
-    apply_styles(old.c_str());
+    if (run_settings(DLG_PREFS, "Preferences", owner, &d, prefs)) apply_styles(old.c_str());
 }
 
 void DlgAuth_Run(HWND owner, const char* message, char** user, char** password) {
-    Auth a = {message, user, password};
-    run(DLG_AUTH, "Authentication", owner, auth_proc, &a);
+    AuthDialog d(message, user, password);
+    ModalDialog_Run(DLG_AUTH, "Authentication", owner, &d);
 }
 
 int DlgFind_Run(BrowserWindow* window) {
-    FindState f = {};
+    FindDialog f;
     copy_cut(f.text, sizeof f.text, gFindText);
     f.matchCase = gFindMatchCase;
     HWND owner = window && window->window ? window->window : gFrameWindow;
-    if (run(DLG_FIND, "Find", owner, find_proc, &f) != IDOK) return 0;
+    if (ModalDialog_Run(DLG_FIND, "Find", owner, &f) != IDOK) return 0;
     copy_cut(gFindText, sizeof gFindText, f.text);
     gFindMatchCase = f.matchCase;
     Document* d = window ? window->currentDocument : nullptr;

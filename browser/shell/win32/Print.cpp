@@ -27,6 +27,8 @@
 #include "platform/printerdc/win32/PrinterDC.h"
 #include "platform/win32/Presenter.h"
 
+#include "ModalDialog.h"
+
 int gPrinting = 0;
 PrintJob gPrintJob;
 struct tagPDA* gPrintSetup = nullptr;
@@ -34,7 +36,6 @@ struct tagPDA* gPrintSetup = nullptr;
 namespace {
 
 enum {
-    STRING_CANNOT_START_DIALOG = 65289,
     STRING_NO_MEMORY = 65295,
     STRING_FORMAT = 65535,   // the first further argument is the format
     DLG_NOW_PRINTING = 1056, NP_TITLE = 1057, NP_PAGE = 1058, NP_ICON = 1059,
@@ -123,10 +124,6 @@ void select_clip(HDC dc, int left, int top, int right, int bottom) {
     DeleteObject(region);
 }
 
-struct PageSetupEdit {
-    PageSetup copy;
-};
-
 void set_margin(HWND dialog, int id, float value) {
     char text[64];
     snprintf(text, sizeof text, "%4.2f", (double)value);
@@ -139,49 +136,38 @@ float read_margin(HWND dialog, int id) {
     return (float)atof(text);
 }
 
-INT_PTR CALLBACK page_setup_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    PageSetupEdit* e = reinterpret_cast<PageSetupEdit*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    struct Template {
+struct PageSetupDialog : ModalDialog {
+    PageSetup copy;
+    explicit PageSetupDialog(const PageSetup* s) : copy(*s) {}
+    struct Field {
         int id;
-        char* text;
+        float* margin;
+        char* text;   // a template when there is no margin
     };
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        e = reinterpret_cast<PageSetupEdit*>(lParam);
-        set_margin(dialog, PS_LEFT, e->copy.marginLeft);
-        set_margin(dialog, PS_RIGHT, e->copy.marginRight);
-        set_margin(dialog, PS_TOP, e->copy.marginTop);
-        set_margin(dialog, PS_BOTTOM, e->copy.marginBottom);
-        const Template t[] = {{PS_HEADER_LEFT, e->copy.headerLeft}, {PS_HEADER_RIGHT, e->copy.headerRight},
-                              {PS_FOOTER_LEFT, e->copy.footerLeft}, {PS_FOOTER_RIGHT, e->copy.footerRight}};
-        for (const Template& x : t) {
-            SendDlgItemMessageA(dialog, x.id, EM_LIMITTEXT, 64, 0);
-            SetDlgItemTextA(dialog, x.id, x.text);
+    std::vector<Field> fields() {
+        return {{PS_LEFT, &copy.marginLeft, nullptr},        {PS_RIGHT, &copy.marginRight, nullptr},
+                {PS_TOP, &copy.marginTop, nullptr},          {PS_BOTTOM, &copy.marginBottom, nullptr},
+                {PS_HEADER_LEFT, nullptr, copy.headerLeft},  {PS_HEADER_RIGHT, nullptr, copy.headerRight},
+                {PS_FOOTER_LEFT, nullptr, copy.footerLeft},  {PS_FOOTER_RIGHT, nullptr, copy.footerRight}};
+    }
+    BOOL init(HWND dialog) override {
+        for (const Field& f : fields()) {
+            if (f.margin) {
+                set_margin(dialog, f.id, *f.margin);
+                continue;
+            }
+            SendDlgItemMessageA(dialog, f.id, EM_LIMITTEXT, 64, 0);
+            SetDlgItemTextA(dialog, f.id, f.text);
         }
         return TRUE;
     }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            e->copy.marginLeft = read_margin(dialog, PS_LEFT);
-            e->copy.marginRight = read_margin(dialog, PS_RIGHT);
-            e->copy.marginTop = read_margin(dialog, PS_TOP);
-            e->copy.marginBottom = read_margin(dialog, PS_BOTTOM);
-            const Template t[] = {{PS_HEADER_LEFT, e->copy.headerLeft}, {PS_HEADER_RIGHT, e->copy.headerRight},
-                                  {PS_FOOTER_LEFT, e->copy.footerLeft}, {PS_FOOTER_RIGHT, e->copy.footerRight}};
-            for (const Template& x : t) GetDlgItemTextA(dialog, x.id, x.text, 64);
-            EndDialog(dialog, IDOK);
-            return TRUE;
+    void ok(HWND dialog) override {
+        for (const Field& f : fields()) {
+            if (f.margin) *f.margin = read_margin(dialog, f.id);
+            else GetDlgItemTextA(dialog, f.id, f.text, 64);
         }
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
     }
-    return FALSE;
-}
+};
 
 }  // namespace
 
@@ -196,11 +182,8 @@ int Print_DeferClose(HWND window) {
 }
 
 void DlgPageSetup_Run(HWND owner, PageSetup* pageSetup) {
-    PageSetupEdit e = {*pageSetup};
-    INT_PTR result = Present_DialogBox(instance(), MAKEINTRESOURCEA(DLG_PAGE_SETUP), owner, page_setup_proc,
-                                       reinterpret_cast<LPARAM>(&e));
-    if (result == -1) MSG_ErrorBox(0, STRING_CANNOT_START_DIALOG, "Page Setup");
-    if (result == IDOK) *pageSetup = e.copy;
+    PageSetupDialog d(pageSetup);
+    if (ModalDialog_Run(DLG_PAGE_SETUP, "Page Setup", owner, &d) == IDOK) *pageSetup = d.copy;
 }
 
 int DlgPrnt_RunDialog(HWND owner, int wantDC) {

@@ -439,3 +439,35 @@ TEST_F(DialogsTest, InstalledAsThePromptAndTheSaveAsker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, StylesGiveEveryCachedDocumentTheNewSheet) {
+    StyleSheet* other = StyleSheet_Copy(StyleSheet_Find(gPrefs.defaultStyleSheet));
+    ASSERT_NE(nullptr, other);
+    StyleSheet_Add("Other", other);
+    BrowserWindow bw = {};
+    bw.kind = BROWSER_DOCUMENT_WINDOW;
+    ASSERT_EQ(0, Hash_Init(&bw.documentCache));
+    ParsePage("<P>cached", "http://h/cached.htm");
+    Document* d = Adopt();
+    Hash_Insert(&bw.documentCache, "http://h/cached.htm", nullptr, reinterpret_cast<HashData>(d));
+    d->needsRelayout = 0;
+    gWindowList = &bw;
+    presenter_.driveDialog([](HWND dlg) {
+        HWND list = GetDlgItem(dlg, 1154);
+        LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Other"));
+        ASSERT_NE(LB_ERR, at);
+        SendMessageA(list, LB_SETCURSEL, at, 0);
+        ScriptedPresenter::clickButton(dlg, IDOK);
+    });
+    DlgStyles_Run(nullptr, &gPrefs);
+    gWindowList = nullptr;
+    EXPECT_STREQ("Other", gPrefs.defaultStyleSheet);
+    EXPECT_EQ(StyleSheet_Find("Other"), d->styleSheet);
+    EXPECT_EQ(1, d->needsRelayout);
+    EXPECT_NE(std::string::npos, Ini().find("Default_Style_Sheet=Other"));
+    Hash_Free(&bw.documentCache);
+}
+
+}  // namespace
