@@ -112,8 +112,11 @@ TEST(Paginate, NothingRepeatsAndNothingIsLost) {
         ASSERT_GT(p.height, 0);
         for (size_t i = 0; i < lines.size(); i++) {
             int top = lines[i].first + p.offset, bottom = lines[i].second + p.offset;
-            if (top >= area.top && bottom <= p.bottom) seen[i]++;
-            else EXPECT_FALSE(top < p.bottom && bottom > area.top) << "line " << i << " cut";
+            if (top >= area.top && bottom <= p.bottom) {
+                seen[i]++;
+            } else {
+                EXPECT_FALSE(top < p.bottom && bottom > area.top) << "line " << i << " cut";
+            }
         }
     }
     for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(1, seen[i]) << "line " << i;
@@ -139,4 +142,13 @@ TEST(PlaceMarks, HeaderAndFooterNeedTwoLinesOfMargin) {
         EXPECT_EQ(row.area.left + 12, m.leftX) << row.name;
         EXPECT_EQ(row.area.right - 12, m.rightX) << row.name;
     }
+}
+
+TEST(Paginate, AHundredThousandElements) {
+    std::vector<std::pair<int, int>> lines;
+    for (int i = 0; i < 100000; i++) lines.push_back({i * 20, i * 20 + 18});
+    Fixture f(lines, 100000 * 20);
+    std::vector<PrintPage> pages = Print_Paginate(&f.document, {0, 0, 2550, 3000});
+    EXPECT_EQ(2000000 / 3000 + 1, static_cast<int>(pages.size()));
+    for (const PrintPage& p : pages) EXPECT_EQ(0, p.height % 20) << "cut between lines";
 }

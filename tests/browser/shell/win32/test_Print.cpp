@@ -235,7 +235,9 @@ TEST_F(PrintTest, NoPrinterAndTheDialogCancelledPrintsNothing) {
 
 TEST_F(PrintTest, CloseDuringTheJobWaitsForItsEnd) {
     printer_->onCall = [&](const std::string& call) {
-        if (call == "StartPage") EXPECT_EQ(1, Print_DeferClose(window_));
+        if (call == "StartPage") {
+            EXPECT_EQ(1, Print_DeferClose(window_));
+        }
     };
     ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
     EXPECT_EQ(0, Print_DeferClose(window_));
@@ -243,6 +245,39 @@ TEST_F(PrintTest, CloseDuringTheJobWaitsForItsEnd) {
     int closes = 0;
     while (PeekMessageA(&m, window_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) closes++;
     EXPECT_EQ(1, closes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintTest, APrinterGoneSinceSetUpAsksAgain) {
+    int asked = 0;
+    static int* gAsked = nullptr;
+    gAsked = &asked;
+    CommonDialogPresenter counting = [](CommonDialogKind kind, void* data) -> BOOL {
+        ++*gAsked;
+        return AnswerPrint(kind, data);
+    };
+    CommonDialog_SetPresenter(counting);
+    ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
+    EXPECT_EQ(1, asked);
+    ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
+    EXPECT_EQ(1, asked) << "the set-up's printer is used again";
+    // The device vanished: CreateDC fails and the dialog comes again.
+    PRINTDLGA* pd = reinterpret_cast<PRINTDLGA*>(gPrintSetup);
+    GlobalFree(pd->hDevNames);
+    pd->hDevNames = nullptr;
+    HGLOBAL gone = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + 16);
+    DEVNAMES* names = static_cast<DEVNAMES*>(GlobalLock(gone));
+    names->wDriverOffset = names->wDeviceOffset = names->wOutputOffset = sizeof(DEVNAMES);
+    memcpy(reinterpret_cast<char*>(names) + sizeof(DEVNAMES), "Gone", 5);
+    GlobalUnlock(gone);
+    pd->hDevNames = gone;
+    ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
+    EXPECT_EQ(2, asked);
+    EXPECT_EQ(3u, printer_->pages.size());
+    CommonDialog_SetPresenter(AnswerPrint);
 }
 
 }  // namespace
