@@ -471,3 +471,60 @@ TEST_F(DialogsTest, StylesGiveEveryCachedDocumentTheNewSheet) {
 }
 
 }  // namespace
+
+// Against lighttpd: the real dialog, installed as the prompt, asks and the page loads.
+#include "browser/shell/Preferences.h"
+#include "ConverterFakes.h"
+#include "generic/shared/HTAuth.h"
+#include "generic/shared/HTMIME.h"
+#include "generic/shared/HTTP.h"
+#include "generic/shared/WebLibReset.h"
+#include "generic/shared/WSApi.h"
+#include "tests/support/ServerFixture.h"
+
+namespace {
+
+TEST(LighttpdAuthDialog, TheDialogAsksAndThePageLoads) {
+    ServerFixture server("TARNWELL_SERVER_AUTH_LIGHTTPD");
+    ASSERT_NE(server.port, 0) << server.missing();
+    WebLib_ResetForTests();
+    ASSERT_EQ(WS_load(1), 0);
+    ConverterFakes fakes;
+    HTLoad_installProtocol("HTLoadHTTP", HTLoadHTTP);
+    HTConvert_install("MIMEParser_new", MIMEParser_new);
+    HTAuth_install();
+    gPrefs.viewers = nullptr;
+    gPrefs.proxyServer[0] = gPrefs.noProxyHosts[0] = '\0';
+    AlertPresenter alerts = Alert_CurrentPresenter();
+    Dialogs_Install();
+    ScriptedPresenter presenter;
+    std::string asked;
+    presenter.driveDialog([&](HWND d) {
+        asked = ScriptedPresenter::readText(d, 1219);
+        EXPECT_TRUE(GetWindowLongA(GetDlgItem(d, 1218), GWL_STYLE) & ES_PASSWORD);
+        ScriptedPresenter::setText(d, 1217, "tester");
+        ScriptedPresenter::setText(d, 1218, "right");
+        ScriptedPresenter::clickButton(d, IDOK);
+    });
+    HTLoadRequest* request = HTLoadRequest_new();
+    HTConversions_setup(request->conversions);
+    request->method = METHOD_GET;
+    std::string address = "http://127.0.0.1:" + std::to_string(server.port) + "/private/a.html";
+    request->anchor = HTAnchor_document(HTAnchor_forAddress(address.c_str()));
+    HTLoad_resolve(request);
+    EXPECT_EQ(LOAD_DONE, HTLoadHTTP(request));
+    HTLoadRequest_free(request);
+    EXPECT_EQ("This document is restricted.  Enter authorization information for Tarnwell test at 127.0.0.1", asked);
+    ASSERT_EQ(1u, presenter.dialogs.size());
+    EXPECT_EQ("#1216", presenter.dialogs[0].name);
+    std::ifstream page(std::string(TARNWELL_FIXTURES) + "/generic/shared/auth/www/private/a.html", std::ios::binary);
+    std::stringstream expected;
+    expected << page.rdbuf();
+    ASSERT_NE(nullptr, ConverterFakes::only());
+    EXPECT_EQ(expected.str(), ConverterFakes::only()->log.data);
+    Alert_SetPresenter(alerts);
+    WS_unload();
+    WebLib_ResetForTests();
+}
+
+}  // namespace
