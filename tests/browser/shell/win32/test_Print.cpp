@@ -281,3 +281,42 @@ TEST_F(PrintTest, APrinterGoneSinceSetUpAsksAgain) {
 }
 
 }  // namespace
+
+#include "browser/shell/include/DocWin.h"
+#include "generic/shared/HTError.h"
+
+namespace {
+
+TEST_F(PrintTest, ARepaintMidJobDrawsNothingOnScreenAndLosesNothingOnPaper) {
+    static bool registered = false;
+    if (!registered) registered = DocWin_RegisterClass() == 1;
+    ASSERT_TRUE(registered);
+    char name[64];
+    snprintf(name, sizeof name, DOCWIN_CLASS_FORMAT, gProductName);
+    // A document window of its own, outside any frame; it gets its record by hand.
+    HWND docwin = CreateWindowA(name, "Three Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 640, 300, 200, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, docwin);
+    SetWindowLongPtrA(docwin, 0, reinterpret_cast<LONG_PTR>(&bw_));
+    bw_.window = docwin;
+    HDC screen = bw_.dc = GetDC(docwin);   // CS_OWNDC: the one its paints get too
+    std::vector<HDC> drawingOn;
+    printer_->onCall = [&](const std::string& call) {
+        if (call != "StartPage") return;
+        InvalidateRect(docwin, nullptr, TRUE);
+        UpdateWindow(docwin);
+        drawingOn.push_back(bw_.dc);
+    };
+    ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
+    ASSERT_EQ(3u, printer_->pages.size());
+    for (HDC dc : drawingOn) EXPECT_NE(screen, dc) << "a page went to the screen";
+    EXPECT_EQ(screen, bw_.dc);
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(docwin, &update, FALSE)) << "the job's end repaints it";
+    SetWindowLongPtrA(docwin, 0, 0);
+    DestroyWindow(docwin);
+    bw_.window = window_;
+    bw_.dc = dc_;
+}
+
+}  // namespace
