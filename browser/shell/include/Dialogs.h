@@ -39,5 +39,8 @@ void DlgPrefs_Run(HWND owner, Preferences* prefs);
 // On OK, new texts (each none when it cannot be had); on Cancel both stay as they were.
 void DlgAuth_Run(HWND owner, const char* message, char** user, char** password);
 int DlgFind_Run(struct BrowserWindow* window);
+// Puts the Authentication dialog in as the library's name-and-password prompt (the
+// other boxes kept, the frame as owner) and DlgSaveAs_Run as the file writer's asker.
+void Dialogs_Install(void);
 
 #endif

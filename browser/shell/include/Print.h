@@ -46,5 +46,8 @@ int Print_EndPage(void);
 // The template expanded into a buffer of PRINT_TEMPLATE_SIZE (the result is cut).
 void Print_ExpandTemplate(BrowserWindow* window, const char* text, char* out);
 BOOL CALLBACK Print_AbortProc(HDC dc, int code);
+// A WM_CLOSE of the frame or the printed window during a job: 1 when it is held until
+// the job ends (the caller must not close now), 0 when not printing.
+int Print_DeferClose(HWND window);
 
 #endif

@@ -258,10 +258,16 @@ LRESULT CALLBACK DocWin_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (Document* d = document_of(b)) d->needsRelayout = 1;
         break;
     case WM_PAINT:
+        // Mid-job its DC is the printer's: the job's end repaints it.
+        if (gPrinting && b && b == gPrintJob.window) {
+            ValidateRect(window, nullptr);
+            return 0;
+        }
         draw(window, b);
         return 0;
     case WM_CLOSE:
         // Closing under a load would free what it works on: once, after it.
+        if (Print_DeferClose(window)) return 0;
         if (!Busy_DeferClose(window) && b) Plan_close(b);
         return 0;
     case WM_KEYDOWN:

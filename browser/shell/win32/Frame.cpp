@@ -609,6 +609,7 @@ LRESULT CALLBACK Frame_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_CLOSE:
         // Closing under a load would free the windows it works on: once, after it.
+        if (Print_DeferClose(window)) return 0;
         if (!Busy_DeferClose(window)) frame_close(window);
         return 0;
     case WM_DESTROY:

@@ -4,6 +4,7 @@
 
 #include "include/App.h"
 #include "include/BrowserWindow.h"
+#include "include/Dialogs.h"
 #include "include/History.h"
 #include "include/Hotlist.h"
 #include "include/Print.h"
@@ -76,6 +77,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLi
     Prefs_Read(&gPrefs);
     if (!gStartURL[0]) Prefs_GetHomePageURL(gStartURL, sizeof gStartURL);
     Shell_InstallModules();
+    Dialogs_Install();   // the password prompt and the save-as asker
     Splash_Show();
     int result = 0;
     int historyLoaded = 0;

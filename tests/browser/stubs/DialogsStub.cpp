@@ -51,3 +51,5 @@ int DlgFind_Run(BrowserWindow* window) {
     StubCall("DlgFind_Run").arg(window);
     return 0;
 }
+
+void Dialogs_Install(void) { StubCall("Dialogs_Install"); }

@@ -44,3 +44,8 @@ BOOL CALLBACK Print_AbortProc(HDC dc, int code) {
     StubCall("Print_AbortProc").arg(dc).arg(code);
     return 1;
 }
+
+int Print_DeferClose(HWND window) {
+    StubCall("Print_DeferClose").arg(window);
+    return 0;
+}

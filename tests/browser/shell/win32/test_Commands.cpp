@@ -249,7 +249,7 @@ TEST_F(Commands, WindowCommands) {
     EXPECT_EQ(WindowCount(), 0);
 }
 
-TEST_F(Commands, BoxesForTheNotImplementedTheUnforwardedAndTheNotBuilt) {
+TEST_F(Commands, BoxesForTheNotImplementedAndTheUnforwardedAndTheSettingsDialogs) {
     ScriptedPresenter presenter;
     Command(CMD_APPLICATIONS);
     ASSERT_EQ(presenter.boxes.size(), 1u);
@@ -259,22 +259,21 @@ TEST_F(Commands, BoxesForTheNotImplementedTheUnforwardedAndTheNotBuilt) {
     ASSERT_EQ(presenter.boxes.size(), 2u);
     EXPECT_NE(presenter.boxes[1].text.find("CC_Forward: unable to forward message 0x8."), std::string::npos)
         << presenter.boxes[1].text;
+    // The settings dialogs and Page Setup open their templates (answered Cancel here).
     const struct {
         int id;
-        const char* name;
-    } interim[] = {
-        {CMD_PAGE_SETUP, "DlgPageSetup_Run"}, {CMD_PRINTER_SETUP, "DlgPrnt_RunDialog"},
-        {CMD_PREFERENCES, "DlgPrefs_Run"},     {CMD_HISTORY_SETTINGS, "DlgHistSettings_Run"},
-        {CMD_STYLES, "DlgStyles_Run"},         {CMD_TEMPORARY_FILES, "DlgTempFiles_Run"},
-        {CMD_VIEWERS, "DlgViewers_Run"},
+        const char* dialog;
+    } dialogs[] = {
+        {CMD_PAGE_SETUP, "#1072"}, {CMD_PREFERENCES, "#1088"},     {CMD_HISTORY_SETTINGS, "#1200"},
+        {CMD_STYLES, "#1152"},     {CMD_TEMPORARY_FILES, "#1168"}, {CMD_VIEWERS, "#1264"},
     };
-    for (const auto& c : interim) {
-        size_t before = presenter.boxes.size();
+    for (const auto& c : dialogs) {
+        size_t boxes = presenter.boxes.size(), shown = presenter.dialogs.size();
+        presenter.answerDialog(IDCANCEL);
         Command(c.id);
-        ASSERT_EQ(presenter.boxes.size(), before + 1) << c.name;
-        EXPECT_NE(presenter.boxes.back().text.find(std::string("Feature not implemented [") + c.name + "]."),
-                  std::string::npos)
-            << presenter.boxes.back().text;
+        EXPECT_EQ(presenter.boxes.size(), boxes) << c.dialog;
+        ASSERT_EQ(presenter.dialogs.size(), shown + 1) << c.dialog;
+        EXPECT_EQ(presenter.dialogs.back().name, c.dialog);
     }
     // With no window, the guarded commands do nothing at all.
     size_t before = presenter.boxes.size();
