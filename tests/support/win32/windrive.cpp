@@ -7,6 +7,7 @@
 //     wait WIN SECS           until WIN exists             gone WIN SECS
 //     title WIN TEXT SECS     until WIN's title reads TEXT  sleep MS
 //     move WIN X Y            places it                     rect WIN    "rect: l t r b"
+//     ctlrect WIN ID          "rect: l t r b" of a control (screen coordinates)
 //     command WIN ID          posts WM_COMMAND ID           post WIN MSG WPARAM LPARAM
 //     send WIN MSG WPARAM LPARAM   "send: RESULT" (MSG "msg:NAME": a registered message)
 //     sendto WIN ID MSG WPARAM LPARAM   the same to a control
@@ -32,6 +33,8 @@
 //     keys WIN VK,...         taps virtual keys (hex; 11+4E is Ctrl+N)
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
 //     clickat WIN ID X Y / dblclickat WIN ID X Y   the same at a point of its client area
+//     desktop NAME            the later steps find their windows on that desktop (waits
+//                             up to 60 s for it to be made)
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -82,7 +85,8 @@ const Step kSteps[] = {
     {"clipboard", 0, false}, {"box", 2, false},     {"press", 2, false},    {"type", 2, false},
     {"keys", 2, false},      {"click", 2, true},    {"dblclick", 2, true},  {"clickat", 4, true},
     {"dblclickat", 4, true}, {"count", 2, true},    {"checked", 2, true},   {"sendto", 5, true},
-    {"presstwice", 2, false}, {"picture", 2, true},  {"childtitles", 1, false},
+    {"presstwice", 2, false}, {"picture", 2, true},  {"childtitles", 1, false}, {"desktop", 1, false},
+    {"ctlrect", 2, true},
 };
 
 }  // namespace
@@ -107,6 +111,15 @@ int main(int argc, char** argv)
         i += n + 1;
         if (step == "sleep") {
             Sleep(static_cast<DWORD>(Number(a[0])));
+            continue;
+        }
+        if (step == "desktop") {
+            // Windows are found per desktop: the later steps look in this one.
+            HDESK desk = nullptr;
+            for (DWORD start = GetTickCount(); !desk && GetTickCount() - start < 60000; Sleep(100))
+                desk = OpenDesktopA(a[0], 0, FALSE, GENERIC_ALL);
+            if (!desk || !SetThreadDesktop(desk))
+                return Fail("no desktop " + std::string(a[0]));
             continue;
         }
         if (step == "clipboard") {
@@ -160,9 +173,9 @@ int main(int argc, char** argv)
         if (step == "move") {
             SetWindowPos(w, nullptr, static_cast<int>(Number(a[1])), static_cast<int>(Number(a[2])), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        } else if (step == "rect") {
+        } else if (step == "rect" || step == "ctlrect") {
             RECT r = {};
-            GetWindowRect(w, &r);
+            GetWindowRect(c, &r);
             printf("rect: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         } else if (step == "command") {
             PostMessageA(w, WM_COMMAND, MAKEWPARAM(Number(a[1]), 0), 0);
