@@ -16,7 +16,8 @@ its three seconds while the load still runs (Stop enabled); a second start with 
 address meanwhile ends with 0 without a window of its own and without asking for that
 address; WM_CLOSE stops the load (message 17 names its address) and then ends the
 program. Another on the slow CGI answers WM_QUERYENDSESSION with 0, drops another
-program's Open URL and ends the load on its Stop (41). Real keys from xdotool (Ctrl+U,
+program's Open URL and ends the load on its Stop (41); Alt+F4 during a load is dropped
+(the load ends, the program runs on until WM_CLOSE). Real keys from xdotool (Ctrl+U,
 a typed address, Enter) open a lighttpd page. A start with -local opens a local page with no WinSock box; a fourth,
 with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page; a
 garbage read-only brovia.ini, a 300-character ETC and a 5000-character command line
@@ -102,7 +103,7 @@ def main(argv):
     base = access_log.base_address(http_state)
     page, second = base + "/nav/page.html", base + "/nav/second.html"
     release = os.path.join(http_state, "brovia-release")
-    for name in (release, os.path.join(http_state, "brovia-stop")):
+    for name in (release, os.path.join(http_state, "brovia-stop"), os.path.join(http_state, "brovia-altf4")):
         if os.path.exists(name):
             os.remove(name)
     steps = ["text", FRAME, FIELD]
@@ -221,6 +222,18 @@ def main(argv):
         drive("press", "Roamwell Tolmar", 1, "sleep", 500, "gone", "#32770|Open URL", 1)
         drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
 
+    def alt_f4_while_loading(drive):
+        # Alt+F4 under a load posts SC_CLOSE, which the busy pump drops like the other
+        # system commands but window switching: the load ends and the program runs on.
+        drive("wait", CHILD, 60)
+        check = ["enabled", FRAME, STOP]
+        wait_value(drive, check, "1", "Stop is enabled during the load")
+        drive("keys", FRAME, "12+73", "sleep", 1000, "wait", FRAME, 1)
+        expect(printed_value("enabled", check, drive(*check)) == "1", "the load still runs after Alt+F4")
+        open(os.path.join(http_state, "brovia-altf4"), "w").close()
+        drive("title", CHILD, "Slow page", 60, "sleep", 1000, "wait", FRAME, 1)
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
     def local_page(drive):
         drive("wait", FRAME, 60, "title", CHILD, "Local page", 60)
         # The box would have come before the page; none is there.
@@ -248,9 +261,12 @@ def main(argv):
             run(emulator, driver, brovia, [base + "/cgi-bin/slow.py?brovia-release"], work, close_while_loading)
             run(emulator, driver, brovia, ["-nosplash", base + "/cgi-bin/slow.py?brovia-stop"], work,
                 stop_while_loading)
+            run(emulator, driver, brovia, ["-nosplash", base + "/cgi-bin/slow.py?brovia-altf4"], work,
+                alt_f4_while_loading)
         finally:
+            for name in ("brovia-stop", "brovia-altf4"):
+                open(os.path.join(http_state, name), "w").close()
             open(release, "w").close()
-            open(os.path.join(http_state, "brovia-stop"), "w").close()
         local = os.path.join(work, "a.htm")
         with open(local, "w") as f:
             f.write("<HTML><HEAD><TITLE>Local page</TITLE></HEAD><BODY><P>Here.</P></BODY></HTML>\n")
