@@ -673,6 +673,13 @@ void add_exit_callback_once() {
     added = 1;
 }
 
+// The process tests of a failed start set TARNWELL_BROVIA_NO_FRAME: the frame is then
+// refused as a failed CreateWindow would be.
+bool frame_refused() {
+    char value[2];
+    return GetEnvironmentVariableA("TARNWELL_BROVIA_NO_FRAME", value, sizeof value) > 0;
+}
+
 }  // namespace
 
 int BHBar_Init(int shown) {
@@ -749,8 +756,10 @@ int Frame_Create(void) {
     class_name(name, sizeof name, FRAME_CLASS_FORMAT);
     gMenuDescriptor.accelerators = LoadAcceleratorsA(instance(), MAKEINTRESOURCEA(ACCELERATORS));
     gAccelTable = gMenuDescriptor.accelerators;
-    HWND frame = CreateWindowA(name, APP_FULL_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance(), nullptr);
+    HWND frame = frame_refused() ? nullptr
+                                 : CreateWindowA(name, APP_FULL_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                                 instance(), nullptr);
     if (!frame) {
         MSG_ErrorBox(0, STRING_CANNOT_CREATE, name);
         return 0;

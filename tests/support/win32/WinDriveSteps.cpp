@@ -69,7 +69,7 @@ const Step kSteps[] = {
     {"dblclick", true, 1, true},     {"clickat", true, 3, true},     {"dblclickat", true, 3, true},
     {"count", true, 1, true},        {"checked", true, 1, true},     {"sendto", true, 4, true},
     {"presstwice", false, 2, false}, {"picture", true, 1, true},     {"childtitles", true, 0, false},
-    {"kill", true, 1, false},
+    {"kill", true, 1, false},        {"desktop", false, 1, false},   {"ctlrect", true, 1, true},
 };
 
 // The steps that name no window.
@@ -81,6 +81,15 @@ int WindowlessStep(const std::string& step, char** x, const WindowSyntax& syntax
     }
     if (step == "clipboard") {
         printf("clipboard: %s\n", ClipboardText().c_str());
+        return 0;
+    }
+    if (step == "desktop") {
+        // Windows are found per desktop: the later steps look in this one.
+        HDESK desk = nullptr;
+        for (DWORD start = GetTickCount(); !desk && GetTickCount() - start < 60000; Sleep(100))
+            desk = OpenDesktopA(x[0], 0, FALSE, GENERIC_ALL);
+        if (!desk || !SetThreadDesktop(desk))
+            return Failed("no desktop " + std::string(x[0]));
         return 0;
     }
     WindowSpec box = syntax.box(x[0]);
@@ -131,9 +140,9 @@ int WindowStep(const std::string& step, const WindowSpec& spec, const std::strin
     if (step == "move") {
         SetWindowPos(w, nullptr, static_cast<int>(Number(x[0])), static_cast<int>(Number(x[1])), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (step == "rect") {
+    } else if (step == "rect" || step == "ctlrect") {
         RECT r = {};
-        GetWindowRect(w, &r);
+        GetWindowRect(c, &r);
         printf("rect: %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     } else if (step == "command") {
         PostMessageA(w, WM_COMMAND, MAKEWPARAM(Number(x[0]), 0), 0);

@@ -7,6 +7,7 @@
 //     wait WIN SECS           until WIN exists             gone WIN SECS
 //     title WIN TEXT SECS     until WIN's title reads TEXT  sleep MS
 //     move WIN X Y            places it                     rect WIN    "rect: l t r b"
+//     ctlrect WIN ID          "rect: l t r b" of a control (screen coordinates)
 //     command WIN ID          posts WM_COMMAND ID           post WIN MSG WPARAM LPARAM
 //     send WIN MSG WPARAM LPARAM   "send: RESULT" (MSG "msg:NAME": a registered message)
 //     sendto WIN ID MSG WPARAM LPARAM   the same to a control
@@ -33,6 +34,8 @@
 //     click WIN ID / dblclick WIN ID   a mouse click in the middle of the control
 //     clickat WIN ID X Y / dblclickat WIN ID X Y   the same at a point of its client area
 //     kill WIN CODE           ends WIN's program with exit code CODE, as a crash would
+//     desktop NAME            the later steps find their windows on that desktop (waits
+//                             up to 60 s for it to be made)
 #include <stdio.h>
 
 #include "WinDrive.h"

@@ -5,18 +5,24 @@ a document window titled with its TITLE and its address in the URL field, its GI
 painted (its colours counted in the window's screenshot); a second address set into
 the field and Enter load it and the title follows; Esc drops a typed address; Ctrl+B comes back from the cache
 and Ctrl+R fetches again (counted in the access log); Ctrl+U and a typed address open a
-new window; WM_CLOSE ends the program with 0. A second run, with the splash, opens the slow CGI, held open
+new window; WM_CLOSE ends the program with 0 and globhist.htm holds the pages. A page that
+is one large linked GIF is painted (brovia-picture.png); the History and Hotlist dialogs
+open from the menu, Add Current To Hotlist adds it; a click at the window's centre follows
+the link, Ctrl+B comes back from the cache and Ctrl+R fetches again. With the frame
+refused (TARNWELL_BROVIA_NO_FRAME) the start shows its box, ends with 0 and leaves
+globhist.htm as it was. A run with the splash opens the slow CGI, held open
 until a release file appears: the "%s_Splash" window is there at start and gone after
 its three seconds while the load still runs (Stop enabled); a second start with an
 address meanwhile ends with 0 without a window of its own and without asking for that
 address; WM_CLOSE stops the load (message 17 names its address) and then ends the
 program. Another on the slow CGI answers WM_QUERYENDSESSION with 0, drops another
-program's Open URL and ends the load on its Stop (41). Real keys from xdotool (Ctrl+U,
+program's Open URL and ends the load on its Stop (41); Alt+F4 during a load is dropped
+(the load ends, the program runs on until WM_CLOSE). Real keys from xdotool (Ctrl+U,
 a typed address, Enter) open a lighttpd page. A start with -local opens a local page with no WinSock box; a fourth,
 with Use_QL_Vane = yes and no quillet.dll, shows the WinSock box and then the page; a
 garbage read-only brovia.ini, a 300-character ETC and a 5000-character command line
 still show the page. Screenshots
-of the page (brovia-page.png) and of the status bar mid-load (brovia-loading.png) are
+of the pages (brovia-page.png, brovia-picture.png) and of the status bar mid-load (brovia-loading.png) are
 left in the current directory for a person to look at.
 
 usage: check_brovia.py HTTP-STATE WINDRIVE -- EMULATOR... BROVIA
@@ -97,27 +103,38 @@ def main(argv):
     base = access_log.base_address(http_state)
     page, second = base + "/nav/page.html", base + "/nav/second.html"
     release = os.path.join(http_state, "brovia-release")
-    for name in (release, os.path.join(http_state, "brovia-stop")):
+    for name in (release, os.path.join(http_state, "brovia-stop"), os.path.join(http_state, "brovia-altf4")):
         if os.path.exists(name):
             os.remove(name)
     steps = ["text", FRAME, FIELD]
+
+    def wait_requests(path, count, mark, why):
+        until = time.monotonic() + 30
+        while len(access_log.asked_for(access_log.requests(http_state, [path], start=mark), path)) < count:
+            expect(time.monotonic() < until, why)
+            time.sleep(0.2)
+
+    def painted(drive, colours, need, name):
+        """Fails unless need pixels (None: half the window) of the document window's
+        screenshot have the colours."""
+        area = ["rect", CHILD]
+        left, top, right, bottom = map(int, printed_value("rect", area, drive(*area)).split())
+        need = need or (right - left) * (bottom - top) // 2
+
+        def problems(shot):
+            found = sum(c in colours for row in screen.pixels(shot, left, top, right - left, bottom - top)
+                        for c in row)
+            return [] if found >= need else [f"{found} pixels of the GIF's colours"]
+
+        shot, wrong = screen.grab_until(os.path.join(os.getcwd(), name), problems)
+        expect(not wrong, f"the GIF is painted: {wrong}")
 
     def browse(drive):
         drive("wait", FRAME, 60, "title", CHILD, "Navigation page", 60)
         expect(printed_value("text", steps, drive(*steps)) == page, "the URL field shows the first address")
         # The GIF's own colours (greys aside) cover most of its area in the document window.
         colours, width, height = gif_colours(os.path.join(www, "images", "b.gif"))
-        colours = {c for c in colours if len(set(c)) > 1}
-        area = ["rect", CHILD]
-        left, top, right, bottom = map(int, printed_value("rect", area, drive(*area)).split())
-
-        def problems(shot):
-            found = sum(c in colours for row in screen.pixels(shot, left, top, right - left, bottom - top)
-                        for c in row)
-            return [] if found * 2 >= width * height else [f"{found} pixels of the GIF's colours"]
-
-        shot, wrong = screen.grab_until(os.path.join(os.getcwd(), "brovia-page.png"), problems)
-        expect(not wrong, f"the page's GIF is painted: {wrong}")
+        painted(drive, {c for c in colours if len(set(c)) > 1}, width * height // 2, "brovia-page.png")
         drive("settext", FRAME, FIELD, second, "sendto", FRAME, FIELD, WM_KEYDOWN, VK_RETURN, 0,
               "title", CHILD, "Second page", 60)
         expect(printed_value("text", steps, drive(*steps)) == second, "the URL field follows the load")
@@ -136,6 +153,36 @@ def main(argv):
         wait_value(drive, ["childtitles", FRAME], "Second page|Navigation page",
                    "Open URL opened the address in a new window")
         drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+    def picture(drive):
+        # The page is one linked GIF larger than the window: a click at its centre follows the link.
+        drive("wait", FRAME, 60, "title", CHILD, "Picture page", 60)
+        painted(drive, gif_colours(os.path.join(www, "images", "big.gif"))[0], None, "brovia-picture.png")
+        # The history and hotlist dialogs from the menu, and Add Current To Hotlist.
+        history = ["command", FRAME, 20, "box", "History", 30, "list", "#32770|History", 657]
+        expect("Picture page" in printed_value("list", history, drive(*history)), "the history lists the page")
+        drive("press", "History", 664, "gone", "#32770|History", 30)
+        drive("command", FRAME, 21, "box", "Edit Title-URL", 30, "press", "Edit Title-URL", 1,
+              "gone", "#32770|Edit Title-URL", 30)
+        hotlist = ["command", FRAME, 22, "box", "Hotlist", 30, "list", "#32770|Hotlist", 657]
+        expect("Picture page" in printed_value("list", hotlist, drive(*hotlist)), "the hotlist holds the page")
+        drive("press", "Hotlist", 664, "gone", "#32770|Hotlist", 30)
+        drive("click", CHILD, 0, "title", CHILD, "Second page", 60,
+              "title", FRAME, "ORV Roamwell Tolmar - [Second page]", 30)
+        expect(printed_value("text", steps, drive(*steps)) == second, "the URL field follows the link")
+        mark = access_log.log_size(http_state)
+        drive("keys", FRAME, "11+42", "title", CHILD, "Picture page", 60,
+              "title", FRAME, "ORV Roamwell Tolmar - [Picture page]", 30)
+        lines = access_log.requests(http_state, ["/nav/picture.html"], start=mark)
+        expect(not access_log.asked_for(lines, "/nav/picture.html"), f"Back came from the cache: {lines}")
+        drive("keys", FRAME, "11+52")
+        wait_requests("/nav/picture.html", 1, mark, "Reload fetched the page again")
+        drive("title", CHILD, "Picture page", 60, "post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
+    def no_frame(drive):
+        text = drive("box", "Error!", 60)
+        expect("Cannot create window of class Roamwell Tolmar_Frame." in text, f"the failed frame's box: {text}")
+        drive("press", "Error!", 1)
 
     def close_while_loading(drive):
         drive("wait", SPLASH, 60, "wait", CHILD, 60)
@@ -175,6 +222,18 @@ def main(argv):
         drive("press", "Roamwell Tolmar", 1, "sleep", 500, "gone", "#32770|Open URL", 1)
         drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
 
+    def alt_f4_while_loading(drive):
+        # Alt+F4 under a load posts SC_CLOSE, which the busy pump drops like the other
+        # system commands but window switching: the load ends and the program runs on.
+        drive("wait", CHILD, 60)
+        check = ["enabled", FRAME, STOP]
+        wait_value(drive, check, "1", "Stop is enabled during the load")
+        drive("keys", FRAME, "12+73", "sleep", 1000, "wait", FRAME, 1)
+        expect(printed_value("enabled", check, drive(*check)) == "1", "the load still runs after Alt+F4")
+        open(os.path.join(http_state, "brovia-altf4"), "w").close()
+        drive("title", CHILD, "Slow page", 60, "sleep", 1000, "wait", FRAME, 1)
+        drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+
     def local_page(drive):
         drive("wait", FRAME, 60, "title", CHILD, "Local page", 60)
         # The box would have come before the page; none is there.
@@ -183,13 +242,31 @@ def main(argv):
 
     with tempfile.TemporaryDirectory() as work:
         run(emulator, driver, brovia, ["-nosplash", page], work, browse)
+        history = os.path.join(work, "etc", "globhist.htm")
+        with open(history, encoding="latin-1") as f:
+            saved = f.read()
+        expect(page in saved and second in saved, f"globhist.htm holds the visited pages: {saved}")
+        run(emulator, driver, brovia, ["-nosplash", base + "/nav/picture.html"], work, picture)
+        with open(os.path.join(work, "etc", "hotlist.htm"), encoding="latin-1") as f:
+            expect(base + "/nav/picture.html" in f.read(), "hotlist.htm holds the added page")
+        # A frame that cannot be created: the box, an exit with 0, and the history file untouched.
+        with open(history, "rb") as f:
+            saved = f.read()
+        expect(b"/nav/picture.html" in saved, "globhist.htm holds the picture page")
+        run(emulator, driver, brovia, ["-nosplash", page], work, no_frame,
+            dict(environment(work), TARNWELL_BROVIA_NO_FRAME="1"))
+        with open(history, "rb") as f:
+            expect(f.read() == saved, "globhist.htm is unchanged after the failed start")
         try:
             run(emulator, driver, brovia, [base + "/cgi-bin/slow.py?brovia-release"], work, close_while_loading)
             run(emulator, driver, brovia, ["-nosplash", base + "/cgi-bin/slow.py?brovia-stop"], work,
                 stop_while_loading)
+            run(emulator, driver, brovia, ["-nosplash", base + "/cgi-bin/slow.py?brovia-altf4"], work,
+                alt_f4_while_loading)
         finally:
+            for name in ("brovia-stop", "brovia-altf4"):
+                open(os.path.join(http_state, name), "w").close()
             open(release, "w").close()
-            open(os.path.join(http_state, "brovia-stop"), "w").close()
         local = os.path.join(work, "a.htm")
         with open(local, "w") as f:
             f.write("<HTML><HEAD><TITLE>Local page</TITLE></HEAD><BODY><P>Here.</P></BODY></HTML>\n")
