@@ -1,6 +1,6 @@
-// Typing in text-assist mode: overwrite, insert with its shift and the growing to the left
-// under right-aligned and point tabs. Word wrap is not here yet: a typed character that
-// needs it gets the answer of a wrap with no room.
+// Typing in text-assist mode: overwrite with its word wrap into the row below, insert with
+// its shift and the growing to the left under right-aligned and point tabs. The insert wrap
+// is not here yet: a full row in insert mode gets the answer of a wrap with no room.
 #include <string.h>
 
 #include "Tn5250Emulator.h"
@@ -19,8 +19,101 @@ void Put(int k, uint8_t display, uint8_t ebcdic) {
     TextAssistFillGap(k);
 }
 
-// The wrap at the end of a row: true when done. Only the b4 form is built; every other
-// wrap fails as if there were no room.
+bool IsTabCode(uint8_t c) { return c == 0x05 || c == 0x02; }
+
+struct Word {
+    int Start, End;
+    bool Hyphen;
+    int Length() const { return End - Start + 1; }
+};
+
+// The last word of a row, taken back from its row end.
+Word LastWord(int row) {
+    const uint8_t* e = B().EbcdicPlane;
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    if (IsTabCode(e[end]))
+        return {end, end, false};
+    if (end - 1 >= start && IsTabCode(e[end - 1]))
+        return {end - 1, end - 1, false};
+    const int last = e[end] == 0x03 ? end - 1 : end;
+    int p = last;
+    while (p >= start && (e[p] == 0x40 || e[p] == 0))
+        --p;
+    while (p >= start && e[p] != 0x40 && e[p] != 0 && !IsTabCode(e[p]))
+        --p;
+    if (p < start)
+        return {end, end, true};
+    return {p + 1, last, false};
+}
+
+// The word moved to dest on another row; its old positions emptied, the row closed.
+void MoveWord(int row, const Word& w, int next, int dest) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    const int end = TextAssistRowEnd(row), nextStart = TextAssistRowStart(next);
+    const int n = w.Length();
+    const TextAttrRecord first = attr[w.Start];
+    memmove(b.EbcdicPlane + dest, b.EbcdicPlane + w.Start, static_cast<size_t>(n));
+    memmove(b.DisplayPlane + dest, b.DisplayPlane + w.Start, static_cast<size_t>(n));
+    memmove(attr + dest, attr + w.Start, sizeof(TextAttrRecord) * static_cast<size_t>(n));
+    if (!first.CodePresent && first.Code != 0x20 && first.Code != 0) {
+        // The run goes on in the next row: ended here, started again there.
+        if (end + 1 < s.Cells)
+            attr[end + 1] = {0x20, 1, 0, 0};
+        s.RowRecords[row - 1].AttrContinues = 1;
+        attr[nextStart].Code = first.Code;
+        attr[nextStart].CodePresent = 1;
+    } else if (first.CodePresent && nextStart > 0) {
+        attr[nextStart - 1].CodePresent = 0;
+    }
+    for (int p = w.Start; p <= w.End; ++p) {
+        b.EbcdicPlane[p] = 0;
+        b.DisplayPlane[p] = ' ';
+        attr[p] = {0, 0, 0, 0};
+    }
+    const int nextEnd = TextAssistRowEnd(next);
+    TextAssistRowChanged(dest, nextStart, nextEnd);
+    TextAssistCloseAttrRuns(next);
+    TextAssistRepaintRange(nextStart, nextEnd - nextStart + 2);
+    if (w.Hyphen) {
+        b.EbcdicPlane[end] = 0xCA;
+        b.DisplayPlane[end] = '-';
+    } else {
+        TextAssistCloseRow(row);
+    }
+    TextAssistCloseAttrRuns(row);
+    const int start = TextAssistRowStart(row);
+    TextAssistRepaintRange(start, end - start + 2);
+    // A cursor in the word, or just after it, goes along.
+    if (s.TextCursor >= w.Start && s.TextCursor <= w.End + 1)
+        TextAssistSetCursor(dest + s.TextCursor - w.Start);
+}
+
+// The overwrite wrap: the last word over the start of the row below.
+bool OverwriteWrap(int row) {
+    const TextAssistState& s = TextAssist();
+    const uint8_t* e = B().EbcdicPlane;
+    const int next = row + 1;
+    if (next > s.Rows || next > TEXT_MAX_ROWS)
+        return false;
+    const TextRowRecord& r = s.RowRecords[next - 1];
+    if (r.NonText || r.Fixed || !TextAssistHasKind(next, 1))
+        return false;
+    const Word w = LastWord(row);
+    const int nextStart = TextAssistRowStart(next), nextEnd = TextAssistRowEnd(next);
+    const int dest = TextAssistTextStart(next, nextStart);
+    if (nextEnd - nextStart < w.Length() || dest + w.Length() > nextEnd + 1)
+        return false;
+    for (int p = dest; p < dest + w.Length(); ++p)
+        if (IsProtected(e[p]) || e[p] == 0x0C)
+            return false;   // a page end asks for the insert wrap, which is not built
+    MoveWord(row, w, next, dest);
+    return true;
+}
+
+// The wrap at the end of a row: true when done. The insert wrap is not built yet and fails
+// as if there were no room.
 bool WordWrap(int row) {
     TextAssistState& s = TextAssist();
     if (s.Format.B[4]) {
@@ -29,7 +122,16 @@ bool WordWrap(int row) {
             TextAssistSetCursor(TextAssistRowStart(next));
         return true;
     }
-    return false;
+    if (!TextAssistHasKind(row, 2) || s.RowRecords[row - 1].NoWrap)
+        return false;
+    if (TextAssistHasKind(row, 1)) {
+        const TextTabContext tab = TextAssistTabContext(TextAssistRowEnd(row));
+        if (tab.HasStop && tab.Kind != 3)
+            return false;
+    }
+    if (s.Mode.InsertMode && !s.Mode.PromptActive)
+        return false;
+    return OverwriteWrap(row);
 }
 
 void Insert(int k, uint8_t display, uint8_t ebcdic) {

@@ -44,8 +44,16 @@ TEST(TextAssistType, TypeChar) {
          {{At(3, 5), std::string(64, '\xC1') + H({0x03})}}, At(3, 5), At(3, 68), H({0xC1, 0xC1, 0x03}), At(3, 6),
          ""},
         {"the gap before is filled", 0, 0, {}, At(3, 8), At(3, 5), H({0x40, 0x40, 0x40, 0xE7, 0}), At(3, 9), ""},
-        {"overwrite at the row end: no room below", 0, 0, {}, At(3, 70), At(3, 70), H({0xE7}), At(3, 70),
-         " 0070 "},
+        {"overwrite at the row end: no text row with a left margin below", 0, 0, {}, At(5, 65), At(5, 65),
+         H({0xE7}), At(5, 65), " 0070 "},
+        {"overwrite at the row end wraps the last word", 0, 0, {{At(3, 66), H({0xC1, 0x40, 0xC2, 0xC3})}},
+         At(3, 70), At(3, 66), H({0xC1, 0x40, 0x03, 0, 0}), At(4, 8), ""},
+        {"the word lands over the row below", 0, 0, {{At(3, 66), H({0xC1, 0x40, 0xC2, 0xC3})}}, At(3, 70),
+         At(4, 5), H({0xC2, 0xC3, 0xE7, 0}), At(4, 8), ""},
+        {"a row-long word is hyphenated", 0, 0, {{At(3, 5), std::string(65, '\xC2')}}, At(3, 70), At(3, 69),
+         H({0xC2, 0xCA}), At(4, 6), ""},
+        {"no wrap onto a protected code", 0, 0, {{At(3, 69), H({0xC2})}, {At(4, 6), H({0x07})}}, At(3, 70),
+         At(3, 69), H({0xC2, 0xE7}), At(3, 70), " 0070 "},
         {"overwrite at the row end with b4 goes to the next text row", B4, 0, {}, At(3, 70), At(3, 70), H({0xE7}),
          At(4, 5), ""},
         {"overwrite over a page end inserts", 0, 0, {{At(3, 5), H({0x0C, 0xC1})}}, At(3, 5), At(3, 5),
@@ -132,6 +140,24 @@ TEST(TextAssistType, InsertAtARunStart) {
     });
 }
 
+// A run open at the wrapped word ends at the row's end and starts again on the row below.
+TEST(TextAssistType, WrapCarriesTheRun) {
+    Screen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        memcpy(b.EbcdicPlane + At(3, 66), "\xC1\x40\xC2\xC3", 4);
+        TextAssistAttrPlane()[At(3, 66)] = {0x24, 1, 0, 0};
+        TextAssistRepaintRange(At(3, 66), 5);
+        t.Mode.InsertMode = 0;
+        t.TextCursor = static_cast<int16_t>(At(3, 70));
+        TextAssistTypeChar('X', 0xE7);
+        const TextAttrRecord* a = TextAssistAttrPlane();
+        EXPECT_EQ(a[At(3, 71)].Code * 2 + a[At(3, 71)].CodePresent, 0x20 * 2 + 1);
+        EXPECT_EQ(a[At(4, 5)].Code * 2 + a[At(4, 5)].CodePresent, 0x24 * 2 + 1);
+        EXPECT_EQ(t.RowRecords[2].AttrContinues, 1);
+        EXPECT_EQ(t.RowRecords[3].Changed, 1);
+    });
+}
+
 // The keys that type: data (stopping once the keyboard locks), required space, Textcent and a
 // command key of function 6.
 TEST(TextAssistType, TypingKeys) {
@@ -144,7 +170,7 @@ TEST(TextAssistType, TypingKeys) {
         const char* error;
     } cases[] = {
         {"data", {BK_DATA, 'A', 'B'}, 0, At(3, 5), H({0xC1, 0xC2}), At(3, 7), ""},
-        {"data stops at a locked keyboard", {BK_DATA, 'A', 'B'}, 0, At(3, 70), H({0xC1, 0}), At(3, 70), " 0070 "},
+        {"data stops at a locked keyboard", {BK_DATA, 'A', 'B'}, 0, At(5, 65), H({0xC1, 0}), At(5, 65), " 0070 "},
         {"required space", {BK_TEXT_REQUIRED_SPACE}, 0, At(3, 5), H({0x41}), At(3, 6), ""},
         {"required space in the left area", {BK_TEXT_REQUIRED_SPACE}, 0, At(4, 1), H({0}), At(4, 1), " 0072 "},
         {"required space located", {BK_TEXT_REQUIRED_SPACE}, LOCATE, At(3, 5), H({0}), At(3, 5), " 0075 "},
