@@ -1,6 +1,7 @@
-// Typing in text-assist mode: overwrite with its word wrap into the row below, insert with
-// its shift and the growing to the left under right-aligned and point tabs. The insert wrap
-// is not here yet: a full row in insert mode gets the answer of a wrap with no room.
+// Typing in text-assist mode: overwrite with its word wrap over the row below, insert with
+// its shift, the growing to the left under right-aligned and point tabs, and the insert
+// wrap into a row below with room. Opening a row is not here yet: a full row whose word
+// finds no room below gets the answer of a wrap with no room.
 #include <string.h>
 
 #include "Tn5250Emulator.h"
@@ -20,6 +21,16 @@ void Put(int k, uint8_t display, uint8_t ebcdic) {
 }
 
 bool IsTabCode(uint8_t c) { return c == 0x05 || c == 0x02; }
+
+// Not without a right margin, with noWrap, or behind a tab whose stop is not left-aligned.
+bool MayWrap(int row) {
+    if (!TextAssistHasKind(row, 2) || TextAssist().RowRecords[row - 1].NoWrap)
+        return false;
+    if (!TextAssistHasKind(row, 1))
+        return true;
+    const TextTabContext tab = TextAssistTabContext(TextAssistRowEnd(row));
+    return !tab.HasStop || tab.Kind == 3;
+}
 
 struct Word {
     int Start, End;
@@ -122,16 +133,78 @@ bool WordWrap(int row) {
             TextAssistSetCursor(TextAssistRowStart(next));
         return true;
     }
-    if (!TextAssistHasKind(row, 2) || s.RowRecords[row - 1].NoWrap)
+    if (!MayWrap(row))
         return false;
-    if (TextAssistHasKind(row, 1)) {
-        const TextTabContext tab = TextAssistTabContext(TextAssistRowEnd(row));
-        if (tab.HasStop && tab.Kind != 3)
-            return false;
-    }
     if (s.Mode.InsertMode && !s.Mode.PromptActive)
         return false;
     return OverwriteWrap(row);
+}
+
+// The shifting insert at k: false when the row has no room for it.
+bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
+    Tn5250Block& b = B();
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    const int row = RowOf(k);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    int empty = k;
+    while (empty <= end - 1 && b.EbcdicPlane[empty] != 0)
+        ++empty;
+    if (empty > end - 1) {
+        const uint8_t last = b.EbcdicPlane[end - 1];
+        if (last != 0x03 && last != 0xCA)
+            return false;
+        empty = end;
+    }
+    const TextAttrRecord had = attr[k];
+    TextAssistMovePlanes(k, empty - k, 1);
+    attr[k] = {had.Code, 0, had.Highlight, 0};
+    Put(k, display, ebcdic);
+    TextAssistRepaintRange(k, empty - k + 1);
+    TextAssistRowChanged(k, start, end);
+    TextAssistSetCursor(k + 1);
+    return true;
+}
+
+// The insert wrap into the row below, when that row takes the last word in front of its
+// text. Opening a new row for it is not built yet.
+bool JoinWrap(int row, Word* word, int* dest) {
+    const TextAssistState& s = TextAssist();
+    const uint8_t* e = B().EbcdicPlane;
+    const TextRowRecord& r = s.RowRecords[row - 1];
+    const int next = row + 1;
+    if (!MayWrap(row) || r.NoJoin || (!TextAssistHasKind(row, 1) && !r.Shift1))
+        return false;
+    if (next > s.Rows || next > TEXT_MAX_ROWS)
+        return false;
+    const TextRowRecord& n = s.RowRecords[next - 1];
+    const bool nextMargin = TextAssistHasKind(next, 1);
+    if (n.NonText || n.Fixed || (!nextMargin && r.Shift1) || n.DescriptorId != r.DescriptorId)
+        return false;
+    const Word w = LastWord(row);
+    if (w.Hyphen)
+        return false;   // a row-long word waits for the row opened for it
+    const int length = w.Length();
+    for (int p = w.Start; p <= w.End; ++p)
+        if (e[p] == s.ReturnCode)
+            return false;
+    const int start = TextAssistRowStart(row), nextStart = TextAssistRowStart(next), nextEnd = TextAssistRowEnd(next);
+    const int text = TextAssistTextStart(row, start), nextText = TextAssistTextStart(next, nextStart);
+    int free = 0;
+    while (nextEnd - free >= nextText && e[nextEnd - free] == 0)
+        ++free;
+    if (free < length || IsTabCode(e[nextStart]))
+        return false;
+    for (int p = nextText; p < nextText + length; ++p)
+        if (e[p] == 0x0C)
+            return false;
+    const bool aligned = nextText % Columns() == text % Columns() + TextAssistRequiredTabOffset(row);
+    if (!(!nextMargin && nextStart >= nextText) && !aligned)
+        return false;
+    TextAssistMovePlanes(nextText, nextEnd - length - nextText + 1, length);
+    MoveWord(row, w, next, nextText);
+    *word = w;
+    *dest = nextText;
+    return true;
 }
 
 void Insert(int k, uint8_t display, uint8_t ebcdic) {
@@ -156,25 +229,26 @@ void Insert(int k, uint8_t display, uint8_t ebcdic) {
             return;
         }
     }
-    int empty = k;
-    while (empty <= end - 1 && b.EbcdicPlane[empty] != 0)
-        ++empty;
-    if (empty > end - 1) {
-        const uint8_t last = b.EbcdicPlane[end - 1];
-        if (last != 0x03 && last != 0xCA) {
-            // A full row: the wrap that would make room is not built, so it fails here.
-            TextAssistShowError(70);
-            return;
-        }
-        empty = end;
+    if (ShiftInsert(k, display, ebcdic))
+        return;
+    if (TextAssist().Format.B[4])
+        return TextAssistShowError(70);
+    // A full row: its last word goes to the row below first, then the character goes in.
+    TextRowSave* saves[2] = {TextAssistSaveRow(row), TextAssistSaveRow(row + 1)};
+    Word w{};
+    int dest = -1;
+    bool done = saves[0] != nullptr && saves[1] != nullptr && JoinWrap(row, &w, &dest);
+    if (done)
+        done = ShiftInsert(k >= w.Start ? dest + k - w.Start : k, display, ebcdic);
+    if (!done) {
+        for (int i = 0; i < 2; ++i)
+            if (saves[i] != nullptr)
+                TextAssistRestoreRow(*saves[i], row + i);
+        TextAssistSetCursor(k);
+        TextAssistShowError(70);
     }
-    const TextAttrRecord had = attr[k];
-    TextAssistMovePlanes(k, empty - k, 1);
-    attr[k] = {had.Code, 0, had.Highlight, 0};
-    Put(k, display, ebcdic);
-    TextAssistRepaintRange(k, empty - k + 1);
-    TextAssistRowChanged(k, start, end);
-    TextAssistSetCursor(k + 1);
+    for (TextRowSave* save : saves)
+        TextAssistFreeRowSave(save);
 }
 
 void Overwrite(int k, uint8_t display, uint8_t ebcdic) {

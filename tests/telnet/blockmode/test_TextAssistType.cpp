@@ -158,6 +158,50 @@ TEST(TextAssistType, WrapCarriesTheRun) {
     });
 }
 
+// Insert into a full row: its last word goes in front of the text of the row below when
+// that row has room and the same descriptor; else the row stays and " 0070 " shows.
+TEST(TextAssistType, InsertWrap) {
+    const std::string full = std::string(55, '\xC2') + H({0x40, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7});   // 5-65
+    const struct {
+        const char* name;
+        int row;
+        std::string below;
+        int cursor;
+        std::vector<std::pair<int, std::string>> expect;
+        int to;
+        bool error;
+    } cases[] = {
+        {"before the word", 4, "", At(4, 10),
+         {{At(4, 9), H({0xC2, 0xE7, 0xC2})}, {At(4, 61), H({0x40, 0x03, 0})}, {At(5, 5), H({0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0})}},
+         At(4, 11), false},
+        {"inside the word", 4, H({0xC8}), At(4, 63),
+         {{At(5, 5), H({0xC3, 0xC4, 0xE7, 0xC5, 0xC6, 0xC7, 0xC8, 0})}, {At(4, 61), H({0x03, 0})}}, At(5, 8), false},
+        {"no room below", 4, std::string(61, '\xC8'), At(4, 10), {{At(4, 9), H({0xC2, 0xC2})}, {At(5, 5), H({0xC8})}},
+         At(4, 10), true},
+        {"another descriptor below", 3, "", At(3, 10), {{At(3, 9), H({0xC2, 0xC2})}, {At(4, 5), H({0xC1, 0x05})}},
+         At(3, 10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            TextAssistClearRow(c.row);
+            TextAssistClearRow(5);
+            memcpy(b.EbcdicPlane + TextAssistRowStart(c.row), full.data(), full.size());
+            if (c.row == 3)
+                memcpy(b.EbcdicPlane + At(3, 66), "\xC2\xC2\xC2\xC2\xC2", 5);   // row 3 runs to column 70
+            memcpy(b.EbcdicPlane + At(5, 5), c.below.data(), c.below.size());
+            t.Mode.InsertMode = 1;
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            TextAssistTypeChar('X', 0xE7);
+            for (const auto& [at, bytes] : c.expect)
+                EXPECT_EQ(Plane(b.EbcdicPlane, at, static_cast<int>(bytes.size())), bytes) << at;
+            EXPECT_EQ(t.TextCursor, c.to);
+            EXPECT_EQ(t.Mode.ErrorShown, c.error ? 1 : 0);
+        });
+    }
+}
+
 // The keys that type: data (stopping once the keyboard locks), required space, Textcent and a
 // command key of function 6.
 TEST(TextAssistType, TypingKeys) {
