@@ -118,6 +118,10 @@ uint16_t TextAttrMap(uint8_t code);
 // The status rows; nothing is drawn in them yet.
 void TextStatusUpdate();
 
+// The next text row downward (step 1) or upward (-1), wrapping over the screen; the screen's
+// last row stops the walk when lastStops is set. 0 when there is none.
+int TextAssistNextTextRow(int row, int step, bool lastStops);
+
 // Editing primitives. An operator error (" 0072 " and the like, or the host's message for
 // it) in the bottom row, the keyboard locked.
 void TextAssistShowError(int code);
@@ -161,6 +165,8 @@ void TextAssistFillGap(int p);
 void TextAssistCentre();
 // An attribute run (0x24 underscore, 0x22 intensify, 0x20 end) started at the cursor.
 void TextAssistAttributeKey(uint8_t code);
+// One character typed at the text cursor (overwrite or insert), the cursor moved on.
+void TextAssistTypeChar(uint8_t display, uint8_t ebcdic);
 // How far a row opened by a wrap or split is indented for the required tabs before the cursor.
 int TextAssistRequiredTabOffset(int row);
 

@@ -1,9 +1,11 @@
-// The key functions of text-assist mode. For now the keys that hand the screen to the host,
-// Reset, Insert, the cursor keys, centring and the attribute keys are here; every other entry does nothing until the rest
-// of local editing comes.
+// The key functions of text-assist mode. The keys that hand the screen to the host, Reset,
+// Insert, typing, the cursor keys, centring and the attribute keys are here; the line, tab
+// and backspace keys do nothing until the rest of local editing comes.
 #include <string.h>
 
+#include "telnet/engine/EmulatorTable.h"
 #include "telnet/engine/RecordOutput.h"
+#include "telnet/shell/include/SessionRecord.h"
 #include "Tn5250Emulator.h"
 #include "Tn5250Keyboard.h"
 
@@ -20,6 +22,31 @@ void KeyAttribute() {
     TextAssistAttributeKey(Code);
     TextStatusUpdate();
 }
+
+// Each character of the entry, until one locks the keyboard.
+void KeyData() {
+    int length = 0;
+    const uint8_t* e = Tn5250PeekTypeAhead(&length);
+    const uint8_t* t = LiveSessions[CurrentSessionIndex & 7].Translation;
+    for (int i = 1; e != nullptr && i < length && !Tn5250IsKeyboardLocked(); ++i)
+        TextAssistTypeChar(e[i], t != nullptr ? t[e[i]] : 0);
+}
+
+void KeyRequiredSpace() {
+    TextAssistState& s = TextAssist();
+    if (TextAssistInLeftArea(s.TextCursor)) {
+        TextAssistShowError(72);
+    } else if (s.Mode.LocateMode) {
+        const int found = TextAssistLocate(0x41, s.TextCursor, 0, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+    } else {
+        return TextAssistTypeChar(' ', 0x41);
+    }
+    TextStatusUpdate();
+}
+
+void KeyTextCent() { TextAssistTypeChar(EngineSystem().keyboardCodePage() == 437 ? 155 : 189, 0x4A); }
 
 void KeyCentre() {
     TextAssistCentre();
@@ -115,17 +142,6 @@ int CursorRow() { return TextAssist().TextCursor / TextAssist().Columns + 1; }
 bool IsTextRow(int row) { return row >= 1 && row <= TEXT_MAX_ROWS && !TextAssist().RowRecords[row - 1].NonText; }
 int AddressOf(int row, int column) { return (row - 1) * TextAssist().Columns + column - 1; }
 
-// The next text row downward (or upward), wrapping over the screen; the screen's last row
-// stops the walk when lastStops is set. 0 when there is none.
-int NextTextRow(int row, int step, bool lastStops) {
-    const int rows = TextAssist().Rows < TEXT_MAX_ROWS ? TextAssist().Rows : TEXT_MAX_ROWS;
-    for (int n = 1, r = row; n <= rows; ++n) {
-        r = r + step < 1 ? rows : r + step > rows ? 1 : r + step;
-        if (IsTextRow(r) || (lastStops && r == TextAssist().Rows))
-            return r;
-    }
-    return 0;
-}
 
 void KeyEnd() {
     TextAssistState& s = TextAssist();
@@ -174,7 +190,7 @@ void KeyNewLine() {
     if (s.Mode.PromptActive && row == s.Rows)
         return TextAssistShowError(74);
     const bool left = TextAssistInLeftArea(s.TextCursor);
-    const int next = NextTextRow(row, 1, s.Format.B[3] && !left);
+    const int next = TextAssistNextTextRow(row, 1, s.Format.B[3] && !left);
     if (next == 0)
         return;
     TextAssistSetCursor(left ? AddressOf(next, 1) : TextAssistTextStart(next, TextAssistRowStart(next)));
@@ -186,7 +202,7 @@ void KeyUp() {
     if (s.Mode.PromptActive)
         return TextAssistShowError(77);
     const int row = CursorRow();
-    const int previous = NextTextRow(row, -1, true);
+    const int previous = TextAssistNextTextRow(row, -1, true);
     const bool previousInText = previous >= f.FirstTextRow && previous <= f.LastTextRow;
     if (f.B[3] && (row == f.FirstTextRow || (row > f.LastTextRow && previousInText)))
         return TextAssistSendRecord(s.TextCursor, 0xDC);
@@ -200,7 +216,7 @@ void KeyDown() {
     if (s.Mode.PromptActive)
         return TextAssistShowError(74);
     const int row = CursorRow();
-    const int next = NextTextRow(row, 1, true);
+    const int next = TextAssistNextTextRow(row, 1, true);
     if (f.B[3]) {
         const bool leavesText = next > f.LastTextRow && row <= f.LastTextRow;
         const bool entersText = row > f.LastTextRow && row < s.Rows && next <= f.LastTextRow;
@@ -213,7 +229,7 @@ void KeyDown() {
 
 // The end of the previous text row (or of its left area), the screen's last row a stop.
 int PreviousRowEnd(int row, bool leftArea) {
-    const int previous = NextTextRow(row, -1, true);
+    const int previous = TextAssistNextTextRow(row, -1, true);
     if (previous == 0)
         return TextAssist().TextCursor;
     return leftArea ? AddressOf(previous, TextAssist().Format.LeftColumns) : TextAssistRowEnd(previous);
@@ -292,7 +308,7 @@ void MoveRight(int n) {
         }
     }
     auto nextRowStart = [&] {
-        const int next = NextTextRow(row, 1, true);
+        const int next = TextAssistNextTextRow(row, 1, true);
         return next ? TextAssistTextStart(next, TextAssistRowStart(next)) : k;
     };
     if (!s.Format.B[3]) {
@@ -303,7 +319,7 @@ void MoveRight(int n) {
     if (!text)
         return TextAssistSetCursor(t > last ? last : t);
     if (left && t % s.Columns >= s.Format.LeftColumns) {
-        const int next = NextTextRow(row, 1, true);
+        const int next = TextAssistNextTextRow(row, 1, true);
         return TextAssistSetCursor(next ? AddressOf(next, 1) : k);
     }
     const bool rightMargin = TextAssistHasKind(row, 2);
@@ -596,7 +612,8 @@ int TextAssistCommandKey(int key, uint8_t aid) {
     case 4:
     case 5: StartMark(definition[2], aid, text); break;
     case 7: ShowInEndRow(text); break;
-    default: break;   // 6, the syllable hyphen, comes with typing
+    case 6: TextAssistTypeChar('-', 0xCA); break;
+    default: break;
     }
     return 1;
 }
@@ -667,6 +684,9 @@ struct TextKeyTableFiller {
         t[BK_SYSREQ] = Tn5250KeySysReq;
         t[BK_ATTENTION] = Tn5250KeyAttention;
         t[BK_CENT] = KeyCentre;
+        t[BK_DATA] = KeyData;
+        t[BK_TEXT_REQUIRED_SPACE] = KeyRequiredSpace;
+        t[BK_TEXT_CENT] = KeyTextCent;
         t[BK_RESET] = KeyReset;
         t[BK_INSERT] = KeyInsert;
         t[BK_END] = KeyMove<KeyEnd>;
@@ -701,3 +721,13 @@ struct TextKeyTableFiller {
 // Defined beside its filling, so both reach every program that dispatches keys.
 Tn5250KeyFunction TextAssistKeyTable[BK_CODES] = {};
 static TextKeyTableFiller filler;
+
+int TextAssistNextTextRow(int row, int step, bool lastStops) {
+    const int rows = TextAssist().Rows < TEXT_MAX_ROWS ? TextAssist().Rows : TEXT_MAX_ROWS;
+    for (int n = 1, r = row; n <= rows; ++n) {
+        r = r + step < 1 ? rows : r + step > rows ? 1 : r + step;
+        if ((!TextAssist().RowRecords[r - 1].NonText) || (lastStops && r == TextAssist().Rows))
+            return r;
+    }
+    return 0;
+}

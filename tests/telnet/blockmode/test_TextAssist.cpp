@@ -791,11 +791,11 @@ TEST(TextAssist, AidKeysInTextMode) {
     }
     TextSession s;
     s.key(0x09, 0, 0);   // Tab does nothing yet
-    s.key(0x41, 1, 0);   // nor does typing
+    s.key(0x41, 1, 0);   // typing stays local
     EXPECT_EQ(s.sent(), "");
     With(s, [](Tn5250Block& b) {
-        EXPECT_EQ(b.EbcdicPlane[161], 0xC2);
-        EXPECT_EQ(TA(b).TextCursor, 161);
+        EXPECT_EQ(b.EbcdicPlane[161], 0xC1);
+        EXPECT_EQ(TA(b).TextCursor, 162);
     });
 }
 
