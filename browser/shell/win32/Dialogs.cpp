@@ -28,8 +28,8 @@
 #include "generic/shared/HTFWriter.h"
 #include "generic/shared/HTProgress.h"
 #include "generic/shared/WSApi.h"
-#include "platform/classlib/win32/CommonDialogs.h"
 #include "platform/printerdc/win32/PrinterDC.h"
+#include "platform/win32/CommonDialogPresenter.h"
 #include "platform/win32/Presenter.h"
 
 #include "ModalDialog.h"

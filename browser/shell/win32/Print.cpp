@@ -23,8 +23,8 @@
 #include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTError.h"
 #include "generic/shared/HTProgress.h"
-#include "platform/classlib/win32/CommonDialogs.h"
 #include "platform/printerdc/win32/PrinterDC.h"
+#include "platform/win32/CommonDialogPresenter.h"
 #include "platform/win32/Presenter.h"
 
 #include "ModalDialog.h"

@@ -17,7 +17,7 @@
 #include "generic/shared/HTAlloc.h"
 #include "generic/shared/HTAnchor.h"
 #include "generic/shared/HTLoad.h"
-#include "platform/classlib/win32/CommonDialogs.h"
+#include "platform/win32/CommonDialogPresenter.h"
 #include "tests/support/win32/RecordingPrinter.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""The shell prints a lighttpd page through Wine's own printer driver to a private cupsd
-(its own configuration and socket, CUPS_SERVER set) with one cups-pdf queue writing into
-the test's folder; windrive confirms the print dialog, pdfinfo counts the pages and
-pdftotext shows the header (title, "Page 1 of N"), the footer (date, time) and the
-page's text. Skipped (77) only where cupsd cannot run: it needs root.
+"""brovia.exe prints a lighttpd page on Ctrl+P through Wine's own printer driver to a
+private cupsd (its own configuration and socket, CUPS_SERVER set) with one cups-pdf queue
+writing into the test's folder; windrive confirms the print dialog, pdfinfo counts the
+pages and pdftotext shows the header (title, "Page 1 of N"), the footer (date, time) and
+the page's text. The display is grabbed while "Now Printing" is up (brovia-printing.png,
+for a person to look at). Skipped (77) only where cupsd cannot run: it needs root.
 
-usage: check_print_pdf.py HTTP-STATE WINDRIVE FIXTURES -- EMULATOR... PRINTHOST
+usage: check_print_pdf.py HTTP-STATE WINDRIVE FIXTURES -- EMULATOR... BROVIA
 """
 import glob
 import os
@@ -21,7 +22,12 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "document"))
 sys.path.insert(0, os.path.join(here, "..", "..", "..", "support"))
 import access_log  # noqa: E402
-from checks import expect, fail, windrive  # noqa: E402
+import screen  # noqa: E402
+from checks import expect, fail, printed_value, win, windrive  # noqa: E402
+
+FRAME = "Roamwell Tolmar_Frame|"
+CHILD = FRAME + ">Roamwell Tolmar_HTML|"
+CTRL_P, WM_CLOSE = "11+50", 0x10
 
 PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 
@@ -59,10 +65,35 @@ def start_cupsd(fixtures, state, queue):
     return cupsd, socket
 
 
+def grab_printing(rect):
+    """Grabs the display into brovia-printing.png until the "Now Printing" box at rect
+    shows its face below the caption (a few colours), for at most five seconds."""
+    left, top, right, bottom = map(int, rect.split())
+    left, top = max(left, 0), max(top, 0) + (bottom - top) // 2
+
+    def problems(shot):
+        colours = {c for row in screen.pixels(shot, left, top, right - left, bottom - top) for c in row}
+        return [] if len(colours) >= 3 else ["not painted yet"]
+
+    screen.grab_until(os.path.join(os.getcwd(), "brovia-printing.png"), problems, timeout=5)
+
+
+def wait_pdf(state):
+    """The PDFs cups-pdf wrote for the job; fails after two minutes without one."""
+    until = time.monotonic() + 120
+    pdfs = []
+    while not pdfs and time.monotonic() < until:
+        pdfs = glob.glob(os.path.join(state, "pdf", "*.pdf"))
+        time.sleep(0.5)
+    expect(pdfs, "cups-pdf wrote the job")
+    time.sleep(1)   # the backend may still be writing it
+    return pdfs
+
+
 def main(argv):
     split = argv.index("--")
     http_state, driver, fixtures = argv[:split]
-    emulator, printhost = argv[split + 1:-1], argv[-1]
+    emulator, brovia = argv[split + 1:-1], argv[-1]
     if os.geteuid() != 0:
         print("check_print_pdf.py: cupsd needs root here; the test is skipped")
         return 77
@@ -78,26 +109,35 @@ def main(argv):
         cupsd, socket = start_cupsd(fixtures, state, queue)
         env = dict(os.environ, CUPS_SERVER=socket)
         with tempfile.TemporaryDirectory() as work:
-            out = open(os.path.join(work, "printhost.out"), "w")
-            program = subprocess.Popen(emulator + [printhost, address], env=env, stdout=out,
+            etc = os.path.join(work, "etc")
+            os.makedirs(etc)
+            env["ETC"] = win(etc)
+
+            def drive(*steps, check=True):
+                return windrive(emulator, driver, list(steps), env, work, check=check)
+
+            out = open(os.path.join(work, "brovia.out"), "w")
+            program = subprocess.Popen(emulator + [brovia, "-nosplash", address], env=env, stdout=out,
                                        stderr=subprocess.STDOUT)
             try:
-                windrive(emulator, driver, ["wait", "#32770|Print", 90, "press", "Print", 1], env, work)
-                code = program.wait(timeout=120)
+                drive("wait", FRAME, 60, "title", CHILD, "Printed page", 60)
+                drive("keys", FRAME, CTRL_P, "wait", "#32770|Print", 90)
+                # The box goes with the job: grabbed while it lasts, until its face is painted;
+                # a fast job may be done first.
+                box = drive("press", "Print", 1, "wait", "#32770|Now Printing", 30, "rect", "#32770|Now Printing",
+                            check=False)
+                if "FAIL" not in box:
+                    grab_printing(printed_value("rect", ["rect"], box))
+                pdfs = wait_pdf(state)
+                drive("gone", "#32770|Now Printing", 60, "post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
+                code = program.wait(timeout=60)
             finally:
                 if program.poll() is None:
                     program.kill()
                     program.wait()
                 out.close()
-            printed = open(os.path.join(work, "printhost.out"), errors="replace").read()
-            expect(code == 0, f"printhost ended with {code}: {printed[-500:]}")
-        until = time.monotonic() + 120
-        pdfs = []
-        while not pdfs and time.monotonic() < until:
-            pdfs = glob.glob(os.path.join(state, "pdf", "*.pdf"))
-            time.sleep(0.5)
-        expect(pdfs, "cups-pdf wrote the job")
-        time.sleep(1)   # the backend may still be writing it
+            printed = open(os.path.join(work, "brovia.out"), errors="replace").read()
+            expect(code == 0, f"brovia ended with {code}: {printed[-500:]}")
         info = subprocess.run(["pdfinfo", pdfs[0]], capture_output=True, text=True).stdout
         pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
         expect(pages == 3, f"three pages: {pages}")

@@ -23,7 +23,7 @@
 #include "generic/shared/HTAlert.h"
 #include "generic/shared/HTError.h"
 #include "generic/shared/HTFWriter.h"
-#include "platform/classlib/win32/CommonDialogs.h"
+#include "platform/win32/CommonDialogPresenter.h"
 #include "tests/browser/document/DocumentTestSupport.h"
 #include "tests/support/ScriptedPresenter.h"
 

@@ -20,7 +20,7 @@
 #include "browser/shell/PrintLayout.h"
 #include "browser/shell/include/Print.h"
 #include "generic/shared/HTProgress.h"
-#include "platform/classlib/win32/CommonDialogs.h"
+#include "platform/win32/CommonDialogPresenter.h"
 #include "tests/browser/document/DocumentTestSupport.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/win32/RecordingPrinter.h"
