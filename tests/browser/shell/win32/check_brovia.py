@@ -41,21 +41,11 @@ import access_log  # noqa: E402
 import screen  # noqa: E402
 from checks import expect, fail, printed_value, win, windrive  # noqa: E402
 
-FRAME = "Roamwell Tolmar_Frame|"
-CHILD = FRAME + ">Roamwell Tolmar_HTML|"
+from check_shellhost import (CHILD, FIELD, FRAME, STOP, VK_ESCAPE, VK_RETURN, WM_CLOSE, WM_KEYDOWN,  # noqa: E402
+                             gif_colours)
+
 SPLASH = "Roamwell Tolmar_Splash|"
-FIELD = 32630
-STOP = 41
-WM_KEYDOWN, VK_RETURN, VK_ESCAPE, WM_CLOSE, WM_QUERYENDSESSION = 0x100, 0x0D, 0x1B, 0x10, 0x11
-
-
-def gif_colours(path):
-    """The global colour table of a GIF file; with its width and height."""
-    data = open(path, "rb").read()
-    width, height = struct.unpack_from("<HH", data, 6)
-    count = 2 << (data[10] & 7) if data[10] & 0x80 else 0
-    table = data[13:13 + 3 * count]
-    return {tuple(table[i:i + 3]) for i in range(0, len(table), 3)}, width, height
+WM_QUERYENDSESSION = 0x11
 
 
 def run(emulator, driver, brovia, args, work, script, env=None):
