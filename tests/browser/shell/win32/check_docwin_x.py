@@ -18,11 +18,10 @@ sys.path.insert(0, os.path.join(here, "..", "..", "document"))
 sys.path.insert(0, os.path.join(here, "..", "..", "..", "support"))
 import access_log  # noqa: E402
 import screen  # noqa: E402
-from checks import expect, fail, printed_value, windrive  # noqa: E402
+from checks import expect, printed_value  # noqa: E402
+from check_shellhost import CHILD, FRAME, WM_CLOSE, run  # noqa: E402
 
-FRAME = "Roamwell Tolmar_Frame|"
-CHILD = FRAME + ">Roamwell Tolmar_HTML|"
-WM_COMMAND, WM_CLOSE = 0x111, 0x10
+WM_COMMAND = 0x111
 SELECT_ALL, COPY = 40, 13
 # The link "Next page" lies at (10, 32)-(58, 46) of the window's client area, which
 # starts below the child's frame and caption.
@@ -51,13 +50,9 @@ def main(argv):
     http_state, driver = argv[:split]
     emulator, shellhost = argv[split + 1:-1], argv[-1]
     page = access_log.base_address(http_state) + "/docwin/links.html?xside"
-    with tempfile.TemporaryDirectory() as work:
-        out = open(os.path.join(work, "shellhost.out"), "w")
-        program = subprocess.Popen(emulator + [shellhost, page], stdout=out, stderr=subprocess.STDOUT)
-        try:
-            def drive(*steps):
-                return windrive(emulator, driver, list(steps), os.environ, work)
 
+    def script(drive):
+        try:
             drive("wait", FRAME, 60, "title", CHILD, "Links", 60)
             drive("post", CHILD, WM_COMMAND, SELECT_ALL, 0, "post", CHILD, WM_COMMAND, COPY, 0, "sleep", 300)
             whole = clipboard()
@@ -83,17 +78,11 @@ def main(argv):
             xdotool("click", 1)
             drive("title", CHILD, "Next", 60)
             drive("post", FRAME, WM_CLOSE, 0, 0, "gone", FRAME, 60)
-            try:
-                code = program.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                fail("shellhost did not end after WM_CLOSE")
-            expect(code == 0, f"shellhost ended with {code}")
         finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
-            out.close()
             subprocess.run(["xdotool", "mousemove", "1279", "1023"], timeout=30)
+
+    with tempfile.TemporaryDirectory() as work:
+        run(emulator, driver, shellhost, page, work, script)
     print("ok")
     return 0
 
