@@ -169,6 +169,14 @@ void TextAssistAttributeKey(uint8_t code);
 void TextAssistTypeChar(uint8_t display, uint8_t ebcdic);
 // How far a row opened by a wrap or split is indented for the required tabs before the cursor.
 int TextAssistRequiredTabOffset(int row);
+// The insert of one character at k (shifting, growing left, or wrapping a full row).
+void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic);
+// The wrap at the end of a row: true when done.
+bool TextAssistWordWrap(int row);
+// A row opened after row by moving rows down or up: its number, or 0 (error 76 shown).
+int TextAssistOpenRow(int row);
+// Tab alignment on the row of address: true when anything moved; cursor follows the text.
+bool TextAssistAlignTabs(int address, int* cursor);
 
 // The PF-key numbers used for PF1-PF24 when key 1's definition has function 2 and b6 is set.
 extern const uint8_t TextCommandOrder[24];

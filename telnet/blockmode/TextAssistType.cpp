@@ -123,9 +123,11 @@ bool OverwriteWrap(int row) {
     return true;
 }
 
+}  // namespace
+
 // The wrap at the end of a row: true when done. The insert wrap is not built yet and fails
 // as if there were no room.
-bool WordWrap(int row) {
+bool TextAssistWordWrap(int row) {
     TextAssistState& s = TextAssist();
     if (s.Format.B[4]) {
         const int next = TextAssistNextTextRow(row, 1, false);
@@ -140,6 +142,7 @@ bool WordWrap(int row) {
     return OverwriteWrap(row);
 }
 
+namespace {
 // The shifting insert at k: false when the row has no room for it.
 bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
@@ -207,7 +210,9 @@ bool JoinWrap(int row, Word* word, int* dest) {
     return true;
 }
 
-void Insert(int k, uint8_t display, uint8_t ebcdic) {
+}  // namespace
+
+void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
     TextAttrRecord* attr = TextAssistAttrPlane();
     const int row = RowOf(k);
@@ -251,6 +256,7 @@ void Insert(int k, uint8_t display, uint8_t ebcdic) {
         TextAssistFreeRowSave(save);
 }
 
+namespace {
 void Overwrite(int k, uint8_t display, uint8_t ebcdic) {
     TextAssistState& s = TextAssist();
     Tn5250Block& b = B();
@@ -258,7 +264,7 @@ void Overwrite(int k, uint8_t display, uint8_t ebcdic) {
     if (!prompt && IsProtected(b.EbcdicPlane[k]))
         return TextAssistShowError(73);
     if (!prompt && b.EbcdicPlane[k] == 0x0C)
-        return Insert(k, display, ebcdic);
+        return TextAssistInsert(k, display, ebcdic);
     const int row = RowOf(k);
     const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
     Put(k, display, ebcdic);
@@ -277,7 +283,7 @@ void Overwrite(int k, uint8_t display, uint8_t ebcdic) {
     if (k != end)
         return;
     TextRowSave* save = TextAssistSaveRow(row);
-    const bool wrapped = save != nullptr && WordWrap(row);
+    const bool wrapped = save != nullptr && TextAssistWordWrap(row);
     if (!wrapped) {
         if (save != nullptr)
             TextAssistRestoreRow(*save, row);
@@ -314,7 +320,7 @@ void TextAssistTypeChar(uint8_t display, uint8_t ebcdic) {
     } else if (left || prompt || !s.Mode.InsertMode) {
         Overwrite(k, display, ebcdic);
     } else {
-        Insert(k, display, ebcdic);
+        TextAssistInsert(k, display, ebcdic);
     }
     TextStatusUpdate();
 }
