@@ -174,7 +174,10 @@ void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic);
 // The wrap at the end of a row: true when done.
 bool TextAssistWordWrap(int row);
 // A row opened after row by moving rows down or up: its number, or 0 (error 76 shown).
+// Opened above, the rows up to row (and a cursor on them) have moved up by one.
 int TextAssistOpenRow(int row);
+// Whether length positions fit on a row opened after the cursor's row.
+bool TextAssistFitsNewRow(int length);
 // Tab alignment on the row of address: true when anything moved; cursor follows the text.
 bool TextAssistAlignTabs(int address, int* cursor);
 
