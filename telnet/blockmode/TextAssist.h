@@ -178,6 +178,9 @@ bool TextAssistWordWrap(int row);
 int TextAssistOpenRow(int row);
 // Whether length positions fit on a row opened after the cursor's row.
 bool TextAssistFitsNewRow(int length);
+// count positions from address moved to dest on row next, a run open there carried along;
+// the old positions emptied, the next row marked changed and repainted.
+void TextAssistMoveText(int row, int address, int count, int next, int dest);
 // Tab alignment on the row of address: true when anything moved; cursor follows the text.
 bool TextAssistAlignTabs(int address, int* cursor);
 

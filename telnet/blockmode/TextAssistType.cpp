@@ -1,7 +1,6 @@
 // Typing in text-assist mode: overwrite with its word wrap over the row below, insert with
 // its shift, the growing to the left under right-aligned and point tabs, and the insert
-// wrap into a row below with room. Opening a row is not here yet: a full row whose word
-// finds no room below gets the answer of a wrap with no room.
+// wrap of a full row into the row below or a row opened for its last word.
 #include <string.h>
 
 #include "Tn5250Emulator.h"
@@ -38,10 +37,11 @@ struct Word {
     int Length() const { return End - Start + 1; }
 };
 
-// The last word of a row, taken back from its row end.
-Word LastWord(int row) {
+// The last word of a row, taken back from end: its row end, or the position after it that
+// an insert into a full row pushed a character into.
+Word LastWord(int row, int end) {
     const uint8_t* e = B().EbcdicPlane;
-    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    const int start = TextAssistRowStart(row);
     if (IsTabCode(e[end]))
         return {end, end, false};
     if (end - 1 >= start && IsTabCode(e[end - 1]))
@@ -52,41 +52,20 @@ Word LastWord(int row) {
         --p;
     while (p >= start && e[p] != 0x40 && e[p] != 0 && !IsTabCode(e[p]))
         --p;
-    if (p < start)
-        return {end, end, true};
+    if (p < start) {
+        // One word over the whole row: its end goes on, behind a hyphen at the row end.
+        const int rowEnd = TextAssistRowEnd(row);
+        return {rowEnd < end ? rowEnd : end, end, true};
+    }
     return {p + 1, last, false};
 }
 
-// The word moved to dest on another row; its old positions emptied, the row closed.
+// The word moved to dest on another row; the row closed by a carrier return or a hyphen.
 void MoveWord(int row, const Word& w, int next, int dest) {
     TextAssistState& s = TextAssist();
     Tn5250Block& b = B();
-    TextAttrRecord* attr = TextAssistAttrPlane();
-    const int end = TextAssistRowEnd(row), nextStart = TextAssistRowStart(next);
-    const int n = w.Length();
-    const TextAttrRecord first = attr[w.Start];
-    memmove(b.EbcdicPlane + dest, b.EbcdicPlane + w.Start, static_cast<size_t>(n));
-    memmove(b.DisplayPlane + dest, b.DisplayPlane + w.Start, static_cast<size_t>(n));
-    memmove(attr + dest, attr + w.Start, sizeof(TextAttrRecord) * static_cast<size_t>(n));
-    if (!first.CodePresent && first.Code != 0x20 && first.Code != 0) {
-        // The run goes on in the next row: ended here, started again there.
-        if (end + 1 < s.Cells)
-            attr[end + 1] = {0x20, 1, 0, 0};
-        s.RowRecords[row - 1].AttrContinues = 1;
-        attr[nextStart].Code = first.Code;
-        attr[nextStart].CodePresent = 1;
-    } else if (first.CodePresent && nextStart > 0) {
-        attr[nextStart - 1].CodePresent = 0;
-    }
-    for (int p = w.Start; p <= w.End; ++p) {
-        b.EbcdicPlane[p] = 0;
-        b.DisplayPlane[p] = ' ';
-        attr[p] = {0, 0, 0, 0};
-    }
-    const int nextEnd = TextAssistRowEnd(next);
-    TextAssistRowChanged(dest, nextStart, nextEnd);
-    TextAssistCloseAttrRuns(next);
-    TextAssistRepaintRange(nextStart, nextEnd - nextStart + 2);
+    const int end = TextAssistRowEnd(row);
+    TextAssistMoveText(row, w.Start, w.Length(), next, dest);
     if (w.Hyphen) {
         b.EbcdicPlane[end] = 0xCA;
         b.DisplayPlane[end] = '-';
@@ -101,6 +80,8 @@ void MoveWord(int row, const Word& w, int next, int dest) {
         TextAssistSetCursor(dest + s.TextCursor - w.Start);
 }
 
+bool InsertWrap(int* row, int end);
+
 // The overwrite wrap: the last word over the start of the row below.
 bool OverwriteWrap(int row) {
     const TextAssistState& s = TextAssist();
@@ -111,22 +92,116 @@ bool OverwriteWrap(int row) {
     const TextRowRecord& r = s.RowRecords[next - 1];
     if (r.NonText || r.Fixed || !TextAssistHasKind(next, 1))
         return false;
-    const Word w = LastWord(row);
+    const Word w = LastWord(row, TextAssistRowEnd(row));
     const int nextStart = TextAssistRowStart(next), nextEnd = TextAssistRowEnd(next);
     const int dest = TextAssistTextStart(next, nextStart);
     if (nextEnd - nextStart < w.Length() || dest + w.Length() > nextEnd + 1)
         return false;
     for (int p = dest; p < dest + w.Length(); ++p)
-        if (IsProtected(e[p]) || e[p] == 0x0C)
-            return false;   // a page end asks for the insert wrap, which is not built
+        if (IsProtected(e[p]))
+            return false;
+    for (int p = dest; p < dest + w.Length(); ++p) {
+        if (e[p] == 0x0C) {
+            int at = row;
+            return InsertWrap(&at, TextAssistRowEnd(row));
+        }
+    }
     MoveWord(row, w, next, dest);
     return true;
 }
 
+// The row below takes the last word in front of its text when it has room for it at its end
+// and goes on from the same text start.
+bool JoinWrap(int row, const Word& w) {
+    const TextAssistState& s = TextAssist();
+    const uint8_t* e = B().EbcdicPlane;
+    const TextRowRecord& r = s.RowRecords[row - 1];
+    const int next = row + 1;
+    if (r.NoJoin || w.Hyphen || next > s.Rows || next > TEXT_MAX_ROWS)
+        return false;
+    const TextRowRecord& n = s.RowRecords[next - 1];
+    const bool nextMargin = TextAssistHasKind(next, 1);
+    if (n.NonText || n.Fixed || (!nextMargin && r.Shift1) || n.DescriptorId != r.DescriptorId)
+        return false;
+    const int length = w.Length();
+    for (int p = w.Start; p <= w.End; ++p)
+        if (e[p] == s.ReturnCode)
+            return false;
+    const int start = TextAssistRowStart(row), nextStart = TextAssistRowStart(next), nextEnd = TextAssistRowEnd(next);
+    const int text = TextAssistTextStart(row, start), nextText = TextAssistTextStart(next, nextStart);
+    int free = 0;
+    while (nextEnd - free >= nextText && e[nextEnd - free] == 0)
+        ++free;
+    if (free < length || IsTabCode(e[nextStart]))
+        return false;
+    for (int p = nextText; p < nextText + length; ++p)
+        if (e[p] == 0x0C)
+            return false;
+    const bool aligned = nextText % Columns() == text % Columns() + TextAssistRequiredTabOffset(row);
+    if (!(!nextMargin && nextStart >= nextText) && !aligned)
+        return false;
+    TextAssistMovePlanes(nextText, nextEnd - length - nextText + 1, length);
+    MoveWord(row, w, next, nextText);
+    return true;
+}
+
+// The insert wrap from end: into the row below, or into a row opened for the word. Opened
+// above, *row and the word have moved up by one row.
+bool InsertWrap(int* row, int end) {
+    const TextRowRecord& r = TextAssist().RowRecords[*row - 1];
+    if (!MayWrap(*row) || (!TextAssistHasKind(*row, 1) && !r.Shift1))
+        return false;
+    Word w = LastWord(*row, end);
+    if (JoinWrap(*row, w))
+        return true;
+    if (!TextAssistFitsNewRow(w.Length()))
+        return false;
+    const int added = TextAssistOpenRow(*row);
+    if (added == 0)
+        return false;
+    if (added == *row) {
+        --*row;
+        w.Start -= Columns();
+        w.End -= Columns();
+    }
+    MoveWord(*row, w, added, TextAssistTextStart(added, TextAssistRowStart(added)));
+    return true;
+}
 }  // namespace
 
-// The wrap at the end of a row: true when done. The insert wrap is not built yet and fails
-// as if there were no room.
+void TextAssistMoveText(int row, int address, int count, int next, int dest) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    const int end = TextAssistRowEnd(row), nextStart = TextAssistRowStart(next), nextEnd = TextAssistRowEnd(next);
+    if (count > 0) {
+        const size_t n = static_cast<size_t>(count);
+        const TextAttrRecord first = attr[address];
+        memmove(b.EbcdicPlane + dest, b.EbcdicPlane + address, n);
+        memmove(b.DisplayPlane + dest, b.DisplayPlane + address, n);
+        memmove(attr + dest, attr + address, sizeof(TextAttrRecord) * n);
+        if (!first.CodePresent && first.Code != 0x20 && first.Code != 0) {
+            // The run goes on in the next row: ended here, started again there.
+            if (end + 1 < s.Cells)
+                attr[end + 1] = {0x20, 1, 0, 0};
+            s.RowRecords[row - 1].AttrContinues = 1;
+            attr[nextStart].Code = first.Code;
+            attr[nextStart].CodePresent = 1;
+        } else if (first.CodePresent && nextStart > 0) {
+            attr[nextStart - 1].CodePresent = 0;
+        }
+        for (int p = address; p < address + count; ++p) {
+            b.EbcdicPlane[p] = 0;
+            b.DisplayPlane[p] = ' ';
+            attr[p] = {0, 0, 0, 0};
+        }
+    }
+    TextAssistRowChanged(dest, nextStart, nextEnd);
+    TextAssistCloseAttrRuns(next);
+    TextAssistRepaintRange(nextStart, nextEnd - nextStart + 2);
+}
+
+// The wrap at the end of a row: true when done.
 bool TextAssistWordWrap(int row) {
     TextAssistState& s = TextAssist();
     if (s.Format.B[4]) {
@@ -135,11 +210,12 @@ bool TextAssistWordWrap(int row) {
             TextAssistSetCursor(TextAssistRowStart(next));
         return true;
     }
-    if (!MayWrap(row))
+    if (!MayWrap(row) || (s.Mode.InsertMode && s.Mode.PromptActive))
         return false;
-    if (s.Mode.InsertMode && !s.Mode.PromptActive)
-        return false;
-    return OverwriteWrap(row);
+    if (!s.Mode.InsertMode)
+        return OverwriteWrap(row);
+    int at = row;
+    return InsertWrap(&at, TextAssistRowEnd(row));
 }
 
 namespace {
@@ -168,48 +244,79 @@ bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
     return true;
 }
 
-// The insert wrap into the row below, when that row takes the last word in front of its
-// text. Opening a new row for it is not built yet.
-bool JoinWrap(int row, Word* word, int* dest) {
-    const TextAssistState& s = TextAssist();
-    const uint8_t* e = B().EbcdicPlane;
+// A full row: the character goes in with the row's last character pushed past its end, and
+// the wrap takes the last word, that character with it, to the row below or a new row.
+// What cannot wrap is restored with error 70 or handed to the host with the row as it is.
+void InsertIntoFullRow(int k, uint8_t display, uint8_t ebcdic) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    const int row = RowOf(k);
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    const int over = end + 1, last = row * Columns() - 1;
+    const bool below = row + 1 <= s.Rows && row + 1 <= TEXT_MAX_ROWS;
+    TextRowSave* saves[2] = {TextAssistSaveRow(row), below ? TextAssistSaveRow(row + 1) : nullptr};
+    auto done = [&] {
+        for (TextRowSave* save : saves)
+            TextAssistFreeRowSave(save);
+    };
+    // A failed wrap leaves the rows as they were, their records too.
+    TextRowRecord records[2] = {s.RowRecords[row - 1], below ? s.RowRecords[row] : TextRowRecord{}};
+    auto restore = [&](bool error) {
+        for (int i = 0; i < 2; ++i) {
+            if (saves[i] != nullptr) {
+                TextAssistRestoreRow(*saves[i], row + i);
+                s.RowRecords[row + i - 1] = records[i];
+            }
+        }
+        TextAssistSetCursor(k);
+        if (error)
+            TextAssistShowError(70);
+        done();
+    };
+    // Without the buffers there is no room to try in.
+    if (saves[0] == nullptr || (below && saves[1] == nullptr) || over > last)
+        return restore(true);
+    const uint8_t keptEbcdic = b.EbcdicPlane[over], keptDisplay = b.DisplayPlane[over];
+    const TextAttrRecord keptAttr = attr[over], had = attr[k];
+    TextAssistMovePlanes(k, over - k, 1);
+    attr[k] = {had.Code, 0, had.Highlight, 0};
+    Put(k, display, ebcdic);
+    TextAssistRepaintRange(k, over - k + 1);
+    TextAssistRowChanged(k, start, end);
+    TextAssistSetCursor(k + 1);
+    int at = row;
+    if (InsertWrap(&at, over)) {
+        // The position past the row end gets back what it held.
+        const int p = over + (at - row) * Columns();
+        b.EbcdicPlane[p] = keptEbcdic;
+        b.DisplayPlane[p] = keptDisplay;
+        attr[p] = keptAttr;
+        TextAssistCloseAttrRuns(at);
+        TextAssistRepaintRange(p, 1);
+        return done();
+    }
+    if (s.Mode.ErrorShown)
+        return restore(false);   // no row could be opened: " 0076 " stands
     const TextRowRecord& r = s.RowRecords[row - 1];
-    const int next = row + 1;
-    if (!MayWrap(row) || r.NoJoin || (!TextAssistHasKind(row, 1) && !r.Shift1))
-        return false;
-    if (next > s.Rows || next > TEXT_MAX_ROWS)
-        return false;
-    const TextRowRecord& n = s.RowRecords[next - 1];
-    const bool nextMargin = TextAssistHasKind(next, 1);
-    if (n.NonText || n.Fixed || (!nextMargin && r.Shift1) || n.DescriptorId != r.DescriptorId)
-        return false;
-    const Word w = LastWord(row);
-    if (w.Hyphen)
-        return false;   // a row-long word waits for the row opened for it
-    const int length = w.Length();
-    for (int p = w.Start; p <= w.End; ++p)
-        if (e[p] == s.ReturnCode)
-            return false;
-    const int start = TextAssistRowStart(row), nextStart = TextAssistRowStart(next), nextEnd = TextAssistRowEnd(next);
-    const int text = TextAssistTextStart(row, start), nextText = TextAssistTextStart(next, nextStart);
-    int free = 0;
-    while (nextEnd - free >= nextText && e[nextEnd - free] == 0)
-        ++free;
-    if (free < length || IsTabCode(e[nextStart]))
-        return false;
-    for (int p = nextText; p < nextText + length; ++p)
-        if (e[p] == 0x0C)
-            return false;
-    const bool aligned = nextText % Columns() == text % Columns() + TextAssistRequiredTabOffset(row);
-    if (!(!nextMargin && nextStart >= nextText) && !aligned)
-        return false;
-    TextAssistMovePlanes(nextText, nextEnd - length - nextText + 1, length);
-    MoveWord(row, w, next, nextText);
-    *word = w;
-    *dest = nextText;
-    return true;
+    const bool left = TextAssistHasKind(row, 1), right = TextAssistHasKind(row, 2);
+    int filled = last;
+    while (filled > start && b.EbcdicPlane[filled] == 0)
+        --filled;
+    uint8_t aid = 0;
+    if (s.Format.B[3] && !right && filled >= last - 1)
+        aid = ebcdic == 0x05 ? 0xDF : ebcdic == 0x02 ? 0xD8 : 0xDD;
+    else if (!s.Format.B[3] || r.NoWrap)
+        return restore(true);
+    else if (!left && !r.Shift1 && filled > last - 1)
+        aid = 0xD7;
+    else if (left && right)
+        return restore(true);
+    else
+        aid = 0xD3;
+    done();
+    TextAssistSendRecord(s.TextCursor, aid);
 }
-
 }  // namespace
 
 void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
@@ -238,22 +345,7 @@ void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
         return;
     if (TextAssist().Format.B[4])
         return TextAssistShowError(70);
-    // A full row: its last word goes to the row below first, then the character goes in.
-    TextRowSave* saves[2] = {TextAssistSaveRow(row), TextAssistSaveRow(row + 1)};
-    Word w{};
-    int dest = -1;
-    bool done = saves[0] != nullptr && saves[1] != nullptr && JoinWrap(row, &w, &dest);
-    if (done)
-        done = ShiftInsert(k >= w.Start ? dest + k - w.Start : k, display, ebcdic);
-    if (!done) {
-        for (int i = 0; i < 2; ++i)
-            if (saves[i] != nullptr)
-                TextAssistRestoreRow(*saves[i], row + i);
-        TextAssistSetCursor(k);
-        TextAssistShowError(70);
-    }
-    for (TextRowSave* save : saves)
-        TextAssistFreeRowSave(save);
+    InsertIntoFullRow(k, display, ebcdic);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Opening rows in text-assist mode: below, above or not at all, the partial moves of b0, b1
-// and b2, and the line-number keys of the new row.
+// and b2, the line-number keys of the new row, and the insert wrap into a new row with its
+// failures.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -49,9 +50,162 @@ void Write(Tn5250Block& b, int at, const std::string& bytes) {
     TextAssistToDisplay(at, static_cast<int>(bytes.size()));
 }
 
+// A row full from column 5 to 70: 60 "B", a blank and the word "CDEFG".
+const std::string kFull = std::string(60, '\xC2') + H({0x40, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7});
+const std::string kWord = H({0xC3, 0xC4, 0xC5, 0xC6, 0xC7});
+const std::string kRowOfH = std::string(66, '\xC8');
+
+// Row 4 under another descriptor, format flag b3 set.
+void WithB3(TextAssistState& t, int descriptor) {
+    t.RowRecords[3].DescriptorId = static_cast<uint8_t>(descriptor);
+    t.Format.B[3] = 1;
+}
+
+std::string ChangedRows(const TextAssistState& t) {
+    std::string out;
+    for (int row = 1; row <= 24; ++row)
+        if (t.RowRecords[row - 1].Changed)
+            out += (out.empty() ? "" : " ") + std::to_string(row);
+    return out;
+}
+
 std::string Key(const TextAssistState& t, int row) {
     const TextRowRecord& r = t.RowRecords[row - 1];
     return std::to_string(r.LineNumber) + "." + std::to_string(r.Inserted);
+}
+
+// The outcome of one action on the screen a case set up.
+struct Outcome {
+    std::vector<std::pair<int, std::string>> planes;   // (address, EBCDIC bytes)
+    int cursor;
+    std::string changed;   // the rows marked changed
+    const char* error;     // the bottom row's text, "" none
+    int aid;               // the AID held for the host, 0 none
+};
+
+void Check(Tn5250Block& b, TextAssistState& t, const Outcome& o) {
+    for (const auto& [at, bytes] : o.planes)
+        EXPECT_EQ(Plane(b.EbcdicPlane, at, static_cast<int>(bytes.size())), bytes)
+            << "row " << at / 80 + 1 << " column " << at % 80 + 1;
+    EXPECT_EQ(t.TextCursor, o.cursor) << "row " << t.TextCursor / 80 + 1 << " column " << t.TextCursor % 80 + 1;
+    EXPECT_EQ(ChangedRows(t), o.changed);
+    EXPECT_EQ(t.Mode.ErrorShown ? Plane(b.DisplayPlane, At(24, 1), 6) : "", o.error);
+    EXPECT_EQ(t.Mode.AidPending ? t.LastAid : 0, o.aid);
+}
+
+// Typing in insert mode into a full row of row 4, the row below full too.
+TEST(TextAssistRows, InsertIntoAFullRow) {
+    const std::string xB = H({0xE7, 0xC2});
+    const struct {
+        const char* name;
+        Set set;
+        uint8_t code;
+        Outcome o;
+    } cases[] = {
+        {"opens a row below", [](Tn5250Block&, TextAssistState&) {}, 0xE7,
+         {{{At(4, 10), xB}, {At(4, 65), H({0xC2, 0x40, 0x03, 0, 0, 0, 0})}, {At(5, 5), kWord + H({0})}, {At(6, 5), kRowOfH},
+           {At(7, 5), H({0})}},
+          At(4, 11), "4 5", "", 0}},
+        {"opens a row above", [](Tn5250Block&, TextAssistState& t) { t.RowRecords[6].Changed = 1; }, 0xE7,
+         {{{At(3, 10), xB}, {At(3, 65), H({0xC2, 0x40, 0x03, 0})}, {At(4, 5), kWord + H({0})}, {At(5, 5), kRowOfH}},
+          At(3, 11), "3 4 7", "", 0}},
+        {"no row to open",
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[2].Changed = t.RowRecords[6].Changed = 1; }, 0xE7,
+         {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 66), kWord + H({0})}, {At(5, 5), kRowOfH}}, At(4, 10), "3 7", " 0076 ",
+          0}},
+        {"a row-long word is hyphenated",
+         [](Tn5250Block& b, TextAssistState&) { Write(b, At(4, 5), std::string(66, '\xC2')); }, 0xE7,
+         {{{At(4, 10), xB}, {At(4, 69), H({0xC2, 0xCA, 0})}, {At(5, 5), H({0xC2, 0xC2, 0})}}, At(4, 11), "4 5", "", 0}},
+        {"the word does not fit a fresh row",
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].Shift0 = 40;
+             Write(b, At(4, 40), H({0x40}) + std::string(30, '\xC3'));
+         },
+         0xE7, {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 70), H({0xC3, 0})}}, At(4, 10), "", " 0070 ", 0}},
+        {"no room for the row saves",
+         [](Tn5250Block&, TextAssistState&) {}, 0xE7,
+         {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 66), kWord}, {At(5, 5), kRowOfH}}, At(4, 10), "", " 0070 ", 0}},
+        {"noWrap, b3", [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].NoWrap = t.Format.B[3] = 1; }, 0xE7,
+         {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 66), kWord}}, At(4, 10), "", " 0070 ", 0}},
+        // Rows the host wraps: the row keeps the insert.
+        {"no right margin, b3: 0xDD", [](Tn5250Block&, TextAssistState& t) { WithB3(t, 3); }, 0xE7,
+         {{{At(4, 10), xB}, {At(4, 76), H({0xC8, 0xC8, 0xC8, 0xC8, 0xC7})}}, At(4, 11), "4", "", 0xDD}},
+        {"no right margin, b3, a tab: 0xDF",
+         [](Tn5250Block&, TextAssistState& t) { WithB3(t, 3); }, 0x05, {{{At(4, 10), H({0x05, 0xC2})}}, At(4, 11), "4", "", 0xDF}},
+        {"no right margin, b3, a required tab: 0xD8",
+         [](Tn5250Block&, TextAssistState& t) { WithB3(t, 3); }, 0x02, {{{At(4, 10), H({0x02, 0xC2})}}, At(4, 11), "4", "", 0xD8}},
+        {"no right margin without b3", [](Tn5250Block&, TextAssistState& t) {
+             t.RowRecords[3].DescriptorId = 3;
+             t.Format.B[3] = 0;
+         },
+         0xE7, {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 80), H({0})}}, At(4, 10), "", " 0070 ", 0}},
+        {"no left margin, a right margin at 79, b3: 0xD7",
+         [](Tn5250Block&, TextAssistState& t) { WithB3(t, 5); }, 0xE7,
+         {{{At(4, 10), xB}, {At(4, 80), H({0xC7})}}, At(4, 11), "4", "", 0xD7}},
+        {"no left margin, b3: 0xD3", [](Tn5250Block&, TextAssistState& t) { WithB3(t, 4); }, 0xE7,
+         {{{At(4, 10), xB}, {At(4, 66), H({0x40}) + kWord}}, At(4, 11), "4", "", 0xD3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsScreen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            t.Mode.InsertMode = 1;
+            Write(b, At(4, 5), kFull);
+            Write(b, At(5, 5), kRowOfH);
+            c.set(b, t);
+            if (t.RowRecords[3].DescriptorId == 3 || t.RowRecords[3].DescriptorId == 5) {
+                Write(b, At(4, 71), H({0xC8, 0xC8, 0xC8, 0xC8, 0xC8, 0xC8, 0xC8, 0xC8, 0xC7}));   // to column 79
+            } else if (t.RowRecords[3].DescriptorId == 4) {
+                Write(b, At(4, 2), H({0xC2, 0xC2, 0xC2}));   // the row starts at column 2
+            }
+            if (std::string(c.name) == "no room for the row saves")
+                s.f.memory.failFrom = s.f.memory.allocations;
+            t.TextCursor = static_cast<int16_t>(At(4, 10));
+            TextAssistTypeChar(c.code == 0xE7 ? 'X' : ' ', c.code);
+            s.f.memory.failFrom = -1;
+            Check(b, t, c.o);
+        });
+        s.expectUnlocked(c.name);
+    }
+}
+
+// The new row takes an open attribute run along and the rest of the row its old key.
+TEST(TextAssistRows, WrapIntoANewRowCarriesTheRun) {
+    RowsScreen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        t.Mode.InsertMode = 1;
+        Write(b, At(4, 5), kFull);
+        Write(b, At(5, 5), kRowOfH);
+        TextAssistAttrPlane()[At(4, 50)] = {0x24, 1, 0, 0};
+        TextAssistRepaintRange(At(4, 50), 30);
+        t.TextCursor = static_cast<int16_t>(At(4, 10));
+        TextAssistTypeChar('X', 0xE7);
+        const TextAttrRecord* a = TextAssistAttrPlane();
+        EXPECT_EQ(a[At(4, 71)].Code * 2 + a[At(4, 71)].CodePresent, 0x20 * 2 + 1) << "ended after the row end";
+        EXPECT_EQ(a[At(5, 5)].Code * 2 + a[At(5, 5)].CodePresent, 0x24 * 2 + 1) << "started on the new row";
+        EXPECT_EQ(t.RowRecords[3].AttrContinues, 1);
+        EXPECT_EQ(Key(t, 5), "25.0");
+        EXPECT_EQ(Key(t, 6), "30.0");
+        EXPECT_EQ(t.RowRecords[5].RowNumber, 6);
+    });
+}
+
+// Overwrite at the row end over a page end at the start of the row below: the word goes to a
+// new row instead, the page end moves down with its row.
+TEST(TextAssistRows, OverwriteWrapOverAPageEnd) {
+    RowsScreen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        t.Mode.InsertMode = 0;
+        Write(b, At(4, 5), kFull);
+        Write(b, At(5, 5), H({0xC8, 0x0C, 0xC8}));
+        t.TextCursor = static_cast<int16_t>(At(4, 70));
+        TextAssistTypeChar('X', 0xE7);
+        Check(b, t,
+              {{{At(4, 65), H({0x40, 0x03, 0})},
+                {At(5, 5), H({0xC3, 0xC4, 0xC5, 0xC6, 0xE7, 0})},
+                {At(6, 5), H({0xC8, 0x0C, 0xC8})}},
+               At(5, 10), "4 5", "", 0});
+    });
 }
 
 // A row opened straight after row r, and what it does to the rows, the records and the

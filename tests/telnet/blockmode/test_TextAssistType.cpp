@@ -159,7 +159,8 @@ TEST(TextAssistType, WrapCarriesTheRun) {
 }
 
 // Insert into a full row: its last word goes in front of the text of the row below when
-// that row has room and the same descriptor; else the row stays and " 0070 " shows.
+// that row has room and the same descriptor; else, with both end rows changed so that no
+// row can be opened for it, the row stays and the error shows.
 TEST(TextAssistType, InsertWrap) {
     const std::string full = std::string(55, '\xC2') + H({0x40, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7});   // 5-65
     const struct {
@@ -176,9 +177,9 @@ TEST(TextAssistType, InsertWrap) {
          At(4, 11), false},
         {"inside the word", 4, H({0xC8}), At(4, 63),
          {{At(5, 5), H({0xC3, 0xC4, 0xE7, 0xC5, 0xC6, 0xC7, 0xC8, 0})}, {At(4, 61), H({0x03, 0})}}, At(5, 8), false},
-        {"no room below", 4, std::string(61, '\xC8'), At(4, 10), {{At(4, 9), H({0xC2, 0xC2})}, {At(5, 5), H({0xC8})}},
+        {"no room below, no row to open", 4, std::string(61, '\xC8'), At(4, 10), {{At(4, 9), H({0xC2, 0xC2})}, {At(5, 5), H({0xC8})}},
          At(4, 10), true},
-        {"another descriptor below", 3, "", At(3, 10), {{At(3, 9), H({0xC2, 0xC2})}, {At(4, 5), H({0xC1, 0x05})}},
+        {"another descriptor below, no row to open", 3, "", At(3, 10), {{At(3, 9), H({0xC2, 0xC2})}, {At(4, 5), H({0xC1, 0x05})}},
          At(3, 10), true},
     };
     for (const auto& c : cases) {
@@ -191,6 +192,8 @@ TEST(TextAssistType, InsertWrap) {
             if (c.row == 3)
                 memcpy(b.EbcdicPlane + At(3, 66), "\xC2\xC2\xC2\xC2\xC2", 5);   // row 3 runs to column 70
             memcpy(b.EbcdicPlane + At(5, 5), c.below.data(), c.below.size());
+            if (c.error)
+                t.RowRecords[2].Changed = t.RowRecords[22].Changed = 1;
             t.Mode.InsertMode = 1;
             t.TextCursor = static_cast<int16_t>(c.cursor);
             TextAssistTypeChar('X', 0xE7);
