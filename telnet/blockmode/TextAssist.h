@@ -181,6 +181,8 @@ bool TextAssistFitsNewRow(int length);
 // count positions from address moved to dest on row next, a run open there carried along;
 // the old positions emptied, the next row marked changed and repainted.
 void TextAssistMoveText(int row, int address, int count, int next, int dest);
+// The line split at the cursor by a carrier return (0x03) or required carrier return.
+void TextAssistSplitLine(uint8_t code);
 // Tab alignment on the row of address: true when anything moved; cursor follows the text.
 bool TextAssistAlignTabs(int address, int* cursor);
 

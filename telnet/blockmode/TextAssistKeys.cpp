@@ -1,6 +1,6 @@
 // The key functions of text-assist mode. The keys that hand the screen to the host, Reset,
-// Insert, typing, the cursor keys, centring and the attribute keys are here; the line, tab
-// and backspace keys do nothing until the rest of local editing comes.
+// Insert, typing, the cursor keys, centring, the attribute keys and the carrier-return keys
+// are here; the tab and backspace keys do nothing until the rest of local editing comes.
 #include <string.h>
 
 #include "telnet/engine/EmulatorTable.h"
@@ -670,6 +670,35 @@ void KeyHome() {
     TextAssistSendRecord(s.TextCursor, TextAssistCommandKey(255, 0xF8) ? 0xF8 : 0xEC);
 }
 
+// The carrier-return keys: written over the cursor in the prompt, searched for in locate
+// mode, typed under b4, else the line split.
+constexpr uint8_t KEY_TEXT_CARRIER_RETURN = 76;   // [Textcarrierreturn]
+
+template <bool Required>
+void KeyCarrierReturn() {
+    TextAssistState& s = TextAssist();
+    const uint8_t code = Required ? s.ReturnCode : 0x03;
+    const int k = s.TextCursor, row = CursorRow();
+    if (s.Mode.PromptActive) {
+        if (k >= TextAssistRowEnd(row) || k < s.PromptStart)
+            return TextAssistShowError(72);
+        return WriteInPrompt(code);
+    }
+    const bool left = TextAssistInLeftArea(k);
+    if (s.Mode.LocateMode && IsTextRow(row) && !left) {
+        const int found = TextAssistLocate(code, k, 0, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+        return;
+    }
+    if (!Usable(k) || left)
+        return TextAssistShowError(72);
+    if (!s.Format.B[4])
+        return TextAssistSplitLine(code);
+    const uint8_t* t = LiveSessions[CurrentSessionIndex & 7].Translation;
+    TextAssistTypeChar(t != nullptr ? t[256 + code] : 0, code);
+}
+
 struct TextKeyTableFiller {
     TextKeyTableFiller() {
         Tn5250KeyFunction* t = TextAssistKeyTable;
@@ -714,6 +743,8 @@ struct TextKeyTableFiller {
         t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
         t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;
+        t[BK_NEW_LINE] = t[BK_FIELD_MINUS] = KeyMove<KeyCarrierReturn<true>>;
+        t[BK_FIELD_PLUS] = t[KEY_TEXT_CARRIER_RETURN] = KeyMove<KeyCarrierReturn<false>>;
     }
 };
 }  // namespace

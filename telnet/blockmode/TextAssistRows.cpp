@@ -1,5 +1,5 @@
 // Opening a row in text-assist mode by moving the rows below down or the rows above up,
-// with its line-number key.
+// with its line-number key, and the line split at a carrier return.
 #include <string.h>
 
 #include "Tn5250Emulator.h"
@@ -178,3 +178,61 @@ bool TextAssistFitsNewRow(int length) {
     return room >= length + (closing ? 1 : 0);
 }
 
+void TextAssistSplitLine(uint8_t code) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    const int k = s.TextCursor;
+    int row = RowOf(k);
+    if (k < 0 || k >= s.Cells || row > RowCount())
+        return TextAssistShowError(72);
+    const TextScreenFormat& f = s.Format;
+    const TextRowRecord& r = Record(row);
+    const uint8_t flags = TextAssistFindRow(r.DescriptorId)[1];
+    const bool required = code != 0x03;
+    // Without both margins, or where the host keeps the line ends, the host splits.
+    if (!TextAssistHasKind(row, 1) || !TextAssistHasKind(row, 2) || ((flags & 0x40) && f.B[0]) || (flags & 0x80) ||
+        (r.NoWrap && !f.B[0]))
+        return TextAssistSendRecord(k, required ? 0xEF : 0xEE);
+    const int end = TextAssistRowEnd(row);
+    int last = end;
+    while (last >= k && b.EbcdicPlane[last] == 0)
+        --last;
+    const int length = last >= k ? last - k + 1 : 0;
+    bool guarded = false;
+    for (int p = RowFirst(row); p < RowFirst(row) + Columns(); ++p)
+        guarded = guarded || b.EbcdicPlane[p] == 0x07;
+    if (guarded || !TextAssistFitsNewRow(length))
+        return TextAssistShowError(70);
+    const uint8_t c = b.EbcdicPlane[k];
+    if ((c == 0x1C || c == 0x1A || c == 0xFC) && !s.Mode.InsertMode)
+        return TextAssistShowError(73);
+    const int added = TextAssistOpenRow(row);
+    if (added == 0)
+        return;
+    int at = k;
+    if (added == row) {
+        --row;
+        at -= Columns();
+    }
+    if (required)
+        Record(added).Shift0 = 0;
+    const int dest = TextAssistTextStart(added, TextAssistRowStart(added));
+    TextAssistMoveText(row, at, length, added, dest);
+    b.EbcdicPlane[at] = code;
+    TextAssistToDisplay(at, 1);
+    if (at + 1 < s.Cells && RowOf(at + 1) == row) {
+        b.EbcdicPlane[at + 1] = 0;
+        b.DisplayPlane[at + 1] = ' ';
+    }
+    TextAssistRepaintRange(at, 2);
+    TextAssistFillGap(at);
+    const int start = TextAssistRowStart(row);
+    TextAssistRowChanged(at, start, TextAssistRowEnd(row));
+    TextAssistCloseAttrRuns(row);
+    int cursor = dest;
+    TextAssistAlignTabs(start, &cursor);
+    TextAssistAlignTabs(dest, &cursor);
+    TextAssistSetCursor(cursor);
+    if (added != f.EndRow)
+        TextAssistCloseRow(added);
+}

@@ -1,6 +1,6 @@
 // Opening rows in text-assist mode: below, above or not at all, the partial moves of b0, b1
-// and b2, the line-number keys of the new row, and the insert wrap into a new row with its
-// failures.
+// and b2, the line-number keys of the new row, the insert wrap into a new row with its
+// failures, and the line split of the carrier-return keys.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -336,4 +336,122 @@ TEST(TextAssistRows, LineNumberKeys) {
     }
 }
 
+// The carrier-return keys: the line split and its refusals, and what the keys do in the
+// prompt, in locate mode and under b4.
+TEST(TextAssistRows, CarrierReturnKeys) {
+    const std::string abc = H({0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7});   // "ABCDEFG" at 5-11
+    const uint8_t carrierReturn = 76;
+    const struct {
+        const char* name;
+        uint8_t key;
+        int cursor;
+        Set set;
+        Outcome o;
+    } cases[] = {
+        {"a carrier return mid-row", carrierReturn, At(4, 8), {},
+         {{{At(4, 5), H({0xC1, 0xC2, 0xC3, 0x03, 0, 0})}, {At(5, 5), H({0xC4, 0xC5, 0xC6, 0xC7, 0x03, 0})},
+           {At(6, 5), H({0xC8})}},
+          At(5, 5), "4 5", "", 0}},
+        {"Field Plus is one too", BK_FIELD_PLUS, At(4, 8), {},
+         {{{At(4, 8), H({0x03})}, {At(5, 5), H({0xC4})}}, At(5, 5), "4 5", "", 0}},
+        {"at the text's end", carrierReturn, At(4, 14), {},
+         {{{At(4, 11), H({0xC7, 0x40, 0x40, 0x03})}, {At(5, 5), H({0x03, 0})}}, At(5, 5), "4 5", "", 0}},
+        {"above", carrierReturn, At(4, 8), [](Tn5250Block&, TextAssistState& t) { t.RowRecords[6].Changed = 1; },
+         {{{At(3, 5), H({0xC1, 0xC2, 0xC3, 0x03})}, {At(4, 5), H({0xC4, 0xC5, 0xC6, 0xC7, 0x03})},
+           {At(5, 5), H({0xC8})}},
+          At(4, 5), "3 4 7", "", 0}},
+        {"a required carrier return starts the new row at the row start", BK_NEW_LINE, At(4, 10),
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].Shift0 = 2; },
+         {{{At(4, 10), H({0x06, 0})}, {At(5, 5), H({0xC6, 0xC7, 0x03})}}, At(5, 5), "4 5", "", 0}},
+        {"Field Minus is one too", BK_FIELD_MINUS, At(4, 8), {},
+         {{{At(4, 8), H({0x06})}, {At(5, 5), H({0xC4})}}, At(5, 5), "4 5", "", 0}},
+        {"the indent of a required tab before the cursor", carrierReturn, At(4, 8),
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].DescriptorId = 2;
+             b.EbcdicPlane[At(4, 6)] = 0x02;
+         },
+         {{{At(5, 10), H({0xC4, 0xC5, 0xC6, 0xC7, 0x03})}}, At(5, 10), "4 5", "", 0}},
+        {"the row holds 0x07", carrierReturn, At(4, 8),
+         [](Tn5250Block& b, TextAssistState&) { b.EbcdicPlane[At(4, 20)] = 0x07; },
+         {{{At(4, 5), abc}, {At(5, 5), H({0xC8})}}, At(4, 8), "", " 0070 ", 0}},
+        {"no room on a fresh row", carrierReturn, At(4, 8),
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].Shift0 = 10;
+             Write(b, At(4, 12), std::string(58, '\xC9'));
+         },
+         {{{At(4, 5), abc}}, At(4, 8), "", " 0070 ", 0}},
+        {"a dup at the cursor", carrierReturn, At(4, 8),
+         [](Tn5250Block& b, TextAssistState&) { b.EbcdicPlane[At(4, 8)] = 0x1C; },
+         {{{At(4, 5), H({0xC1, 0xC2, 0xC3, 0x1C})}}, At(4, 8), "", " 0073 ", 0}},
+        {"a dup at the cursor in insert mode", carrierReturn, At(4, 8),
+         [](Tn5250Block& b, TextAssistState& t) {
+             b.EbcdicPlane[At(4, 8)] = 0x1C;
+             t.Mode.InsertMode = 1;
+         },
+         {{{At(4, 8), H({0x03})}, {At(5, 5), H({0x1C, 0xC5})}}, At(5, 5), "4 5", "", 0}},
+        {"no row to open", carrierReturn, At(4, 8),
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[2].Changed = t.RowRecords[6].Changed = 1; },
+         {{{At(4, 5), abc}}, At(4, 8), "3 7", " 0076 ", 0}},
+        {"no right margin: the host splits", carrierReturn, At(4, 8),
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].DescriptorId = 3; },
+         {{{At(4, 5), abc}}, At(4, 8), "", "", 0xEE}},
+        {"no left margin: the host splits the required one", BK_NEW_LINE, At(4, 8),
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].DescriptorId = 4; }, {{}, At(4, 8), "", "", 0xEF}},
+        {"descriptor flag 0x80", carrierReturn, At(4, 8),
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].DescriptorId = 6; }, {{}, At(4, 8), "", "", 0xEE}},
+        {"noWrap", carrierReturn, At(4, 8), [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].NoWrap = 1; },
+         {{}, At(4, 8), "", "", 0xEE}},
+        {"noWrap with b0 splits", carrierReturn, At(4, 8),
+         [](Tn5250Block&, TextAssistState& t) {
+             t.RowRecords[3].NoWrap = 1;
+             t.Format.B[0] = 1;
+         },
+         {{{At(4, 8), H({0x03})}}, At(5, 5), "4 5", "", 0}},
+        {"in the left area", carrierReturn, At(4, 2), {}, {{{At(4, 2), H({0})}}, At(4, 2), "", " 0072 ", 0}},
+        {"on a nonText row", carrierReturn, At(9, 8), {}, {{}, At(9, 8), "", " 0072 ", 0}},
+        {"on a fixed row", carrierReturn, At(4, 8), [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].Fixed = 1; },
+         {{{At(4, 5), abc}}, At(4, 8), "", " 0072 ", 0}},
+        {"in the prompt: written over the cursor", carrierReturn, At(24, 12),
+         [](Tn5250Block&, TextAssistState& t) {
+             t.Mode.PromptActive = 1;
+             t.PromptStart = static_cast<uint16_t>(At(24, 10));
+         },
+         {{{At(24, 12), H({0x03})}}, At(24, 13), "24", "", 0}},
+        {"before the prompt", carrierReturn, At(24, 5),
+         [](Tn5250Block&, TextAssistState& t) {
+             t.Mode.PromptActive = 1;
+             t.PromptStart = static_cast<uint16_t>(At(24, 10));
+         },
+         {{}, At(24, 5), "", " 0072 ", 0}},
+        {"locate mode finds one", carrierReturn, At(4, 5),
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.Mode.LocateMode = 1;
+             b.EbcdicPlane[At(6, 30)] = 0x03;
+         },
+         {{{At(4, 5), abc}}, At(6, 30), "", "", 0}},
+        {"locate mode finds none", BK_NEW_LINE, At(4, 5),
+         [](Tn5250Block&, TextAssistState& t) { t.Mode.LocateMode = 1; }, {{}, At(4, 5), "", " 0075 ", 0}},
+        {"b4 types it", carrierReturn, At(4, 8), [](Tn5250Block&, TextAssistState& t) { t.Format.B[4] = 1; },
+         {{{At(4, 5), H({0xC1, 0xC2, 0xC3, 0x03, 0xC5})}}, At(4, 9), "4", "", 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsScreen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            t.Mode.InsertMode = 0;
+            Write(b, At(4, 5), abc);
+            Write(b, At(5, 5), H({0xC8}));
+            if (c.set)
+                c.set(b, t);
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Tn5250DispatchKey(&c.key, 1);
+            Check(b, t, c.o);
+            if (std::string(c.name) == "a carrier return mid-row") {
+                EXPECT_EQ(Key(t, 5), "25.0");
+                EXPECT_EQ(Key(t, 6), "30.0");
+            }
+        });
+        s.expectUnlocked(c.name);
+    }
+}
 }  // namespace
