@@ -219,12 +219,25 @@ bool TextAssistWordWrap(int row) {
 }
 
 namespace {
+// The positions from k up to before `to` moved right by one over `to`, the character at k with
+// the code k had (a run that started at k starts after it now).
+void ShiftIn(int k, int to, uint8_t display, uint8_t ebcdic) {
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    const int row = RowOf(k);
+    const TextAttrRecord had = attr[k];
+    TextAssistMovePlanes(k, to - k, 1);
+    attr[k] = {had.Code, 0, had.Highlight, 0};
+    Put(k, display, ebcdic);
+    TextAssistRepaintRange(k, to - k + 1);
+    TextAssistRowChanged(k, TextAssistRowStart(row), TextAssistRowEnd(row));
+    TextAssistSetCursor(k + 1);
+}
+
 // The shifting insert at k: false when the row has no room for it.
 bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
-    TextAttrRecord* attr = TextAssistAttrPlane();
     const int row = RowOf(k);
-    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    const int end = TextAssistRowEnd(row);
     int empty = k;
     while (empty <= end - 1 && b.EbcdicPlane[empty] != 0)
         ++empty;
@@ -234,13 +247,7 @@ bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
             return false;
         empty = end;
     }
-    const TextAttrRecord had = attr[k];
-    TextAssistMovePlanes(k, empty - k, 1);
-    attr[k] = {had.Code, 0, had.Highlight, 0};
-    Put(k, display, ebcdic);
-    TextAssistRepaintRange(k, empty - k + 1);
-    TextAssistRowChanged(k, start, end);
-    TextAssistSetCursor(k + 1);
+    ShiftIn(k, empty, display, ebcdic);
     return true;
 }
 
@@ -278,13 +285,8 @@ void InsertIntoFullRow(int k, uint8_t display, uint8_t ebcdic) {
     if (saves[0] == nullptr || (below && saves[1] == nullptr) || over > last)
         return restore(true);
     const uint8_t keptEbcdic = b.EbcdicPlane[over], keptDisplay = b.DisplayPlane[over];
-    const TextAttrRecord keptAttr = attr[over], had = attr[k];
-    TextAssistMovePlanes(k, over - k, 1);
-    attr[k] = {had.Code, 0, had.Highlight, 0};
-    Put(k, display, ebcdic);
-    TextAssistRepaintRange(k, over - k + 1);
-    TextAssistRowChanged(k, start, end);
-    TextAssistSetCursor(k + 1);
+    const TextAttrRecord keptAttr = attr[over];
+    ShiftIn(k, over, display, ebcdic);
     int at = row;
     if (InsertWrap(&at, over)) {
         // The position past the row end gets back what it held.
