@@ -127,6 +127,18 @@ TEST(TextAssistRows, InsertIntoAFullRow) {
          {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 66), kWord}, {At(5, 5), kRowOfH}}, At(4, 10), "", " 0070 ", 0}},
         {"noWrap, b3", [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].NoWrap = t.Format.B[3] = 1; }, 0xE7,
          {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 66), kWord}}, At(4, 10), "", " 0070 ", 0}},
+        {"both margins, b3: the word does not fit a fresh row",
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].Shift0 = 40;
+             t.Format.B[3] = 1;
+             Write(b, At(4, 40), H({0x40}) + std::string(30, '\xC3'));
+         },
+         0xE7, {{{At(4, 9), H({0xC2, 0xC2})}, {At(4, 70), H({0xC3, 0})}}, At(4, 10), "", " 0070 ", 0}},
+        {"the row below fixed: a new row goes in before it",
+         [](Tn5250Block&, TextAssistState& t) { t.RowRecords[4].Fixed = 1; }, 0xE7,
+         {{{At(4, 10), xB}, {At(5, 5), kWord + H({0})}, {At(6, 5), kRowOfH}}, At(4, 11), "4 5", "", 0}},
+        {"the row below nonText", [](Tn5250Block&, TextAssistState& t) { t.RowRecords[4].NonText = 1; }, 0xE7,
+         {{{At(4, 10), xB}, {At(5, 5), kWord + H({0})}, {At(6, 5), kRowOfH}}, At(4, 11), "4 5", "", 0}},
         // Rows the host wraps: the row keeps the insert.
         {"no right margin, b3: 0xDD", [](Tn5250Block&, TextAssistState& t) { WithB3(t, 3); }, 0xE7,
          {{{At(4, 10), xB}, {At(4, 76), H({0xC8, 0xC8, 0xC8, 0xC8, 0xC7})}}, At(4, 11), "4", "", 0xDD}},
@@ -166,6 +178,56 @@ TEST(TextAssistRows, InsertIntoAFullRow) {
             Check(b, t, c.o);
         });
         s.expectUnlocked(c.name);
+    }
+}
+
+// Whether the text fits on a row opened after the cursor's: from the text start (indented by
+// the required tabs before the cursor, unless that passes the row end) to the row end.
+TEST(TextAssistRows, FreshRowFit) {
+    const struct {
+        const char* name;
+        Set set;
+        int cursor, fits;   // the longest text that fits
+    } cases[] = {
+        {"the row's span", {}, At(4, 8), 65},
+        {"from the text start", [](Tn5250Block&, TextAssistState& t) { t.RowRecords[3].Shift0 = 10; }, At(4, 8), 55},
+        {"indented for a required tab",
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].DescriptorId = 2;
+             b.EbcdicPlane[At(4, 6)] = 0x02;
+         },
+         At(4, 8), 60},
+        {"an indent past the row end counts for nothing",
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].DescriptorId = 2;
+             t.RowRecords[3].Shift0 = 60;
+             Write(b, At(4, 65), H({0x02, 0x02, 0x02, 0x02, 0x02, 0x02}));
+         },
+         At(4, 71), 5},
+        {"b0: a carrier return at the cursor behind a tab needs one more",
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].DescriptorId = 2;
+             t.Format.B[0] = 1;
+             Write(b, At(4, 6), H({0x05, 0xC1, 0x03}));
+         },
+         At(4, 8), 64},
+        {"without b0 it does not",
+         [](Tn5250Block& b, TextAssistState& t) {
+             t.RowRecords[3].DescriptorId = 2;
+             Write(b, At(4, 6), H({0x05, 0xC1, 0x03}));
+         },
+         At(4, 8), 65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsScreen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            if (c.set)
+                c.set(b, t);
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            EXPECT_TRUE(TextAssistFitsNewRow(c.fits));
+            EXPECT_FALSE(TextAssistFitsNewRow(c.fits + 1));
+        });
     }
 }
 
