@@ -177,6 +177,8 @@ bool TextAssistWordWrap(int row);
 int TextAssistOpenRow(int row);
 // Tab alignment on the row of address: true when anything moved; cursor follows the text.
 bool TextAssistAlignTabs(int address, int* cursor);
+// Positions from..to emptied in all three planes (EBCDIC 0, display blank, no attribute).
+void TextAssistEmptyRange(int from, int to);
 
 // The PF-key numbers used for PF1-PF24 when key 1's definition has function 2 and b6 is set.
 extern const uint8_t TextCommandOrder[24];

@@ -15,14 +15,8 @@ constexpr auto H = Tn5250Bytes;
 using TextAssistScreen::At;
 using TextAssistScreen::Plane;
 using TextAssistScreen::Sf;
+using TextAssistScreen::SetStopKind;
 using Screen = TextAssistScreen::Screen;
-
-// Rows 4 and 5 share descriptor 3; its stop at column 20 gets the kind a case asks for.
-void SetStopKind(int kind) {
-    uint8_t* d = const_cast<uint8_t*>(TextAssistFindRow(3));
-    ASSERT_EQ(d[3 + 2 * 2], 20);
-    d[3 + 2 * 2 + 1] = static_cast<uint8_t>(kind);
-}
 
 enum { INSERT = 1, PROMPT = 2, LOCATE = 4, B4 = 8 };
 

@@ -1,0 +1,178 @@
+// Tab alignment in text-assist mode on a small text screen a host set up: the text behind
+// each kind of stop, and a row without room for it.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/telnet/support/TextAssistScreen.h"
+
+namespace {
+constexpr auto H = Tn5250Bytes;
+using TextAssistScreen::At;
+using TextAssistScreen::Plane;
+using TextAssistScreen::Sf;
+using TextAssistScreen::SetStopKind;
+using Screen = TextAssistScreen::Screen;
+using Bytes = std::vector<std::pair<int, std::string>>;   // (address, EBCDIC bytes)
+
+void Put(Tn5250Block& b, const Bytes& bytes) {
+    for (const auto& [at, data] : bytes)
+        memcpy(b.EbcdicPlane + at, data.data(), data.size());
+}
+
+void Expect(Tn5250Block& b, const Bytes& bytes) {
+    for (const auto& [at, data] : bytes)
+        EXPECT_EQ(Plane(b.EbcdicPlane, at, static_cast<int>(data.size())), data) << "at " << at;
+}
+
+// The AID of the record sent or held, 0 when none.
+int AidOf(const TextAssistState& t) { return t.Mode.AidPending ? t.LastAid : 0; }
+
+enum { INSERT = 1, PROMPT = 2, LOCATE = 4, B0 = 8, B3 = 16, B4 = 32, FIXED = 64, NOWRAP = 128 };
+
+void SetModes(TextAssistState& t, int flags) {
+    t.Mode.InsertMode = flags & INSERT ? 1 : 0;
+    t.Mode.LocateMode = flags & LOCATE ? 1 : 0;
+    t.Format.B[0] = flags & B0 ? 1 : 0;
+    t.Format.B[3] = flags & B3 ? 1 : 0;
+    t.Format.B[4] = flags & B4 ? 1 : 0;
+    if (flags & PROMPT) {
+        t.Mode.PromptActive = 1;
+        t.PromptStart = static_cast<uint16_t>(At(24, 12));
+    }
+    t.RowRecords[2].Fixed = flags & FIXED ? 1 : 0;
+    t.RowRecords[3].NoWrap = flags & NOWRAP ? 1 : 0;
+}
+
+// Row 4 holds "A" and a tab at columns 5 and 6; the text behind the tab goes on the stop at
+// 20 by its kind (or on the centred stop at 40 for a tab that follows).
+TEST(TextAssistTabs, AlignEveryKind) {
+    const struct {
+        const char* name;
+        int kind;
+        Bytes text;
+        int from, cursor;   // the walk's start, the cursor before
+        Bytes expect;
+        int to;
+        bool moved;
+    } cases[] = {
+        {"left-aligned", 3, {{At(4, 8), H({0xC2, 0xC3})}}, At(4, 6), At(4, 8),
+         {{At(4, 8), H({0, 0})}, {At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 20), true},
+        {"left-aligned from behind the stop", 3, {{At(4, 25), H({0xC2, 0xC3})}}, At(4, 6), At(4, 26),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}, {At(4, 25), H({0, 0})}}, At(4, 21), true},
+        {"right-aligned", 4, {{At(4, 8), H({0xC2, 0xC3})}}, At(4, 6), At(4, 30), {{At(4, 18), H({0xC2, 0xC3, 0})}},
+         At(4, 30), true},
+        {"right-aligned with its carrier return on the stop", 4, {{At(4, 8), H({0xC2, 0xC3, 0x03})}}, At(4, 6),
+         At(4, 8), {{At(4, 18), H({0xC2, 0xC3, 0x03, 0})}}, At(4, 18), true},
+        {"centred", 5, {{At(4, 8), H({0xC2, 0xC3, 0xC4, 0xC5})}}, At(4, 6), At(4, 8),
+         {{At(4, 18), H({0xC2, 0xC3, 0xC4, 0xC5, 0})}}, At(4, 18), true},
+        {"on the point", 6, {{At(4, 8), H({0xF1, 0x4B, 0xF5})}}, At(4, 6), At(4, 8),
+         {{At(4, 19), H({0xF1, 0x4B, 0xF5, 0})}}, At(4, 19), true},
+        {"on the comma", 7, {{At(4, 8), H({0xF1, 0x6B, 0xF5})}}, At(4, 6), At(4, 8),
+         {{At(4, 19), H({0xF1, 0x6B, 0xF5, 0})}}, At(4, 19), true},
+        {"on the colon", 8, {{At(4, 8), H({0xF1, 0x7A, 0xF5})}}, At(4, 6), At(4, 8),
+         {{At(4, 19), H({0xF1, 0x7A, 0xF5, 0})}}, At(4, 19), true},
+        {"a point tab without its point is right-aligned", 6, {{At(4, 8), H({0xC2, 0xC3})}}, At(4, 6), At(4, 8),
+         {{At(4, 18), H({0xC2, 0xC3, 0})}}, At(4, 18), true},
+        {"a stop without alignment is left-aligned", 9, {{At(4, 8), H({0xC2, 0xC3})}}, At(4, 6), At(4, 8),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 20), true},
+        {"a required tab places the text start", 4, {{At(4, 6), H({0x02, 0, 0xC2, 0xC3})}}, At(4, 6), At(4, 8),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 20), true},
+        {"already on its stop", 3, {{At(4, 20), H({0xC2, 0xC3})}}, At(4, 6), At(4, 20),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 20), false},
+        {"never over the tab code", 4, {{At(4, 7), std::string(20, '\xC2')}}, At(4, 6), At(4, 7),
+         {{At(4, 6), H({0x05, 0xC2})}}, At(4, 7), false},
+        {"a cursor in the room goes behind the text", 3, {{At(4, 8), H({0xC2, 0xC3})}}, At(4, 6), At(4, 12),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 22), true},
+        {"a cursor just after the text goes left with it", 3, {{At(4, 25), H({0xC2, 0xC3})}}, At(4, 6), At(4, 27),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 22), true},
+        {"a cursor before the text stays", 3, {{At(4, 25), H({0xC2, 0xC3})}}, At(4, 6), At(4, 7),
+         {{At(4, 20), H({0xC2, 0xC3, 0})}}, At(4, 7), true},
+        {"the walk starts before a tab on the position", 3, {{At(4, 8), H({0xC2})}}, At(4, 7), At(4, 8),
+         {{At(4, 20), H({0xC2})}}, At(4, 20), true},
+        {"a tab ending the text hands on to the next stop", 3, {{At(4, 8), H({0xC2, 0x05, 0xC3})}}, At(4, 6),
+         At(4, 10), {{At(4, 20), H({0xC2, 0x05, 0})}, {At(4, 40), H({0xC3, 0})}}, At(4, 40), true},
+        {"a row holding only tabs", 3, {{At(4, 5), H({0x05, 0x05, 0x05})}}, At(4, 5), At(4, 5),
+         {{At(4, 5), H({0x05, 0})}, {At(4, 20), H({0x05, 0})}, {At(4, 40), H({0x05, 0})}}, At(4, 5), true},
+        {"no tab on the row", 3, {{At(4, 6), H({0xC2})}}, At(4, 9), At(4, 9), {{At(4, 5), H({0xC1, 0xC2})}}, At(4, 9),
+         false},
+        // Row 6 has no left margin and continues the row above: its text from the row start
+        // is the region's text.
+        {"a region continued from the row above", 3, {{At(6, 2), H({0xC2, 0xC3})}}, At(6, 4), At(6, 2),
+         {{At(6, 2), H({0, 0, 0, 0, 0, 0xC2, 0xC3, 0})}}, At(6, 7), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            SetStopKind(c.kind);
+            Put(b, c.text);
+            int cursor = c.cursor;
+            EXPECT_EQ(TextAssistAlignTabs(c.from, &cursor), c.moved);
+            Expect(b, c.expect);
+            EXPECT_EQ(cursor, c.to);
+            const int row = c.from / 80 + 1;
+            EXPECT_EQ(t.RowRecords[row - 1].Changed, c.moved ? 1 : 0);
+            EXPECT_EQ(t.Mode.ErrorShown, 0);
+        });
+    }
+}
+
+// Text that needs room the row does not have: the row's wrap, and when that fails the row
+// as it was with " 0070 ", or AID 0xD7 for a row without margins under b3.
+TEST(TextAssistTabs, AlignWithoutRoom) {
+    const std::string full = H({0x05, 0, 0xC2, 0xC3, 0x05}) + std::string(55, '\xC4');   // columns 6-65
+    for (int kind = 3; kind <= 9; ++kind) {
+        SCOPED_TRACE(kind);
+        Screen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            SetStopKind(kind);
+            SetModes(t, INSERT | NOWRAP);
+            Put(b, {{At(4, 6), full}});
+            int cursor = At(4, 8);
+            TextAssistAlignTabs(At(4, 6), &cursor);
+            Expect(b, {{At(4, 5), H({0xC1}) + full}});
+            EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), " 0070 ");
+            EXPECT_EQ(cursor, At(4, 8));
+        });
+    }
+    const struct {
+        const char* name;
+        int flags, cursor;
+        bool failAlloc;
+        int aid;
+        const char* error;
+    } cases[] = {
+        {"b3, the cursor past the second-to-last position", B3, At(6, 80), false, 0xD7, ""},
+        {"b3, the cursor inside the row", B3, At(6, 40), false, 0, " 0070 "},
+        {"b3 clear", 0, At(6, 80), false, 0, " 0070 "},
+        {"no block for the row's save", B3, At(6, 80), true, 0, " 0070 "},
+    };
+    // Row 6: no margins; a tab at 3 and text to the row end, short of the stop at 7.
+    const std::string row = H({0x05}) + std::string(76, '\xC4');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        if (c.failAlloc)
+            s.f.memory.failFrom = s.f.memory.allocations;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            SetModes(t, c.flags);
+            Put(b, {{At(6, 3), row}});
+            int cursor = c.cursor;
+            TextAssistAlignTabs(At(6, 3), &cursor);
+            Expect(b, {{At(6, 3), row}});
+            EXPECT_EQ(AidOf(t), c.aid);
+            if (*c.error) {
+                EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), c.error);
+            }
+            EXPECT_EQ(t.Mode.ErrorShown, *c.error ? 1 : 0);
+        });
+        s.f.memory.failFrom = -1;
+    }
+}
+
+}  // namespace
