@@ -179,6 +179,9 @@ int TextAssistOpenRow(int row);
 bool TextAssistAlignTabs(int address, int* cursor);
 // Positions from..to emptied in all three planes (EBCDIC 0, display blank, no attribute).
 void TextAssistEmptyRange(int from, int to);
+// A tab (0x05) or required tab (0x02) at the text cursor: inserted and aligned, written
+// over, or a move to the next stop.
+void TextAssistInsertTab(uint8_t code);
 
 // The PF-key numbers used for PF1-PF24 when key 1's definition has function 2 and b6 is set.
 extern const uint8_t TextCommandOrder[24];

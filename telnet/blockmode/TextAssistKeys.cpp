@@ -670,6 +670,52 @@ void KeyHome() {
     TextAssistSendRecord(s.TextCursor, TextAssistCommandKey(255, 0xF8) ? 0xF8 : 0xEC);
 }
 
+// Tabs.
+constexpr uint8_t KEY_REQUIRED_TAB = 77;   // [Textrqtabfunction]
+
+// The row's closing carrier return, reported when the row did not have it yet.
+void CloseChangedRow(int row) {
+    TextAssistState& s = TextAssist();
+    const uint8_t* row0 = Current5250Block->EbcdicPlane + (row - 1) * s.Columns;
+    uint8_t before[TEXT_SAVE_ROW];
+    const size_t n = s.Columns < TEXT_SAVE_ROW ? s.Columns : TEXT_SAVE_ROW;
+    memcpy(before, row0, n);
+    TextAssistCloseRow(row);
+    const int start = TextAssistRowStart(row);
+    if (memcmp(before, row0, n) != 0)
+        TextAssistRowChanged(start, start, TextAssistRowEnd(row));
+}
+
+// A tab or required tab: typed in the prompt, located, or inserted on a text row.
+template <uint8_t Code>
+void KeyTab() {
+    TextAssistState& s = TextAssist();
+    const int k = s.TextCursor, row = CursorRow();
+    const bool text = IsTextRow(row), left = TextAssistInLeftArea(k);
+    if (s.Mode.PromptActive) {
+        if (k >= TextAssistRowEnd(row) || k < s.PromptStart)
+            TextAssistShowError(72);
+        else
+            WriteInPrompt(Code);
+    } else if (s.Mode.LocateMode && text && !left) {
+        const int found = TextAssistLocate(Code, k, 0, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+    } else if (text && !s.RowRecords[row - 1].Fixed && !left && k >= TextAssistRowStart(row) &&
+               k <= TextAssistRowEnd(row)) {
+        if (s.Format.B[4]) {
+            TextAssistTypeChar(' ', Code);
+        } else {
+            TextAssistInsertTab(Code);
+            if (!Tn5250IsKeyboardLocked())
+                CloseChangedRow(row);
+        }
+    } else {
+        TextAssistShowError(72);
+    }
+    TextStatusUpdate();
+}
+
 struct TextKeyTableFiller {
     TextKeyTableFiller() {
         Tn5250KeyFunction* t = TextAssistKeyTable;
@@ -714,6 +760,8 @@ struct TextKeyTableFiller {
         t[BK_TEXT_UNDERSCORE] = KeyAttribute<0x24>;
         t[BK_TEXT_INTENSIFY] = KeyAttribute<0x22>;
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;
+        t[BK_TAB] = KeyTab<0x05>;
+        t[KEY_REQUIRED_TAB] = KeyTab<0x02>;
     }
 };
 }  // namespace

@@ -226,3 +226,64 @@ bool TextAssistAlignTabs(int a, int* cursor) {
     MarkMoved(start, end, moved);
     return moved;
 }
+
+void TextAssistInsertTab(uint8_t code) {
+    TextAssistState& s = TextAssist();
+    Tn5250Block& b = B();
+    const uint8_t* e = b.EbcdicPlane;
+    const int k = s.TextCursor, row = RowOf(k);
+    if (code == 0x02 && s.Format.B[0])
+        return TextAssistShowError(77);
+    if (k < 0 || k >= s.Cells || !ValidRow(row))
+        return;
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    if (!s.Mode.InsertMode && e[k] != 0x0C) {
+        if (code == 0x05)
+            return TextAssistTypeChar(' ', code);
+        const int stop = TextAssistNextTabStop(k, end, nullptr);
+        if (stop >= 0)
+            TextAssistSetCursor(stop);
+        return;
+    }
+    // The shifting insert; a full row takes no tab.
+    int empty = k;
+    while (empty <= end - 1 && e[empty] != 0)
+        ++empty;
+    if (empty > end - 1) {
+        if (e[end - 1] != 0x03 && e[end - 1] != 0xCA)
+            return;
+        empty = end;
+    }
+    TextAttrRecord* attr = TextAssistAttrPlane();
+    const TextAttrRecord had = attr[k];
+    TextAssistMovePlanes(k, empty - k, 1);
+    attr[k] = {had.Code, 0, had.Highlight, 0};
+    b.EbcdicPlane[k] = code;
+    b.DisplayPlane[k] = ' ';
+    TextAssistRepaintRange(k, empty - k + 1);
+    TextAssistFillGap(k);
+    TextAssistRowChanged(k, start, end);
+    int cursor = k + 1;
+    bool filledAfter = false;
+    for (int p = k + 1; p <= end && !filledAfter; ++p)
+        filledAfter = e[p] != 0;
+    const uint8_t aid = code == 0x05 ? 0xDF : 0xD8;
+    if (s.Format.B[3] && !TextAssistHasKind(row, 2)) {
+        // Past the last stop of a row without right margin the host goes on.
+        bool handOn = !filledAfter && TextAssistNextTabStop(k, end, nullptr) < 0;
+        if (!handOn) {
+            TextAssistAlignTabs(k, &cursor);
+            handOn = e[end] != 0 && TextAssistNextTabStop(end - 1, end, nullptr) == end;
+        }
+        TextAssistSetCursor(cursor);
+        if (handOn && !Tn5250IsKeyboardLocked())
+            TextAssistSendRecord(cursor, aid);
+        return;
+    }
+    if (!TextAssistAlignTabs(k, &cursor) && RowOf(cursor) == row && !filledAfter) {
+        const int stop = TextAssistNextTabStop(k, end, nullptr);
+        if (stop >= 0)
+            cursor = stop;
+    }
+    TextAssistSetCursor(cursor);
+}

@@ -212,7 +212,7 @@ bool JoinWrap(int row, Word* word, int* dest) {
 
 }  // namespace
 
-void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
+static void InsertAt(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
     TextAttrRecord* attr = TextAssistAttrPlane();
     const int row = RowOf(k);
@@ -254,6 +254,15 @@ void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
     }
     for (TextRowSave* save : saves)
         TextAssistFreeRowSave(save);
+}
+
+// The insert, then the text behind K's tab aligned again on its stop.
+void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
+    const bool aligned = TextAssistTabContext(k).HasStop;
+    InsertAt(k, display, ebcdic);
+    int cursor = TextAssist().TextCursor;
+    if (aligned && !Tn5250IsKeyboardLocked() && TextAssistAlignTabs(k, &cursor))
+        TextAssistSetCursor(cursor);
 }
 
 namespace {

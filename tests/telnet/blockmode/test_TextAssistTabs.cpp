@@ -1,5 +1,5 @@
-// Tab alignment in text-assist mode on a small text screen a host set up: the text behind
-// each kind of stop, and a row without room for it.
+// Tabs in text-assist mode on a small text screen a host set up: the alignment behind each
+// kind of stop, the tab keys and the realignment after typing.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -18,6 +18,9 @@ using TextAssistScreen::Sf;
 using TextAssistScreen::SetStopKind;
 using Screen = TextAssistScreen::Screen;
 using Bytes = std::vector<std::pair<int, std::string>>;   // (address, EBCDIC bytes)
+
+void Press(uint8_t code) { Tn5250DispatchKey(&code, 1); }
+constexpr uint8_t REQUIRED_TAB = 77;
 
 void Put(Tn5250Block& b, const Bytes& bytes) {
     for (const auto& [at, data] : bytes)
@@ -173,6 +176,99 @@ TEST(TextAssistTabs, AlignWithoutRoom) {
         });
         s.f.memory.failFrom = -1;
     }
+}
+
+// A key pressed on the screen: (modes, text, cursor) -> (text, cursor, AID, error); every
+// row above the bottom one whose bytes changed is reported.
+struct KeyCase {
+    const char* name;
+    int flags;
+    uint8_t key;
+    Bytes text;
+    int cursor;
+    Bytes expect;
+    int to, aid;
+    const char* error;
+};
+
+void RunKeys(const std::vector<KeyCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            TextAssistClearRow(5);
+            SetModes(t, c.flags);
+            Put(b, c.text);
+            const std::string before = Plane(b.EbcdicPlane, 0, At(24, 1));
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(c.key);
+            Expect(b, c.expect);
+            EXPECT_EQ(t.TextCursor, c.to);
+            EXPECT_EQ(AidOf(t), c.aid);
+            if (*c.error) {
+                EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), c.error);
+            }
+            EXPECT_EQ(t.Mode.ErrorShown, *c.error ? 1 : 0);
+            for (int row = 1; row < 24; ++row) {
+                if (Plane(b.EbcdicPlane, At(row, 1), 80) != before.substr(At(row, 1), 80)) {
+                    EXPECT_EQ(t.RowRecords[row - 1].Changed, 1) << "row " << row;
+                }
+            }
+        });
+    }
+}
+
+// [Tab] and [Textrqtabfunction] through the key table.
+TEST(TextAssistTabs, TabKeys) {
+    RunKeys({
+        {"inserted: the text behind goes to the stops", INSERT, BK_TAB, {{At(4, 8), H({0xC2, 0xC3})}}, At(4, 8),
+         {{At(4, 8), H({0, 0})}, {At(4, 20), H({0x05, 0})}, {At(4, 39), H({0xC2, 0xC3, 0x03, 0})}}, At(4, 39), 0, ""},
+        {"inserted at the text's end: the cursor to the next stop", INSERT, BK_TAB, {}, At(5, 5),
+         {{At(5, 5), H({0x05, 0})}, {At(5, 20), H({0x03, 0})}}, At(5, 20), 0, ""},
+        {"a required tab inserted", INSERT, REQUIRED_TAB, {{At(5, 5), H({0xC2})}}, At(5, 5),
+         {{At(5, 5), H({0x02, 0})}, {At(5, 20), H({0xC2, 0x03})}}, At(5, 20), 0, ""},
+        {"over a page end in overwrite mode it is inserted", 0, BK_TAB, {{At(5, 5), H({0x0C})}}, At(5, 5),
+         {{At(5, 5), H({0x05, 0})}, {At(5, 20), H({0x0C, 0})}}, At(5, 20), 0, ""},
+        {"a full row takes none", INSERT, BK_TAB, {{At(3, 5), std::string(66, '\xC2')}}, At(3, 8),
+         {{At(3, 5), std::string(66, '\xC2')}}, At(3, 8), 0, ""},
+        {"written over in overwrite mode", 0, BK_TAB, {{At(3, 5), H({0xC2, 0xC3, 0xC4})}}, At(3, 6),
+         {{At(3, 5), H({0xC2, 0x05, 0xC4, 0x03})}}, At(3, 7), 0, ""},
+        {"a required tab in overwrite mode only moves", 0, REQUIRED_TAB, {{At(5, 8), H({0xC2})}}, At(5, 5),
+         {{At(5, 5), H({0, 0, 0, 0xC2, 0x03})}}, At(5, 20), 0, ""},
+        {"a required tab under b0", INSERT | B0, REQUIRED_TAB, {}, At(5, 5), {{At(5, 5), H({0})}}, At(5, 5), 0,
+         " 0077 "},
+        {"typed under b4", INSERT | B4, BK_TAB, {}, At(3, 5), {{At(3, 5), H({0x05, 0})}}, At(3, 6), 0, ""},
+        {"written in the prompt", INSERT | PROMPT, BK_TAB, {}, At(24, 12), {{At(24, 12), H({0x05})}}, At(24, 13), 0,
+         ""},
+        {"at the prompt row's end", PROMPT, BK_TAB, {}, At(24, 79), {{At(24, 79), H({0})}}, At(24, 79), 0,
+         " 0072 "},
+        {"located", LOCATE, BK_TAB, {}, At(3, 5), {}, At(4, 6), 0, ""},
+        {"located in vain", LOCATE, REQUIRED_TAB, {}, At(3, 5), {}, At(3, 5), 0, " 0075 "},
+        {"the left area", INSERT, BK_TAB, {}, At(4, 1), {{At(4, 1), H({0})}}, At(4, 1), 0, " 0072 "},
+        {"a fixed row", INSERT | FIXED, BK_TAB, {}, At(3, 5), {{At(3, 5), H({0})}}, At(3, 5), 0, " 0072 "},
+        {"a nonText row", INSERT, BK_TAB, {}, At(2, 5), {{At(2, 5), H({0})}}, At(2, 5), 0, " 0072 "},
+        // Row 6 has no right margin: past its last stop the host goes on.
+        {"b3 past the last stop", INSERT | B3, BK_TAB, {}, At(6, 25), {{At(6, 25), H({0x05})}}, At(6, 26), 0xDF, ""},
+        {"b3 past the last stop, a required tab", INSERT | B3, REQUIRED_TAB, {}, At(6, 25),
+         {{At(6, 25), H({0x02})}}, At(6, 26), 0xD8, ""},
+        // Row 6 continues the row above: the new tab is that region's text, for its stop at 7.
+        {"b3 with a stop ahead", INSERT | B3, BK_TAB, {}, At(6, 3), {{At(6, 3), H({0})}, {At(6, 7), H({0x05})}},
+         At(6, 8), 0, ""},
+    });
+}
+
+// A character typed into a tab's text aligns it again: a centred text stays centred.
+TEST(TextAssistTabs, InsertRealigns) {
+    Screen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        SetStopKind(5);
+        Put(b, {{At(4, 19), H({0xC2, 0xC3, 0xC4})}});
+        SetModes(t, INSERT);
+        t.TextCursor = static_cast<int16_t>(At(4, 22));
+        TextAssistTypeChar('X', 0xE7);
+        Expect(b, {{At(4, 18), H({0xC2, 0xC3, 0xC4, 0xE7, 0})}});
+        EXPECT_EQ(t.TextCursor, At(4, 22));
+    });
 }
 
 }  // namespace
