@@ -670,7 +670,7 @@ void KeyHome() {
     TextAssistSendRecord(s.TextCursor, TextAssistCommandKey(255, 0xF8) ? 0xF8 : 0xEC);
 }
 
-// Tabs.
+// Tabs and backspace.
 constexpr uint8_t KEY_REQUIRED_TAB = 77;   // [Textrqtabfunction]
 
 // The row's closing carrier return, reported when the row did not have it yet.
@@ -713,6 +713,11 @@ void KeyTab() {
     } else {
         TextAssistShowError(72);
     }
+    TextStatusUpdate();
+}
+
+void KeyBackspace() {
+    TextAssistBackspace();
     TextStatusUpdate();
 }
 
@@ -762,6 +767,9 @@ struct TextKeyTableFiller {
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;
         t[BK_TAB] = KeyTab<0x05>;
         t[KEY_REQUIRED_TAB] = KeyTab<0x02>;
+        t[BK_BACKSPACE] = KeyBackspace;
+        t[BK_FIELD_BACKSPACE] = KeyBackspace;
+        t[BK_DP_BACKSPACE] = KeyBackspace;
     }
 };
 }  // namespace

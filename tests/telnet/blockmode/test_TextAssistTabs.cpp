@@ -1,5 +1,6 @@
-// Tabs in text-assist mode on a small text screen a host set up: the alignment behind each
-// kind of stop, the tab keys and the realignment after typing.
+// Tabs and backspace in text-assist mode on a small text screen a host set up: the
+// alignment behind each kind of stop, the tab keys, the realignment after typing and
+// backspace in its contexts.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -271,4 +272,79 @@ TEST(TextAssistTabs, InsertRealigns) {
     });
 }
 
+// Backspace and the keys that are backspace too.
+TEST(TextAssistTabs, Backspace) {
+    RunKeys({
+        {"at the text start: the row above's carrier return", INSERT, BK_BACKSPACE, {{At(3, 5), H({0xC2, 0xC3, 0x03})}},
+         At(4, 5), {{At(3, 5), H({0xC2, 0xC3, 0})}, {At(4, 5), H({0xC1, 0x05})}}, At(3, 7), 0, ""},
+        {"at the first text row's start", INSERT, BK_BACKSPACE, {}, At(3, 5), {}, At(3, 5), 0, " 0072 "},
+        {"overwrite: the row moves left, its end stays", 0, BK_BACKSPACE, {{At(3, 5), H({0xC2, 0xC3, 0xC4})}, {At(3, 69), H({0xE8, 0xE9})}},
+         At(3, 7), {{At(3, 5), H({0xC2, 0xC4, 0})}, {At(3, 68), H({0xE8, 0, 0xE9})}}, At(3, 6), 0, ""},
+        {"insert: the text up to the last filled position moves", INSERT, BK_BACKSPACE,
+         {{At(3, 5), H({0xC2, 0xC3, 0xC4})}, {At(3, 69), H({0xE8, 0xE9})}}, At(3, 7),
+         {{At(3, 5), H({0xC2, 0xC4, 0})}, {At(3, 68), H({0xE8, 0xE9, 0})}}, At(3, 6), 0, ""},
+        {"the gap goes with the character before it", 0, BK_BACKSPACE, {{At(3, 5), H({0xC2, 0, 0, 0xC4})}}, At(3, 8),
+         {{At(3, 5), H({0xC4, 0})}}, At(3, 5), 0, ""},
+        {"nothing before: the row closes up", 0, BK_BACKSPACE, {{At(3, 10), H({0xC2, 0xC3})}}, At(3, 10),
+         {{At(3, 5), H({0xC2, 0xC3, 0})}}, At(3, 5), 0, ""},
+        {"nothing before on a row without left margin", 0, BK_BACKSPACE, {{At(6, 10), H({0xC2})}}, At(6, 10),
+         {{At(6, 10), H({0xC2})}}, At(6, 10), 0, " 0072 "},
+        // Insert mode in a tab span moves the text up to the next tab; the text behind stays.
+        {"insert in a tab span", INSERT, BK_BACKSPACE, {{At(4, 20), H({0xC2, 0xC3, 0x05})}, {At(4, 40), H({0xC4})}}, At(4, 21),
+         {{At(4, 20), H({0xC3, 0x05, 0})}, {At(4, 40), H({0xC4})}}, At(4, 20), 0, ""},
+        {"overwrite in a tab span moves the whole row", 0, BK_BACKSPACE, {{At(4, 20), H({0xC2, 0xC3, 0x05})}, {At(4, 40), H({0xC4})}},
+         At(4, 21), {{At(4, 20), H({0xC3, 0x05, 0})}, {At(4, 39), H({0xC4, 0})}}, At(4, 20), 0, ""},
+        {"a protected code", 0, BK_BACKSPACE, {{At(3, 5), H({0xC2, 0x07})}}, At(3, 7), {{At(3, 5), H({0xC2, 0x07})}}, At(3, 7),
+         0, " 0073 "},
+        {"locate mode", LOCATE, BK_BACKSPACE, {{At(3, 5), H({0xC2})}}, At(3, 6), {{At(3, 5), H({0xC2})}}, At(3, 6), 0, " 0077 "},
+        {"a nonText row", 0, BK_BACKSPACE, {}, At(2, 5), {}, At(2, 5), 0, " 0072 "},
+        {"a fixed row", FIXED, BK_BACKSPACE, {{At(3, 5), H({0xC2})}}, At(3, 6), {{At(3, 5), H({0xC2})}}, At(3, 6), 0, " 0072 "},
+        {"past the row end", 0, BK_BACKSPACE, {}, At(3, 71), {}, At(3, 71), 0, " 0072 "},
+        {"in the prompt", PROMPT | INSERT, BK_BACKSPACE, {{At(24, 12), H({0xC2, 0xC3, 0xC4})}}, At(24, 14),
+         {{At(24, 12), H({0xC2, 0xC4, 0})}}, At(24, 13), 0, ""},
+        {"at the prompt's start", PROMPT, BK_BACKSPACE, {{At(24, 12), H({0xC2})}}, At(24, 12), {}, At(24, 12), 0, " 0072 "},
+        {"in the left area", INSERT, BK_BACKSPACE, {{At(4, 1), H({0xC2, 0xC3, 0xC4})}}, At(4, 3), {{At(4, 1), H({0xC2, 0xC4, 0})}},
+         At(4, 2), 0, ""},
+        {"at column 1: the left area above", INSERT, BK_BACKSPACE, {{At(4, 1), H({0xC2, 0xC3})}}, At(5, 1),
+         {{At(4, 1), H({0xC2, 0})}}, At(4, 2), 0, ""},
+        {"at column 1 with nothing above", INSERT, BK_BACKSPACE, {}, At(4, 1), {}, At(4, 1), 0, " 0072 "},
+        {"[Field Backspace]", 0, BK_FIELD_BACKSPACE, {{At(3, 5), H({0xC2, 0xC3})}}, At(3, 7), {{At(3, 5), H({0xC2, 0})}},
+         At(3, 6), 0, ""},
+        {"[DP Backspace]", 0, BK_DP_BACKSPACE, {{At(3, 5), H({0xC2, 0xC3})}}, At(3, 7), {{At(3, 5), H({0xC2, 0})}},
+         At(3, 6), 0, ""},
+    });
+}
+
+// The tab and backspace keys anywhere on the screen, in both modes, keep the cursor on the
+// screen and write nothing outside the planes (the sanitizers watch), also on a row whose
+// descriptor has no pairs.
+TEST(TextAssistTabs, KeysAnywhere) {
+    Screen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        uint8_t* d = t.Descriptors;
+        while (*d != 0)
+            d += *d;
+        d[0] = 3, d[1] = 0, d[2] = 9, d[3] = 0;
+        t.RowRecords[4].DescriptorId = 9;
+        Put(b, {{At(3, 5), H({0x07, 0x1C, 0xFC, 0x1A, 0x05, 0x05})}, {At(5, 1), std::string(80, '\x05')}});
+    });
+    for (int insert = 0; insert <= 1; ++insert) {
+        for (int row = 1; row <= 24; ++row) {
+            for (int column : {1, 2, 4, 5, 6, 7, 40, 65, 70, 79, 80}) {
+                for (uint8_t key : {uint8_t{BK_TAB}, REQUIRED_TAB, uint8_t{BK_BACKSPACE}}) {
+                    s.with([&](Tn5250Block&, TextAssistState& t) {
+                        t.Mode.InsertMode = static_cast<uint8_t>(insert);
+                        t.TextCursor = static_cast<int16_t>(At(row, column));
+                        Press(key);
+                        EXPECT_GE(t.TextCursor, 0);
+                        EXPECT_LT(t.TextCursor, t.Cells);
+                        Press(BK_RESET);
+                        Tn5250SetKeyboardLock(0);
+                        t.Mode.AidPending = 0;
+                    });
+                }
+            }
+        }
+    }
+}
 }  // namespace
