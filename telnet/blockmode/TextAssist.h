@@ -187,6 +187,8 @@ void TextAssistInsertTab(uint8_t code);
 void TextAssistBackspace();
 // The end code a closed run left after the row's end taken away again after a delete.
 void TextAssistReopenAttrRuns(int row);
+// The text controls a function-5 mark's range may not hold for the local delete.
+bool TextAssistControlClass(uint8_t c);
 
 // The PF-key numbers used for PF1-PF24 when key 1's definition has function 2 and b6 is set.
 extern const uint8_t TextCommandOrder[24];

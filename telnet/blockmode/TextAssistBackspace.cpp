@@ -72,6 +72,13 @@ int TextAbove(int row) {
 }
 }  // namespace
 
+bool TextAssistControlClass(uint8_t c) {
+    switch (c) {
+    case 0x07: case 0x0B: case 0x0D: case 0x17: case 0x18: case 0x19: case 0x1A: case 0x1C: return true;
+    default: return false;
+    }
+}
+
 void TextAssistReopenAttrRuns(int row) {
     if (!ValidRow(row))
         return;

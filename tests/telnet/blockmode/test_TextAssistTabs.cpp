@@ -1,6 +1,6 @@
 // Tabs and backspace in text-assist mode on a small text screen a host set up: the
-// alignment behind each kind of stop, the tab keys, the realignment after typing and
-// backspace in its contexts.
+// alignment behind each kind of stop, the tab keys, the realignment after typing, backspace
+// in its contexts and the local delete of a function-5 mark.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -313,6 +313,71 @@ TEST(TextAssistTabs, Backspace) {
         {"[DP Backspace]", 0, BK_DP_BACKSPACE, {{At(3, 5), H({0xC2, 0xC3})}}, At(3, 7), {{At(3, 5), H({0xC2, 0})}},
          At(3, 6), 0, ""},
     });
+}
+
+// A function-5 mark ended by Enter: the range from the mark to the cursor deleted here, or
+// the host asked with the mark's AID (PF7, 0x37) when the range is not one for a local delete.
+TEST(TextAssistTabs, MarkDelete) {
+    const std::string keys = Sf(0x31, H({1, 3, 7, 5}));
+    const std::string row3 = H({0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0x03});   // columns 5-11
+    const struct {
+        const char* name;
+        Bytes text;
+        int mark, cursor;
+        int setup;   // 1 op0, 2 promptRow on row 3
+        Bytes expect;
+        int to, aid;
+    } cases[] = {
+        {"within a row", {{At(3, 5), row3}}, At(3, 6), At(3, 8), 0, {{At(3, 5), H({0xC2, 0xC6, 0xC7, 0x03, 0})}},
+         At(3, 6), 0},
+        {"the cursor before the mark", {{At(3, 5), row3}}, At(3, 8), At(3, 6), 0,
+         {{At(3, 5), H({0xC2, 0xC6, 0xC7, 0x03, 0})}}, At(3, 6), 0},
+        {"over two rows", {{At(3, 5), row3}, {At(4, 5), H({0xC8, 0xC9, 0xD1, 0xD2, 0x03})}}, At(3, 9), At(4, 6), 0,
+         {{At(3, 5), H({0xC2, 0xC3, 0xC4, 0xC5, 0, 0, 0})}, {At(4, 5), H({0xD1, 0xD2, 0x03, 0})}}, At(4, 5), 0},
+        {"from the text start onto the next row", {{At(3, 5), row3}, {At(4, 5), H({0xC8, 0xC9, 0x03})}}, At(3, 5),
+         At(4, 6), 0, {{At(3, 5), row3}, {At(4, 5), H({0xC8, 0xC9, 0x03})}}, At(4, 6), 0x37},
+        {"from the text start to the row's last filled position", {{At(3, 5), row3}}, At(3, 5), At(3, 11), 0,
+         {{At(3, 5), row3}}, At(3, 11), 0x37},
+        {"a text control in the range", {{At(3, 5), H({0xC2, 0xC3, 0x1C, 0xC5, 0x03})}}, At(3, 6), At(3, 8), 0,
+         {{At(3, 5), H({0xC2, 0xC3, 0x1C, 0xC5, 0x03})}}, At(3, 8), 0x37},
+        {"a 0x07 elsewhere in the row", {{At(3, 5), row3}, {At(3, 60), H({0x07})}}, At(3, 6), At(3, 8), 0,
+         {{At(3, 5), row3}}, At(3, 8), 0x37},
+        {"over three rows", {{At(3, 5), row3}}, At(3, 6), At(5, 8), 0, {{At(3, 5), row3}}, At(5, 8), 0x37},
+        {"a prompt row", {{At(3, 5), row3}}, At(3, 6), At(3, 8), 2, {{At(3, 5), row3}}, At(3, 8), 0x37},
+        {"op0: the host deletes", {{At(3, 5), row3}}, At(3, 6), At(3, 8), 1, {{At(3, 5), row3}}, At(3, 8), 0x37},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s(keys);
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            Put(b, c.text);
+            b.EbcdicPlane[At(24, 1)] = 0xC5;
+            t.Pending.Op[0] = c.setup == 1 ? 1 : 0;
+            t.RowRecords[2].PromptRow = c.setup == 2 ? 1 : 0;
+            t.TextCursor = static_cast<int16_t>(c.mark);
+            Press(BK_PF1 + 6);
+            ASSERT_EQ(t.Mode.MarkFn5, 1);
+            t.TextCursor = static_cast<int16_t>(c.cursor);
+            Press(BK_ENTER);
+            Expect(b, c.expect);
+            EXPECT_EQ(t.TextCursor, c.to);
+            EXPECT_EQ(AidOf(t), c.aid);
+            EXPECT_EQ(t.Mode.MarkFn5 + t.Mode.LocateMode, 0);
+            if (c.setup != 1) {
+                EXPECT_EQ(b.EbcdicPlane[At(24, 1)], 0xC5) << "the end row back";
+            }
+            const int markRow = c.mark / 80 + 1, markColumn = c.mark % 80 + 1;
+            if (c.aid == 0) {
+                const int from = c.mark < c.cursor ? c.mark : c.cursor;
+                EXPECT_EQ(t.Pending.MarkRow * 100 + t.Pending.MarkColumn, (from / 80 + 1) * 100 + from % 80 + 1);
+                EXPECT_NE(TextAssistAttrPlane()[c.mark].Code, 0x23) << "the mark is gone";
+                for (int row = markRow; row <= c.cursor / 80 + 1; ++row)
+                    EXPECT_EQ(t.RowRecords[row - 1].Changed + t.RowRecords[row - 1].ChangedInMargins, 2) << row;
+            } else if (c.setup != 1) {
+                EXPECT_EQ(t.Pending.MarkRow * 100 + t.Pending.MarkColumn, markRow * 100 + markColumn);
+            }
+        });
+    }
 }
 
 // The tab and backspace keys anywhere on the screen, in both modes, keep the cursor on the
