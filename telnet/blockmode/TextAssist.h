@@ -185,6 +185,18 @@ void TextAssistMoveText(int row, int address, int count, int next, int dest);
 void TextAssistSplitLine(uint8_t code);
 // Tab alignment on the row of address: true when anything moved; cursor follows the text.
 bool TextAssistAlignTabs(int address, int* cursor);
+// Positions from..to emptied in all three planes (EBCDIC 0, display blank, no attribute).
+void TextAssistEmptyRange(int from, int to);
+// A tab (0x05) or required tab (0x02) at the text cursor: inserted and aligned, written
+// over, or a move to the next stop.
+void TextAssistInsertTab(uint8_t code);
+// Backspace at the text cursor: in the prompt, the left area, at the text start (the row
+// above's last position) and within the text.
+void TextAssistBackspace();
+// The end code a closed run left after the row's end taken away again after a delete.
+void TextAssistReopenAttrRuns(int row);
+// The text controls a function-5 mark's range may not hold for the local delete.
+bool TextAssistControlClass(uint8_t c);
 
 // The PF-key numbers used for PF1-PF24 when key 1's definition has function 2 and b6 is set.
 extern const uint8_t TextCommandOrder[24];

@@ -1,6 +1,6 @@
 // The key functions of text-assist mode. The keys that hand the screen to the host, Reset,
-// Insert, typing, the cursor keys, centring, the attribute keys and the carrier-return keys
-// are here; the tab and backspace keys do nothing until the rest of local editing comes.
+// Insert, typing, the cursor keys, centring, the attribute keys, the carrier-return, tab
+// and backspace keys and the local delete of a mark are here.
 #include <string.h>
 
 #include "telnet/engine/EmulatorTable.h"
@@ -541,6 +541,9 @@ const uint8_t* CommandKeyDefinition(int key) {
     return nullptr;
 }
 
+// The function-5 mark's range deleted here, or handed to the host with the mark's AID.
+void DeleteMarkedRange();
+
 void KeyEnter() {
     TextAssistState& s = TextAssist();
     TextModeFlags& m = s.Mode;
@@ -561,8 +564,7 @@ void KeyEnter() {
         m.MarkFn3 = m.MarkFn4 = 0;
         TextAssistSendRecord(k, s.MarkAid);
     } else {
-        // The local delete is not built yet: the host gets the marked range.
-        TextAssistSendRecord(k, s.MarkAid);
+        DeleteMarkedRange();
         RestoreRowBytes(s.Format.EndRow, s.PromptSave);
     }
     m.MarkFn5 = 0;
@@ -699,6 +701,143 @@ void KeyCarrierReturn() {
     TextAssistTypeChar(t != nullptr ? t[256 + code] : 0, code);
 }
 
+// Tabs, backspace and the local delete of a function-5 mark.
+constexpr uint8_t KEY_REQUIRED_TAB = 77;   // [Textrqtabfunction]
+
+// The row's closing carrier return, reported when the row did not have it yet.
+void CloseChangedRow(int row) {
+    TextAssistState& s = TextAssist();
+    const uint8_t* row0 = Current5250Block->EbcdicPlane + (row - 1) * s.Columns;
+    uint8_t before[TEXT_SAVE_ROW];
+    const size_t n = s.Columns < TEXT_SAVE_ROW ? s.Columns : TEXT_SAVE_ROW;
+    memcpy(before, row0, n);
+    TextAssistCloseRow(row);
+    const int start = TextAssistRowStart(row);
+    if (memcmp(before, row0, n) != 0)
+        TextAssistRowChanged(start, start, TextAssistRowEnd(row));
+}
+
+// A tab or required tab: typed in the prompt, located, or inserted on a text row.
+template <uint8_t Code>
+void KeyTab() {
+    TextAssistState& s = TextAssist();
+    const int k = s.TextCursor, row = CursorRow();
+    const bool text = IsTextRow(row), left = TextAssistInLeftArea(k);
+    if (s.Mode.PromptActive) {
+        if (k >= TextAssistRowEnd(row) || k < s.PromptStart)
+            TextAssistShowError(72);
+        else
+            WriteInPrompt(Code);
+    } else if (s.Mode.LocateMode && text && !left) {
+        const int found = TextAssistLocate(Code, k, 0, true);
+        if (found >= 0)
+            TextAssistSetCursor(found);
+    } else if (text && !s.RowRecords[row - 1].Fixed && !left && k >= TextAssistRowStart(row) &&
+               k <= TextAssistRowEnd(row)) {
+        if (s.Format.B[4]) {
+            TextAssistTypeChar(' ', Code);
+        } else {
+            TextAssistInsertTab(Code);
+            if (!Tn5250IsKeyboardLocked())
+                CloseChangedRow(row);
+        }
+    } else {
+        TextAssistShowError(72);
+    }
+    TextStatusUpdate();
+}
+
+void KeyBackspace() {
+    TextAssistBackspace();
+    TextStatusUpdate();
+}
+
+// The last filled position from..to, or -1.
+int LastFilledIn(int from, int to) {
+    const uint8_t* e = Current5250Block->EbcdicPlane;
+    while (to >= from && e[to] == 0)
+        --to;
+    return to >= from ? to : -1;
+}
+
+// Whether the range from..to of a mark whose saved byte is `saved` may be deleted here.
+bool LocallyDeletable(int from, int to, uint8_t saved) {
+    const TextAssistState& s = TextAssist();
+    const uint8_t* e = Current5250Block->EbcdicPlane;
+    const int first = from / s.Columns + 1, second = to / s.Columns + 1;
+    if (!IsTextRow(first) || !IsTextRow(second) || second > first + 1)
+        return false;
+    const TextRowRecord &r1 = s.RowRecords[first - 1], &r2 = s.RowRecords[second - 1];
+    if (r1.PromptRow || r2.PromptRow || !TextAssistHasKind(first, 2))
+        return false;
+    const int end1 = TextAssistRowEnd(first);
+    if (from == TextAssistTextStart(first, TextAssistRowStart(first)) &&
+        (second != first || to >= LastFilledIn(TextAssistRowStart(first), end1)))
+        return false;
+    if (second != first) {
+        const int start2 = TextAssistRowStart(second), end2 = TextAssistRowEnd(second);
+        if (!TextAssistHasKind(second, 1) || !TextAssistHasKind(second, 2) || to >= LastFilledIn(start2, end2) ||
+            to + 1 < TextAssistTextStart(second, start2))
+            return false;
+    }
+    // The whole range on the first row, so a control inside it never goes unseen.
+    for (int p = from; p <= (second == first ? to : end1); ++p)
+        if (TextAssistControlClass(e[p]))
+            return false;
+    const int rowFirst = (first - 1) * s.Columns;
+    for (int p = rowFirst; p < rowFirst + s.Columns; ++p)
+        if (e[p] == 0x07)
+            return false;
+    return !TextAssistControlClass(saved);
+}
+
+// The text behind `to` on its row, up to the row end, moved left to `dest`.
+void PullLeft(int to, int dest) {
+    const int row = to / TextAssist().Columns + 1, end = TextAssistRowEnd(row);
+    const int by = to + 1 - dest;
+    TextAssistMovePlanes(to + 1, end - to, -by);
+    TextAssistEmptyRange(end - by + 1, end);
+}
+
+// A row the delete touched: its runs mended, reported and shown.
+void Touched(int row) {
+    TextAssistState& s = TextAssist();
+    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    TextAssistReopenAttrRuns(row);
+    TextAssistCloseAttrRuns(row);
+    TextAssistRowChanged(start, start, end);
+    TextAssistRepaintRange((row - 1) * s.Columns, s.Columns);
+}
+
+void DeleteMarkedRange() {
+    TextAssistState& s = TextAssist();
+    TextPendingOps& ops = s.Pending;
+    const int cursor = s.TextCursor;
+    const int mark = (ops.MarkRow - 1) * s.Columns + ops.MarkColumn - 1;
+    const int from = mark < cursor ? mark : cursor, to = mark < cursor ? cursor : mark;
+    if (mark > cursor)
+        s.MarkPlaced = 0;
+    if (ops.MarkRow < 1 || ops.MarkColumn < 1 || mark + 1 >= s.Cells || !LocallyDeletable(from, to, ops.MarkSaved[1]))
+        return TextAssistSendRecord(cursor, s.MarkAid);
+    RemoveMark();
+    const int first = from / s.Columns + 1, second = to / s.Columns + 1;
+    ops.MarkRow = static_cast<uint16_t>(first);
+    ops.MarkColumn = static_cast<uint16_t>(from % s.Columns + 1);
+    int at = from;
+    if (second == first) {
+        PullLeft(to, from);
+    } else {
+        TextAssistEmptyRange(from, TextAssistRowEnd(first));
+        at = TextAssistTextStart(second, TextAssistRowStart(second));
+        PullLeft(to, at);
+    }
+    TextAssistAlignTabs(at, &at);
+    Touched(first);
+    if (second != first)
+        Touched(second);
+    TextAssistSetCursor(at);
+}
+
 struct TextKeyTableFiller {
     TextKeyTableFiller() {
         Tn5250KeyFunction* t = TextAssistKeyTable;
@@ -745,6 +884,11 @@ struct TextKeyTableFiller {
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;
         t[BK_NEW_LINE] = t[BK_FIELD_MINUS] = KeyMove<KeyCarrierReturn<true>>;
         t[BK_FIELD_PLUS] = t[KEY_TEXT_CARRIER_RETURN] = KeyMove<KeyCarrierReturn<false>>;
+        t[BK_TAB] = KeyTab<0x05>;
+        t[KEY_REQUIRED_TAB] = KeyTab<0x02>;
+        t[BK_BACKSPACE] = KeyBackspace;
+        t[BK_FIELD_BACKSPACE] = KeyBackspace;
+        t[BK_DP_BACKSPACE] = KeyBackspace;
     }
 };
 }  // namespace

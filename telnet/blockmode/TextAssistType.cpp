@@ -321,7 +321,7 @@ void InsertIntoFullRow(int k, uint8_t display, uint8_t ebcdic) {
 }
 }  // namespace
 
-void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
+static void InsertAt(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
     TextAttrRecord* attr = TextAssistAttrPlane();
     const int row = RowOf(k);
@@ -348,6 +348,15 @@ void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
     if (TextAssist().Format.B[4])
         return TextAssistShowError(70);
     InsertIntoFullRow(k, display, ebcdic);
+}
+
+// The insert, then the text behind K's tab aligned again on its stop.
+void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {
+    const bool aligned = TextAssistTabContext(k).HasStop;
+    InsertAt(k, display, ebcdic);
+    int cursor = TextAssist().TextCursor;
+    if (aligned && !Tn5250IsKeyboardLocked() && TextAssistAlignTabs(k, &cursor))
+        TextAssistSetCursor(cursor);
 }
 
 namespace {

@@ -790,12 +790,13 @@ TEST(TextAssist, AidKeysInTextMode) {
         EXPECT_EQ(Hex(DataOf(s.sent()).substr(0, 3)), Hex(H({0x03, 0x02, c.aid})));
     }
     TextSession s;
-    s.key(0x09, 0, 0);   // Tab does nothing yet
-    s.key(0x41, 1, 0);   // typing stays local
+    s.key(0x09, 0, 0);   // a tab and typing stay local
+    s.key(0x41, 1, 0);
     EXPECT_EQ(s.sent(), "");
     With(s, [](Tn5250Block& b) {
-        EXPECT_EQ(b.EbcdicPlane[161], 0xC1);
-        EXPECT_EQ(TA(b).TextCursor, 162);
+        EXPECT_EQ(b.EbcdicPlane[161], 0x05);
+        EXPECT_EQ(b.EbcdicPlane[162], 0xC1);
+        EXPECT_EQ(TA(b).TextCursor, 163);
     });
 }
 

@@ -421,7 +421,7 @@ TEST(TextAssistKeys, EnterEndsPromptsAndMarks) {
         int cursor;
         uint8_t aid;
     } cases[] = {{"the prompt", BK_PF1 + 2, At(4, 9), 0x33}, {"a mark", BK_PF1 + 5, At(3, 8), 0x36},
-                 {"a function-5 mark", BK_PF1 + 6, At(3, 8), 0x37}};
+                 {"a function-5 mark on a row without right margin", BK_PF1 + 6, At(6, 8), 0x37}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Screen s(keys + read);

@@ -15,14 +15,8 @@ constexpr auto H = Tn5250Bytes;
 using TextAssistScreen::At;
 using TextAssistScreen::Plane;
 using TextAssistScreen::Sf;
+using TextAssistScreen::SetStopKind;
 using Screen = TextAssistScreen::Screen;
-
-// Rows 4 and 5 share descriptor 3; its stop at column 20 gets the kind a case asks for.
-void SetStopKind(int kind) {
-    uint8_t* d = const_cast<uint8_t*>(TextAssistFindRow(3));
-    ASSERT_EQ(d[3 + 2 * 2], 20);
-    d[3 + 2 * 2 + 1] = static_cast<uint8_t>(kind);
-}
 
 enum { INSERT = 1, PROMPT = 2, LOCATE = 4, B4 = 8 };
 
@@ -79,18 +73,21 @@ TEST(TextAssistType, TypeChar) {
         // Row 4: "A", a tab at 6, then the case's text before the stop at 20.
         {"grows left under a right-aligned tab", INSERT, 4, {{At(4, 18), H({0xC2, 0xC3})}}, At(4, 20), At(4, 16),
          H({0, 0xC2, 0xC3, 0xE7, 0}), At(4, 20), ""},
+        // It grows left, then aligns like a left-aligned tab.
         {"grows left under a tab without alignment", INSERT, 9, {{At(4, 18), H({0xC2, 0xC3})}}, At(4, 20),
-         At(4, 16), H({0, 0xC2, 0xC3, 0xE7, 0}), At(4, 20), ""},
+         At(4, 16), H({0, 0, 0, 0, 0xC2, 0xC3, 0xE7, 0}), At(4, 23), ""},
         {"grows left under a point tab before its stop", INSERT, 6, {{At(4, 19), H({0xC2})}}, At(4, 20), At(4, 18),
          H({0xC2, 0xE7, 0}), At(4, 20), ""},
         {"grows left under a comma tab", INSERT, 7, {{At(4, 19), H({0xC2})}}, At(4, 20), At(4, 18),
          H({0xC2, 0xE7, 0}), At(4, 20), ""},
         {"grows left under a colon tab", INSERT, 8, {{At(4, 19), H({0xC2})}}, At(4, 20), At(4, 18),
          H({0xC2, 0xE7, 0}), At(4, 20), ""},
-        {"a point tab past its stop shifts", INSERT, 6, {{At(4, 19), H({0xC2, 0xC3})}}, At(4, 21), At(4, 19),
-         H({0xC2, 0xC3, 0xE7, 0}), At(4, 22), ""},
+        // Shifts, then the text without a point ends on the stop.
+        {"a point tab past its stop shifts", INSERT, 6, {{At(4, 19), H({0xC2, 0xC3})}}, At(4, 21), At(4, 17),
+         H({0xC2, 0xC3, 0xE7, 0}), At(4, 20), ""},
+        // Shifts, then the text starts on the stop.
         {"a left-aligned tab shifts", INSERT, 3, {{At(4, 18), H({0xC2, 0xC3})}}, At(4, 20), At(4, 18),
-         H({0xC2, 0xC3, 0xE7, 0}), At(4, 21), ""},
+         H({0, 0, 0xC2, 0xC3, 0xE7, 0}), At(4, 23), ""},
         {"growing left meets the tab code and shifts", INSERT, 4, {{At(4, 7), std::string(13, '\xC2')}},
          At(4, 20), At(4, 19), H({0xC2, 0xE7, 0}), At(4, 21), ""},
     };

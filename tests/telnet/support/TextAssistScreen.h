@@ -39,6 +39,13 @@ struct Screen : Tn5250Session {
     }
 };
 
+// Rows 4 and 5 share descriptor 3; its stop at column 20 gets the kind a case asks for.
+inline void SetStopKind(int kind) {
+    uint8_t* d = const_cast<uint8_t*>(TextAssistFindRow(3));
+    ASSERT_EQ(d[3 + 2 * 2], 20);
+    d[3 + 2 * 2 + 1] = static_cast<uint8_t>(kind);
+}
+
 inline int At(int row, int column) { return (row - 1) * 80 + column - 1; }
 inline std::string Plane(const uint8_t* plane, int from, int n) {
     return std::string(reinterpret_cast<const char*>(plane) + from, static_cast<size_t>(n));
