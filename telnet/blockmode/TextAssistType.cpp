@@ -386,11 +386,15 @@ void Overwrite(int k, uint8_t display, uint8_t ebcdic) {
     if (k != end)
         return;
     TextRowSave* save = TextAssistSaveRow(row);
+    const bool shown = s.Mode.ErrorShown;
     const bool wrapped = save != nullptr && TextAssistWordWrap(row);
     if (!wrapped) {
         if (save != nullptr)
             TextAssistRestoreRow(*save, row);
-        TextAssistShowError(70);
+        // A wrap that showed its own error (" 0076 ") keeps it: a second one would save the
+        // error row as the bottom row Reset gives back.
+        if (shown || !s.Mode.ErrorShown)
+            TextAssistShowError(70);
         TextAssistSetCursor(k);
     }
     TextAssistFreeRowSave(save);

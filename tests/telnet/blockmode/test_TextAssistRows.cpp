@@ -19,6 +19,8 @@ using TextAssistScreen::Plane;
 using TextAssistScreen::Row;
 using TextAssistScreen::Sf;
 
+void Press(uint8_t code) { Tn5250DispatchKey(&code, 1); }
+
 // Five text rows, 3-7 (the format's whole text range), under descriptor 1 (margins 5 and
 // 70) with line numbers 10-50, between nonText rows; three reserved left columns. The other
 // descriptors are there for the cases to give a row: 2 margins 5 and 70 with left tabs at 10
@@ -267,6 +269,26 @@ TEST(TextAssistRows, OverwriteWrapOverAPageEnd) {
                 {At(5, 5), H({0xC3, 0xC4, 0xC5, 0xC6, 0xE7, 0})},
                 {At(6, 5), H({0xC8, 0x0C, 0xC8})}},
                At(5, 10), "4 5", "", 0});
+    });
+}
+
+// The same with no row to open: " 0076 " stands, and Reset gives back the bottom row as it
+// was before the key, not an error row.
+TEST(TextAssistRows, OverwriteWrapOverAPageEndWithNoRowToOpen) {
+    RowsScreen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        t.Mode.InsertMode = 0;
+        Write(b, At(4, 5), kFull);
+        Write(b, At(5, 5), H({0xC8, 0x0C, 0xC8}));
+        Write(b, At(24, 1), H({0xD6, 0xD9, 0xC9, 0xC7}));
+        t.RowRecords[2].Changed = t.RowRecords[6].Changed = 1;
+        t.TextCursor = static_cast<int16_t>(At(4, 70));
+        TextAssistTypeChar('X', 0xE7);
+        EXPECT_EQ(Plane(b.DisplayPlane, At(24, 1), 6), " 0076 ");
+        EXPECT_EQ(Plane(b.EbcdicPlane, At(4, 70), 2), H({0xE7, 0}));
+        Press(BK_RESET);
+        EXPECT_EQ(t.Mode.ErrorShown, 0);
+        EXPECT_EQ(Plane(b.EbcdicPlane, At(24, 1), 4), H({0xD6, 0xD9, 0xC9, 0xC7}));
     });
 }
 
