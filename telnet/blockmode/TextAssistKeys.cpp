@@ -672,21 +672,17 @@ void KeyHome() {
     TextAssistSendRecord(s.TextCursor, TextAssistCommandKey(255, 0xF8) ? 0xF8 : 0xEC);
 }
 
-// The carrier-return keys: written over the cursor in the prompt, searched for in locate
-// mode, typed under b4, else the line split.
-constexpr uint8_t KEY_TEXT_CARRIER_RETURN = 76;   // [Textcarrierreturn]
-
-template <bool Required>
-void KeyCarrierReturn() {
+// The carrier-return and tab keys: written over the cursor in the prompt, searched for in
+// locate mode, else done on the row by `local` (72 outside a text row's start to end).
+void ControlKey(uint8_t code, void (*local)(uint8_t code, int row)) {
     TextAssistState& s = TextAssist();
-    const uint8_t code = Required ? s.ReturnCode : 0x03;
     const int k = s.TextCursor, row = CursorRow();
+    const bool left = TextAssistInLeftArea(k);
     if (s.Mode.PromptActive) {
         if (k >= TextAssistRowEnd(row) || k < s.PromptStart)
             return TextAssistShowError(72);
         return WriteInPrompt(code);
     }
-    const bool left = TextAssistInLeftArea(k);
     if (s.Mode.LocateMode && IsTextRow(row) && !left) {
         const int found = TextAssistLocate(code, k, 0, true);
         if (found >= 0)
@@ -695,14 +691,24 @@ void KeyCarrierReturn() {
     }
     if (!Usable(k) || left)
         return TextAssistShowError(72);
-    if (!s.Format.B[4])
+    local(code, row);
+}
+
+constexpr uint8_t KEY_TEXT_CARRIER_RETURN = 76;   // [Textcarrierreturn]
+constexpr uint8_t KEY_REQUIRED_TAB = 77;          // [Textrqtabfunction]
+
+// Typed under b4, else the line split.
+void CarrierReturn(uint8_t code, int) {
+    if (!TextAssist().Format.B[4])
         return TextAssistSplitLine(code);
     const uint8_t* t = LiveSessions[CurrentSessionIndex & 7].Translation;
     TextAssistTypeChar(t != nullptr ? t[256 + code] : 0, code);
 }
 
-// Tabs, backspace and the local delete of a function-5 mark.
-constexpr uint8_t KEY_REQUIRED_TAB = 77;   // [Textrqtabfunction]
+template <bool Required>
+void KeyCarrierReturn() {
+    ControlKey(Required ? TextAssist().ReturnCode : 0x03, CarrierReturn);
+}
 
 // The row's closing carrier return, reported when the row did not have it yet.
 void CloseChangedRow(int row) {
@@ -717,36 +723,21 @@ void CloseChangedRow(int row) {
         TextAssistRowChanged(start, start, TextAssistRowEnd(row));
 }
 
-// A tab or required tab: typed in the prompt, located, or inserted on a text row.
-template <uint8_t Code>
-void KeyTab() {
-    TextAssistState& s = TextAssist();
-    const int k = s.TextCursor, row = CursorRow();
-    const bool text = IsTextRow(row), left = TextAssistInLeftArea(k);
-    if (s.Mode.PromptActive) {
-        if (k >= TextAssistRowEnd(row) || k < s.PromptStart)
-            TextAssistShowError(72);
-        else
-            WriteInPrompt(Code);
-    } else if (s.Mode.LocateMode && text && !left) {
-        const int found = TextAssistLocate(Code, k, 0, true);
-        if (found >= 0)
-            TextAssistSetCursor(found);
-    } else if (text && !s.RowRecords[row - 1].Fixed && !left && k >= TextAssistRowStart(row) &&
-               k <= TextAssistRowEnd(row)) {
-        if (s.Format.B[4]) {
-            TextAssistTypeChar(' ', Code);
-        } else {
-            TextAssistInsertTab(Code);
-            if (!Tn5250IsKeyboardLocked())
-                CloseChangedRow(row);
-        }
-    } else {
-        TextAssistShowError(72);
-    }
-    TextStatusUpdate();
+// Typed under b4, else inserted with the row's closing carrier return after it.
+void Tab(uint8_t code, int row) {
+    if (TextAssist().Format.B[4])
+        return TextAssistTypeChar(' ', code);
+    TextAssistInsertTab(code);
+    if (!Tn5250IsKeyboardLocked())
+        CloseChangedRow(row);
 }
 
+template <uint8_t Code>
+void KeyTab() {
+    ControlKey(Code, Tab);
+}
+
+// Backspace and the local delete of a function-5 mark.
 void KeyBackspace() {
     TextAssistBackspace();
     TextStatusUpdate();
@@ -884,8 +875,8 @@ struct TextKeyTableFiller {
         t[BK_TEXT_END_ATTRIBUTE] = KeyAttribute<0x20>;
         t[BK_NEW_LINE] = t[BK_FIELD_MINUS] = KeyMove<KeyCarrierReturn<true>>;
         t[BK_FIELD_PLUS] = t[KEY_TEXT_CARRIER_RETURN] = KeyMove<KeyCarrierReturn<false>>;
-        t[BK_TAB] = KeyTab<0x05>;
-        t[KEY_REQUIRED_TAB] = KeyTab<0x02>;
+        t[BK_TAB] = KeyMove<KeyTab<0x05>>;
+        t[KEY_REQUIRED_TAB] = KeyMove<KeyTab<0x02>>;
         t[BK_BACKSPACE] = KeyBackspace;
         t[BK_FIELD_BACKSPACE] = KeyBackspace;
         t[BK_DP_BACKSPACE] = KeyBackspace;
