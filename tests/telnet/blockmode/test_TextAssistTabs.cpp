@@ -413,3 +413,22 @@ TEST(TextAssistTabs, KeysAnywhere) {
     }
 }
 }  // namespace
+
+// A carrier return before a tab: the rest of the row goes to a row opened below, and the text
+// behind the tab lands on its right-aligned stop there, not one column short of it.
+TEST(TextAssistTabs, CarrierReturnRealignsTheNewRow) {
+    Screen s;
+    s.with([](Tn5250Block& b, TextAssistState& t) {
+        SetStopKind(4);
+        Put(b, {{At(4, 18), H({0xC3, 0xC4})}});
+        TextAssistToDisplay(At(4, 1), 80);
+        t.TextCursor = static_cast<int16_t>(At(4, 6));
+        TextAssistSplitLine(0x03);
+        EXPECT_EQ(AidOf(t), 0);
+        EXPECT_EQ(t.Mode.ErrorShown, 0);
+        Expect(b, {{At(4, 5), H({0xC1, 0x03, 0})},
+                   {At(5, 5), H({0x05, 0})},
+                   {At(5, 17), H({0, 0xC3, 0xC4, 0x03})}});
+        EXPECT_EQ(t.TextCursor, At(5, 5));
+    });
+}
