@@ -14,7 +14,8 @@ def grab(path, crop=None):
     cmd = ["import", "-window", "root"]
     if crop:
         x, y, w, h = crop
-        cmd += ["-crop", f"{w}x{h}+{x}+{y}"]
+        # Without the page offset, so that pixels() counts from the crop's corner.
+        cmd += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
     cmd += ["-depth", "8", path]
     subprocess.run(cmd, check=True, timeout=30, env=os.environ)
     return path
@@ -41,6 +42,14 @@ def pixels(path, x, y, w, h):
     return [[tuple(data[(row * w + col) * 3:(row * w + col) * 3 + 3]) for col in range(w)] for row in range(h)]
 
 
+def face_problems(shot, left, top, right, bottom, colours=3):
+    """[] when the lower half of the window at (left, top)-(right, bottom) in the shot shows
+    at least that many colours: its face is painted below the caption."""
+    left, top = max(left, 0), max(top, 0) + (bottom - top) // 2
+    seen = {c for row in pixels(shot, left, top, right - left, bottom - top) for c in row}
+    return [] if len(seen) >= colours else [f"the window at ({left},{top}) is not painted yet"]
+
+
 def wine_path(path):
     """A Unix path as a Windows program under Wine names it (the root is drive Z:)."""
     return "Z:" + os.path.abspath(path)
@@ -62,19 +71,25 @@ def grab_until(path, problems, timeout=10, crop=None):
 class WindowProgram:
     """A window test program run under Wine. Its last argument is the Windows path of a
     signal file: the program stays up until the file (or `<file>.<n>` for step n) exists.
+    With signal_variable the path goes in that environment variable instead.
     On leaving the block the signal file is made, the program waited for (killed after
     30 s) and its scratch folder removed; returncode is then its exit code or None."""
 
-    def __init__(self, runner, name="window"):
+    def __init__(self, runner, name="window", signal_variable=None):
         self.runner = list(runner)
         self.name = name
+        self.signal_variable = signal_variable
         self.returncode = None
 
     def __enter__(self):
         self.work = tempfile.mkdtemp(prefix=f"{self.name}-", dir=os.getcwd())
         self.signal_path = os.path.join(self.work, "signal")
-        self.proc = subprocess.Popen(self.runner + [wine_path(self.signal_path)],
-                                     stdout=subprocess.PIPE, text=True)
+        signal = wine_path(self.signal_path)
+        if self.signal_variable:
+            self.proc = subprocess.Popen(self.runner, stdout=subprocess.PIPE, text=True,
+                                         env=dict(os.environ, **{self.signal_variable: signal}))
+        else:
+            self.proc = subprocess.Popen(self.runner + [signal], stdout=subprocess.PIPE, text=True)
         return self
 
     def readline(self):

@@ -13,6 +13,8 @@
 #include "generic/shared/win32/HTWindow.h"
 #include "platform/win32/Presenter.h"
 
+#include "ModalDialog.h"
+
 namespace {
 
 enum { STRING_CANNOT_CREATE = 65285, STRING_CANNOT_REGISTER = 65286, STRING_CANNOT_BITBLT = 65297 };
@@ -329,81 +331,62 @@ void AnimBtn_Stop(HWND button) {
 
 namespace {
 
-enum { ABOUT_DIALOG = 736, ABOUT_SUPPORT = 743, ABOUT_BITMAP = 352, STRING_CANNOT_START_DIALOG = 65289 };
+enum { ABOUT_DIALOG = 736, ABOUT_SUPPORT = 743, ABOUT_BITMAP = 352 };
 
-struct AboutPicture {
-    HBITMAP bitmap;
-    int width;
-    int height;
-};
-
-void about_place(HWND dialog, const AboutPicture* picture) {
-    char title[128];
-    snprintf(title, sizeof title, "About %s", APP_FULL_NAME);
-    SetWindowTextA(dialog, title);
-    HWND ok = GetDlgItem(dialog, IDOK), support = GetDlgItem(dialog, ABOUT_SUPPORT);
-    RECT button = {0, 0, 0, 0}, outer, client;
-    if (ok) GetWindowRect(ok, &button);
-    int buttonWidth = button.right - button.left, buttonHeight = button.bottom - button.top;
-    GetWindowRect(dialog, &outer);
-    GetClientRect(dialog, &client);
-    int width = buttonWidth + picture->width + 12 + (outer.right - outer.left) - client.right;
-    int height = picture->height + (outer.bottom - outer.top) - client.bottom;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER);
-    const UINT keep = SWP_NOSIZE | SWP_NOZORDER;
-    if (ok) SetWindowPos(ok, nullptr, picture->width + 6, 6, 0, 0, keep);
-    if (support) SetWindowPos(support, nullptr, picture->width + 6, buttonHeight + 12, 0, 0, keep);
-}
-
-INT_PTR CALLBACK about_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        about_place(dialog, reinterpret_cast<const AboutPicture*>(lParam));
+// The picture on the left, OK and Support beside it.
+struct AboutBox : ModalDialog {
+    HBITMAP bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    // Sized to the picture with the buttons beside it, in the middle of the screen.
+    BOOL init(HWND dialog) override {
+        char title[128];
+        snprintf(title, sizeof title, "About %s", APP_FULL_NAME);
+        SetWindowTextA(dialog, title);
+        HWND ok = GetDlgItem(dialog, IDOK), support = GetDlgItem(dialog, ABOUT_SUPPORT);
+        RECT button = {0, 0, 0, 0}, outer, client;
+        if (ok) GetWindowRect(ok, &button);
+        int buttonWidth = button.right - button.left, buttonHeight = button.bottom - button.top;
+        GetWindowRect(dialog, &outer);
+        GetClientRect(dialog, &client);
+        int boxWidth = buttonWidth + width + 12 + (outer.right - outer.left) - client.right;
+        int boxHeight = height + (outer.bottom - outer.top) - client.bottom;
+        SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - boxWidth) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - boxHeight) / 2, boxWidth, boxHeight, SWP_NOZORDER);
+        const UINT keep = SWP_NOSIZE | SWP_NOZORDER;
+        if (ok) SetWindowPos(ok, nullptr, width + 6, 6, 0, 0, keep);
+        if (support) SetWindowPos(support, nullptr, width + 6, buttonHeight + 12, 0, 0, keep);
         return TRUE;
-    case WM_PAINT: {
-        const AboutPicture* picture = reinterpret_cast<const AboutPicture*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    }
+    BOOL command(HWND dialog, int id, int) override {
+        if (id != ABOUT_SUPPORT) return FALSE;
+        DlgTechSupport_Run(dialog);
+        return TRUE;
+    }
+    BOOL message(HWND dialog, UINT message, WPARAM, LPARAM) override {
+        if (message != WM_PAINT) return FALSE;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(dialog, &ps);
         RECT client;
         GetClientRect(dialog, &client);
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-        if (picture && picture->bitmap) copy_bitmap(dc, picture->bitmap, 0, 0, picture->width, picture->height);
+        if (bitmap) copy_bitmap(dc, bitmap, 0, 0, width, height);
         EndPaint(dialog, &ps);
         return TRUE;
     }
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case ABOUT_SUPPORT:
-            DlgTechSupport_Run(dialog);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
-}
+};
 
 }  // namespace
 
 void About_Run(HWND owner) {
-    AboutPicture picture = {load_bitmap(ABOUT_BITMAP), 0, 0};
+    AboutBox picture;
+    picture.bitmap = load_bitmap(ABOUT_BITMAP);
     BITMAP size;
     if (picture.bitmap && GetObjectA(picture.bitmap, sizeof size, &size)) {
         picture.width = size.bmWidth;
         picture.height = size.bmHeight;
     }
-    INT_PTR result = Present_DialogBox(instance(), MAKEINTRESOURCEA(ABOUT_DIALOG), owner, about_proc,
-                                       reinterpret_cast<LPARAM>(&picture));
-    if (picture.bitmap) DeleteObject(picture.bitmap);
     // The caption names the program, not a leftover placeholder.
-    if (result == -1) MSG_ErrorBox(0, STRING_CANNOT_START_DIALOG, "About " APP_FULL_NAME);
+    ModalDialog_Run(ABOUT_DIALOG, "About " APP_FULL_NAME, owner, &picture);
+    if (picture.bitmap) DeleteObject(picture.bitmap);
 }

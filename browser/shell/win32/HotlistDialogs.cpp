@@ -17,6 +17,8 @@
 #include "generic/shared/HTFWriter.h"
 #include "platform/win32/Presenter.h"
 
+#include "ModalDialog.h"
+
 namespace {
 
 enum {
@@ -24,7 +26,7 @@ enum {
     HOTLIST_EDIT = 661, HOTLIST_EXPORT = 662, HOTLIST_GOTO = 663, HOTLIST_CLOSE = 664,
     EDIT_DIALOG = 1120, EDIT_TITLE = 1121, EDIT_ADDRESS = 1122,
     EDIT_TITLE_LIMIT = 256, EDIT_ADDRESS_LIMIT = 1025,
-    MESSAGE_DUPLICATE_TITLE = 38, STRING_CANNOT_START_DIALOG = 65289
+    MESSAGE_DUPLICATE_TITLE = 38
 };
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
@@ -35,13 +37,27 @@ struct HotlistState {
     int chosen;                 // the entry Go To chose, -1 for none
 };
 
-struct EditState {
+struct EditDialog : ModalDialog {
     const char* title;
     const char* address;
     char* titleOut;
     char* addressOut;
     int titleLimit;
     int addressLimit;
+    EditDialog(const char* t, const char* a, char* tOut, char* aOut, int tLimit, int aLimit)
+        : title(t), address(a), titleOut(tOut), addressOut(aOut), titleLimit(tLimit), addressLimit(aLimit) {}
+    BOOL init(HWND dialog) override {
+        SendDlgItemMessageA(dialog, EDIT_TITLE, EM_LIMITTEXT, titleLimit, 0);
+        SendDlgItemMessageA(dialog, EDIT_ADDRESS, EM_LIMITTEXT, addressLimit, 0);
+        SetDlgItemTextA(dialog, EDIT_TITLE, title ? title : "");
+        SetDlgItemTextA(dialog, EDIT_ADDRESS, address ? address : "");
+        return TRUE;
+    }
+    void ok(HWND dialog) override {
+        // Within the limits whatever the fields hold.
+        GetDlgItemTextA(dialog, EDIT_TITLE, titleOut, titleLimit + 1);
+        GetDlgItemTextA(dialog, EDIT_ADDRESS, addressOut, addressLimit + 1);
+    }
 };
 
 HashTable* table_of(int mode) { return mode == HISTORY_MODE ? &gGlobalHistory : &gHotlist; }
@@ -189,36 +205,6 @@ INT_PTR CALLBACK hotlist_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-INT_PTR CALLBACK edit_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    EditState* state = reinterpret_cast<EditState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        state = reinterpret_cast<EditState*>(lParam);
-        SendDlgItemMessageA(dialog, EDIT_TITLE, EM_LIMITTEXT, state->titleLimit, 0);
-        SendDlgItemMessageA(dialog, EDIT_ADDRESS, EM_LIMITTEXT, state->addressLimit, 0);
-        SetDlgItemTextA(dialog, EDIT_TITLE, state->title ? state->title : "");
-        SetDlgItemTextA(dialog, EDIT_ADDRESS, state->address ? state->address : "");
-        return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            // Within the limits whatever the fields hold.
-            GetDlgItemTextA(dialog, EDIT_TITLE, state->titleOut, state->titleLimit + 1);
-            GetDlgItemTextA(dialog, EDIT_ADDRESS, state->addressOut, state->addressLimit + 1);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
-    }
-}
-
 }  // namespace
 
 void DlgHotlist_Run(HWND owner, int mode, BrowserWindow* window) {
@@ -241,9 +227,6 @@ void DlgHotlist_Run(HWND owner, int mode, BrowserWindow* window) {
 int DlgEditTitleURL_Run(HWND owner, const char* title, const char* address, char* titleOut, char* addressOut,
                         int titleLimit, int addressLimit) {
     if (!titleOut || !addressOut || titleLimit < 0 || addressLimit < 0) return -1;
-    EditState state = {title, address, titleOut, addressOut, titleLimit, addressLimit};
-    INT_PTR result = Present_DialogBox(instance(), MAKEINTRESOURCEA(EDIT_DIALOG), owner, edit_proc,
-                                       reinterpret_cast<LPARAM>(&state));
-    if (result == -1) MSG_ErrorBox(0, STRING_CANNOT_START_DIALOG, "Edit Title-URL");
-    return result == IDOK ? 0 : -1;
+    EditDialog d(title, address, titleOut, addressOut, titleLimit, addressLimit);
+    return ModalDialog_Run(EDIT_DIALOG, "Edit Title-URL", owner, &d) == IDOK ? 0 : -1;
 }

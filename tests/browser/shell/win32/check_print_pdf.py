@@ -68,14 +68,9 @@ def start_cupsd(fixtures, state, queue):
 def grab_printing(rect):
     """Grabs the display into brovia-printing.png until the "Now Printing" box at rect
     shows its face below the caption (a few colours), for at most five seconds."""
-    left, top, right, bottom = map(int, rect.split())
-    left, top = max(left, 0), max(top, 0) + (bottom - top) // 2
-
-    def problems(shot):
-        colours = {c for row in screen.pixels(shot, left, top, right - left, bottom - top) for c in row}
-        return [] if len(colours) >= 3 else ["not painted yet"]
-
-    screen.grab_until(os.path.join(os.getcwd(), "brovia-printing.png"), problems, timeout=5)
+    edges = list(map(int, rect.split()))
+    screen.grab_until(os.path.join(os.getcwd(), "brovia-printing.png"),
+                      lambda shot: screen.face_problems(shot, *edges), timeout=5)
 
 
 def wait_pdf(state):

@@ -287,19 +287,40 @@ TEST_F(PrintTest, APrinterGoneSinceSetUpAsksAgain) {
 
 namespace {
 
+// A document window of its own at (700,640), outside any frame, as the printed window
+// while it lives; it gets its record by hand. window is null when it could not be made.
+struct PrintedDocWin {
+    BrowserWindow* bw;
+    HWND window = nullptr, savedWindow;
+    HDC savedDC;
+    PrintedDocWin(BrowserWindow* record, DWORD exStyle) : bw(record), savedWindow(record->window), savedDC(record->dc) {
+        static bool registered = false;
+        if (!registered) registered = DocWin_RegisterClass() == 1;
+        if (!registered) return;
+        char name[64];
+        snprintf(name, sizeof name, DOCWIN_CLASS_FORMAT, gProductName);
+        window = CreateWindowExA(exStyle, name, "Three Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 640, 300, 200,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (!window) return;
+        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(bw));
+        bw->window = window;
+        bw->dc = GetDC(window);   // CS_OWNDC: the one its paints get too
+    }
+    ~PrintedDocWin() {
+        if (window) {
+            SetWindowLongPtrA(window, 0, 0);
+            DestroyWindow(window);
+        }
+        bw->window = savedWindow;
+        bw->dc = savedDC;
+    }
+};
+
 TEST_F(PrintTest, ARepaintMidJobDrawsNothingOnScreenAndLosesNothingOnPaper) {
-    static bool registered = false;
-    if (!registered) registered = DocWin_RegisterClass() == 1;
-    ASSERT_TRUE(registered);
-    char name[64];
-    snprintf(name, sizeof name, DOCWIN_CLASS_FORMAT, gProductName);
-    // A document window of its own, outside any frame; it gets its record by hand.
-    HWND docwin = CreateWindowA(name, "Three Pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 640, 300, 200, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    PrintedDocWin printed(&bw_, 0);
+    HWND docwin = printed.window;
     ASSERT_NE(nullptr, docwin);
-    SetWindowLongPtrA(docwin, 0, reinterpret_cast<LONG_PTR>(&bw_));
-    bw_.window = docwin;
-    HDC screen = bw_.dc = GetDC(docwin);   // CS_OWNDC: the one its paints get too
+    HDC screen = bw_.dc;
     std::vector<HDC> drawingOn;
     printer_->onCall = [&](const std::string& call) {
         if (call != "StartPage") return;
@@ -313,10 +334,64 @@ TEST_F(PrintTest, ARepaintMidJobDrawsNothingOnScreenAndLosesNothingOnPaper) {
     EXPECT_EQ(screen, bw_.dc);
     RECT update;
     EXPECT_TRUE(GetUpdateRect(docwin, &update, FALSE)) << "the job's end repaints it";
-    SetWindowLongPtrA(docwin, 0, 0);
-    DestroyWindow(docwin);
-    bw_.window = window_;
-    bw_.dc = dc_;
+}
+
+// With TARNWELL_PRINT_SHOT naming a file, the job waits here for check_print_box.py: the
+// box's screen rectangle goes out as "HELD left top right bottom", and the job goes on
+// once the script has made the file. The box keeps painting meanwhile.
+void HoldForTheShot(HWND box) {
+    const char* shot = getenv("TARNWELL_PRINT_SHOT");
+    if (!shot) return;
+    // Over whatever another test left up.
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(box, &r);
+    printf("HELD %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    fflush(stdout);
+    DWORD start = GetTickCount();
+    while (GetFileAttributesA(shot) == INVALID_FILE_ATTRIBUTES) {
+        ASSERT_LT(GetTickCount() - start, 120000u) << "no shot came";
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Print_AbortProc(gPrintJob.dc, 0);
+    }
+}
+
+// "Now Printing" over the printed window while page 1 prints: its icon and title, the
+// page of the job, Cancel and no Close; it goes with the job.
+TEST_F(PrintTest, NowPrintingStandsOverTheJob) {
+    // Topmost, so that nothing a test left up covers the box in the shot.
+    PrintedDocWin printed(&bw_, WS_EX_TOPMOST);
+    ASSERT_NE(nullptr, printed.window);
+    HWND box = nullptr;
+    std::string title, page;
+    bool visible = false, icon = false, cancel = false;
+    UINT close = 0;
+    printer_->onCall = [&](const std::string& call) {
+        if (call != "EndPage" || box) return;
+        box = gPrintJob.dialog;
+        ASSERT_NE(nullptr, box);
+        RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        char text[256] = "";
+        GetDlgItemTextA(box, 1057, text, sizeof text);
+        title = text;
+        GetDlgItemTextA(box, 1058, text, sizeof text);
+        page = text;
+        visible = IsWindowVisible(box) != 0;
+        icon = SendDlgItemMessageA(box, 1059, STM_GETICON, 0, 0) != 0;
+        cancel = IsWindowEnabled(GetDlgItem(box, IDCANCEL)) != 0;
+        close = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        HoldForTheShot(box);
+    };
+    ASSERT_EQ(1, Print_Window(&bw_, Print_Pages));
+    EXPECT_EQ(3u, printer_->pages.size());
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(icon) << "the printed window's icon";
+    EXPECT_EQ("Three Pages", title);
+    EXPECT_EQ("Page 1 of 3...", page);
+    EXPECT_TRUE(cancel);
+    EXPECT_TRUE(close != 0xFFFFFFFF && (close & MF_GRAYED)) << close;
+    EXPECT_FALSE(IsWindow(box));
 }
 
 }  // namespace
