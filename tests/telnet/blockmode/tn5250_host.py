@@ -20,7 +20,10 @@ As a module:
             descriptor and descriptors (0x35), text_row (a row header and data, also as the
             terminal sends it), code, highlight, HIGHLIGHT_START (0x10 and 0x1D escapes),
             write_text (0x36), return_code (0x37), key_bitmaps (0x3B); text_record (the
-            inbound record a text screen sends) and text_save_reply (its Save Screen reply)
+            inbound record a text screen sends) and text_save_reply (its Save Screen reply);
+            the tables' items (command_key with PROMPT ... MESSAGE, control_name,
+            error_message, label); TextScreen (descriptors, tables and rows: its WSF and
+            the exact record once the operator changed rows)
   decoders: decode_record (header, flags, opcode, data), describe (cursor, AID, SBA fields,
             sense codes, the query reply, a Save Screen reply, a text record), save_commands
             (a Save Screen reply as the record to send back), decode_text_record (an inbound
@@ -355,6 +358,72 @@ def text_save_reply(format14, cursor, rows, pending7, rows_list, return_value=0x
     return (out + bytes(format14) + first + bytes(pending7) + descriptors(rows_list, origin=origin) +
             return_code(return_value) +
             (bytes([0, 12]) + text_head[:4] + b"\x00\x08" + text_head[6:] if unlock else b""))
+
+
+# Host tables (0x30 control names, 0x31 command keys, 0x39 error messages, 0x3A labels) and
+# their items; a command key's function: the prompt, locate, the marks of functions 3-5,
+# the hyphen and a message in the end row.
+CONTROL_NAMES, COMMAND_KEYS, ERROR_MESSAGES, LABELS = 0x30, 0x31, 0x39, 0x3A
+PROMPT, LOCATE, MARK3, MARK4, MARK5, HYPHEN, MESSAGE = range(1, 8)
+
+
+def command_key(key, function, text=""):
+    return item(key, function, ebcdic(text))
+
+
+def control_name(control, name):
+    return item(control, ebcdic(name))
+
+
+def error_message(code, text):
+    """An operator error's text by its code, the two decimal digits packed in one byte."""
+    return item(0, int(f"{code:02d}", 16), ebcdic(text))
+
+
+def label(text):
+    return item(ebcdic(text.ljust(4)[:4]))
+
+
+# Byte 2 of a row header as the terminal sends a row the operator changed between its
+# margins; byte 5 of the trailer: insert mode, locate mode, the prompt open.
+CHANGED = 0x18
+INSERT_MODE, LOCATE_MODE, PROMPT_OPEN = 0x80, 0x40, 0x01
+
+
+class TextScreen:
+    """A host's model of a text-assist screen it writes: the format, its descriptors, host
+    tables and rows. It gives the Write Structured Field that sets it up (unlocked, the read
+    asked for) and the exact inbound record once the operator changed rows."""
+
+    def __init__(self, descriptor_list, tables=(), fmt=None, cursor=(3, 2), origin=0):
+        self.descriptors = b"".join(descriptor_list)
+        self.tables, self.format, self.cursor, self.origin = list(tables), fmt or text_format(), cursor, origin
+        self.rows = {}      # row: (data, header arguments)
+        self.changed = {}   # row: its part as the terminal sends it
+
+    def row(self, row, data=b"", **header):
+        self.rows[row] = (bytes(data), header)
+        return self
+
+    def write(self, read=True):
+        rows = [text_row(r, data, **header) for r, (data, header) in sorted(self.rows.items())]
+        out = [self.format, *self.tables, descriptors(self.descriptors, origin=self.origin),
+               write_text(self.cursor, rows, control=0x08)]
+        return wsf(*(out + [read_text()] if read else out))
+
+    def change(self, row, data, flags2=CHANGED, **header):
+        """The row as the operator left it: its header as the host wrote it (or as given),
+        flags2 added."""
+        header = dict(self.rows.get(row, (b"", {}))[1], **header)
+        self.rows[row] = (bytes(data), header)
+        self.changed[row] = text_row(row, data, **dict(header, flags2=header.get("flags2", 0) | flags2))
+        return self
+
+    def record(self, cursor, aid, flags=INSERT_MODE, host_cursor=None, **trailer):
+        """What the terminal sends: the changed rows top to bottom, which it then forgets."""
+        rows = [part for _, part in sorted(self.changed.items())]
+        self.changed = {}
+        return text_record(cursor, aid, host_cursor or self.cursor, rows, flags=flags, **trailer)
 
 
 def decode_row_data(data):
