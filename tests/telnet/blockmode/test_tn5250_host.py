@@ -120,6 +120,11 @@ class TextAssist(unittest.TestCase):
         self.assertEqual(host.control_name(0x05, "Tab"), bytes.fromhex("0505e38182"))
         self.assertEqual(host.error_message(72, "X"), bytes.fromhex("040072e7"))
         self.assertEqual(host.label("ab"), bytes.fromhex("0581824040"))
+        self.assertEqual(host.RULER[:20] + host.RULER[90:100] + host.RULER[-16:],
+                         "....:....1....:....2" "....:...10" "....:...25....:.")
+        self.assertEqual(host.scale_row([(2, 1), (12, 3), (70, 2)], left_columns=3)[:12], host.ebcdic(" <  ....:..T"))
+        self.assertEqual(host.message_row("12", "Body")[14:18] + host.message_row("12")[75:80],
+                         host.ebcdic("Body12  ") + b"\x00")
         s = host.TextScreen([host.descriptor(1, (2, 1), (70, 2)), host.descriptor(2, (2, 1), (60, 2))],
                             [host.host_table(host.LABELS, 1, host.label("Body"))]).row(3, line=1).row(4, line=2,
                                                                                              descriptor=2)

@@ -23,7 +23,8 @@ As a module:
             inbound record a text screen sends) and text_save_reply (its Save Screen reply);
             the tables' items (command_key with PROMPT ... MESSAGE, control_name,
             error_message, label); TextScreen (descriptors, tables and rows: its WSF and
-            the exact record once the operator changed rows)
+            the exact record once the operator changed rows); scale_row and message_row (the
+            status rows as the terminal draws them)
   decoders: decode_record (header, flags, opcode, data), describe (cursor, AID, SBA fields,
             sense codes, the query reply, a Save Screen reply, a text record), save_commands
             (a Save Screen reply as the record to send back), decode_text_record (an inbound
@@ -426,6 +427,33 @@ class TextScreen:
         return text_record(cursor, aid, host_cursor or self.cursor, rows, flags=flags, **trailer)
 
 
+# The status rows as the terminal draws them (EBCDIC, as Read Screen and Save Screen give
+# them): the ruler's 256 characters and the marks of descriptor kinds 1-11.
+RULER = "".join(f"....:....{t}"[-10:] if t < 10 else f"....:...{t}" for t in range(1, 26)) + "....:."
+RULER_MARKS = "<>TRCDMNXv|"
+
+
+def scale_row(pairs, columns=80, left_columns=0, origin=0):
+    """The scale row of a descriptor's (column, kind) pairs: blanks before the start
+    column, the ruler from `origin` (blanks past its end), the marks at their columns."""
+    start = left_columns + 2
+    row = [" "] * (start - 1) + [RULER[i] if i < len(RULER) else " " for i in range(origin, origin + columns - start + 1)]
+    for column, kind in pairs:
+        if 1 <= kind <= 11 and 1 <= column <= columns:
+            row[column - 1] = RULER_MARKS[kind - 1]
+    return ebcdic("".join(row))
+
+
+def message_row(counter, label="    ", name="", columns=80, label_column=15):
+    """The message row: zeros but for the label, the control name at 41 and the counter at
+    76 (four characters)."""
+    row = bytearray(columns)
+    row[label_column - 1:label_column + 3] = ebcdic(label)
+    row[40:40 + len(name)] = ebcdic(name)
+    row[75:79] = ebcdic(counter.ljust(4))
+    return bytes(row)
+
+
 def decode_row_data(data):
     """A row's data as (code or None, highlight byte or None, byte) per position."""
     out, at = [], 0
@@ -618,7 +646,8 @@ def text_assist_save_reply():
     "ready"."""
     rows = []
     for r in range(1, 25):
-        rows.append({1: text_row(1, code(0x20) + b"\x00", flags2=0x20, descriptor=0),
+        rows.append({1: text_row(1, code(0x20) + message_row("1").rstrip(b"\x00"), flags2=0x20, descriptor=0),
+                     2: text_row(2, scale_row([(2, 1), (20, 3), (40, 5), (70, 2)]), flags2=0x20, descriptor=0),
                      3: text_row(3, ebcdic("Tarnwell text assist"), line=1),
                      4: text_row(4, TEXT_RUNS_SENT, line=2),
                      5: text_row(5, ebcdic("a ") + highlight(0x00) + ebcdic("highlighted word"), line=3),
