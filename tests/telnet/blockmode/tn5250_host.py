@@ -657,7 +657,8 @@ def text_assist_save_reply():
 
 def text_assist_dialog(h):
     """Enter sends row 4 with its runs; the host writes "ready" and asks again; PF3 sends
-    no rows; Save Screen, its reply sent back, and "restored" written in row 11."""
+    no rows; Save Screen, its reply sent back, and "restored" written in row 11; at the
+    next AYT the typing screen (text_typing_dialog)."""
     h.host_record(PUT_GET, CLEAR_UNIT + text_assist_screen())
     h.expect_record(text_record((3, 2), 0xF1, (3, 2), [text_row(4, TEXT_RUNS_SENT, flags2=0x10, line=2)]))
     ready = write_text((3, 2), [text_row(10, ebcdic("ready"), flags2=0x20)], control=0x08)
@@ -667,6 +668,42 @@ def text_assist_dialog(h):
     h.host_record(SAVE_SCREEN_OP).expect_record(reply)
     h.host_record(PUT_GET, reply)
     h.host_record(PUT_GET, wsf(write_text((3, 2), [text_row(11, ebcdic("restored"), flags2=0x20)], control=0x08)))
+    h.expect(bytes([IAC, 0xF6]))
+    text_typing_dialog(h)
+
+
+# The typing screen of the text dialog: rows 3-5 empty text rows and a fixed row 6 holding
+# a tab code, all double spaced under one labelled descriptor; the host's tables name the
+# tab and the underscore run and give the message of operator error 72.
+TYPING_DESCRIPTOR = descriptor(1, (2, 1), (20, 3), (40, 5), (70, 2), (1, 12))
+# The paragraph as it lies once typed: "full," does not fit before the right margin at 70.
+TYPING_ROW3, TYPING_ROW4 = "Text assist keeps the words of a paragraph together when a row is ", "full, so this one wraps"
+TYPING_PARAGRAPH, TYPING_WORD = TYPING_ROW3 + TYPING_ROW4, "word"
+
+
+def text_typing_screen():
+    tables = [host_table(LABELS, 0x01, label("Body")),
+              host_table(CONTROL_NAMES, 0x01, control_name(0x05, "Tab"), control_name(0x24, "Underscore")),
+              host_table(ERROR_MESSAGES, 0x01, error_message(72, "Not a text position"))]
+    s = TextScreen([TYPING_DESCRIPTOR], tables)
+    for row in (3, 4, 5):
+        s.row(row, line=row - 2, flags3=2)
+    return s.row(6, ebcdic(" Total") + b"\x05" + ebcdic("12.50"), flags2=0x40, flags3=2, line=4)
+
+
+def text_typing_dialog(h):
+    """The paragraph typed into row 3 wraps into row 4 (row 3 gets its carrier return);
+    Tab, the word typed over an underscore start (its run ended after the right margin,
+    row 4 marked as continuing it) and the carrier return follow; Enter sends rows 3 and 4.
+    The host puts the cursor on the fixed row's tab code, where typing is refused with its
+    message."""
+    s = text_typing_screen()
+    h.host_record(PUT_GET, s.write())
+    s.change(3, b"\x00" + ebcdic(TYPING_ROW3) + b"\x03")
+    row4 = b"\x00" + ebcdic(TYPING_ROW4) + code(0x24) + ebcdic(TYPING_WORD)
+    s.change(4, row4 + bytes(71 - 1 - len(TYPING_ROW4) - len(TYPING_WORD) - 1) + code(0x20) + b"\x00", flags6=0x04)
+    h.expect_record(s.record((4, 2 + len(TYPING_ROW4) + len(TYPING_WORD)), 0xF1))
+    h.host_record(PUT_GET, wsf(write_text((6, 7), control=0x08), read_text()))
 
 
 def sign_on_dialog(name):
