@@ -432,10 +432,8 @@ def tn5250_text(run, left, top, right, bottom):
     rows = ["\n|Tarnwell text assist\n", "\n| underscored   intense\n", "\n|a highlighted word\n"]
     expect(all(r in text for r in rows), f"the dump is not the host's text screen:\n{text}")
 
-    def problems(shot):
-        band = screen.pixels(shot, left + 8, top + 40, min(right - left - 16, 400), 70)
-        colours = {p for row in band for p in row}
-        return [] if len(colours) >= 3 else [f"one colour for the text and its runs: {sorted(colours)}"]
+    problems = least_colours((left + 8, top + 40, min(right - left - 16, 400), 70), 3,
+                             "one colour for the text and its runs")
     _, found = screen.grab_until(os.path.abspath("tn5250-text.png"), problems)
     expect(not found, f"the text screen's shot: {found}")
     keys(run, "rctrl")
@@ -474,10 +472,8 @@ def tn5250_text_typing(run, left, top, right, bottom):
     message = " " * 14 + "Body" + " " * 22 + "Tab" + " " * 32 + "4"
     text = run.wait_grid(re.escape(f"\n|{message}\n|{scale}\n"))
 
-    def problems(shot):
-        band = screen.pixels(shot, left + 8, top + 24, min(right - left - 16, 600), 40)
-        colours = {p for row in band for p in row}
-        return [] if len(colours) >= 2 else [f"the status rows show one colour: {sorted(colours)}"]
+    problems = least_colours((left + 8, top + 24, min(right - left - 16, 600), 40), 2,
+                             "the status rows show one colour")
     _, found = screen.grab_until(os.path.abspath("tn5250-status.png"), problems)
     expect(not found, f"the status rows' shot: {found}\n{text}")
     run.probe("type", *SESSION, "x")
@@ -490,6 +486,14 @@ def tn5250_text_typing(run, left, top, right, bottom):
     expect(not found, f"the operator error's shot: {found}\n{text}")
     keys(run, "ctrl")
     run.wait_grid(r"\n\|\s*\n\|(?!  X)[^\n]*\nend grid")
+
+
+def least_colours(rect, least, what):
+    """A shot's problems: fewer than `least` colours in the rectangle (x, y, w, h)."""
+    def problems(shot):
+        colours = {p for row in screen.pixels(shot, *rect) for p in row}
+        return [] if len(colours) >= least else [f"{what}: {sorted(colours)}"]
+    return problems
 
 
 def colours_of(left, top, right, bottom):
