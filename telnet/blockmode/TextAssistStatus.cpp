@@ -201,9 +201,12 @@ void TextStatusUpdate() {
         TextStatusScale(f.ScaleRow);
     const int row = CursorRow();
     const bool promptRow = ValidRow(row) && Record(row).PromptRow;
-    if (promptRow && !s.PromptMessage) {
+    // Without a definition of key 252 nothing is shown, so leaving must not clear the end
+    // row; under b4 a cursor move is no refused command.
+    if (promptRow && !s.PromptMessage && !f.B[4]) {
         s.PromptMessage = 1;
-        TextAssistCommandKey(252, 0);
+        if (!TextAssistCommandKey(252, 0))
+            s.PromptMessage = 0;
     } else if (!promptRow && s.PromptMessage) {
         s.PromptMessage = 0;
         if (ValidRow(f.EndRow)) {

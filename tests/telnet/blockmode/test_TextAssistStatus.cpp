@@ -240,6 +240,23 @@ TEST(TextAssistStatus, PromptRowMessage) {
     s.expectUnlocked("the prompt row");
 }
 
+// Without key 252, or under b4, the prompt row shows nothing and leaving it keeps the end row.
+TEST(TextAssistStatus, PromptRowWithoutMessage) {
+    for (const bool b4 : {false, true}) {
+        SCOPED_TRACE(b4 ? "b4" : "no key 252");
+        Screen s(b4 ? Sf(0x31, H({0x01, 6, 252, 7, 0xD4, 0xE2, 0xC7})) : "");
+        s.with([&](Tn5250Block& b, TextAssistState& t) {
+            t.Format.B[4] = b4 ? 1 : 0;
+            t.RowRecords[4].PromptRow = 1;
+            b.EbcdicPlane[At(24, 1)] = 0xC8;
+            TextAssistSetCursor(At(5, 9));
+            TextAssistSetCursor(At(4, 9));
+            EXPECT_EQ(b.EbcdicPlane[At(24, 1)], 0xC8);
+            EXPECT_EQ(t.PromptMessage + t.Mode.ErrorShown + b.KeyboardLocked, 0);
+        });
+    }
+}
+
 // AID 0xE2 when the changed rows reach both ends of the text rows (3 to 6 here).
 TEST(TextAssistStatus, PageBoundary) {
     enum { READ = 1, HELD = 2 };
