@@ -115,8 +115,19 @@ void TextAssistToDisplay(int address, int count);
 void TextAssistRepaintRange(int address, int count);
 // Display flags of an attribute code: 0 outside 0x20-0x3F.
 uint16_t TextAttrMap(uint8_t code);
-// The status rows; nothing is drawn in them yet.
+// The status rows redrawn where their content changed, the prompt-row message, and AID 0xE2
+// when the edits reach both ends of the text rows.
 void TextStatusUpdate();
+// One field of the status rows drawn in the given row.
+void TextStatusScale(int row);
+void TextStatusMessage(int row);
+void TextStatusCounters(int row);
+void TextStatusLabel(int row);
+// 1 when the first and last text rows (or their neighbours) are both changed.
+int TextStatusPageBoundary();
+// The scale's ruler characters, two zero bytes, then the marks of descriptor kinds 1-11.
+constexpr int TEXT_RULER_LENGTH = 256;
+extern const char* const TextScaleRuler;
 
 // The next text row downward (step 1) or upward (-1), wrapping over the screen; the screen's
 // last row stops the walk when lastStops is set. 0 when there is none.

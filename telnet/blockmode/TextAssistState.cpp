@@ -305,9 +305,6 @@ void TextAssistRepaintRange(int address, int count) {
     Tn5250PaintCells(address, b.DisplayPlane + address, b.PaintFlags + address, count, 1);
 }
 
-// The status rows come with the editing keys.
-void TextStatusUpdate() {}
-
 namespace {
 // The row record's flags and their bits in the row header.
 struct RowBit {

@@ -12,7 +12,8 @@ refitted each time the size changes), each read and the query answered, faulty r
 the keys: each AID key with the read pending before it, an operator error, Help, SysReq,
 Attention and Test Request, byte for byte; a text-assist screen: Enter held until 0x32 and
 then its exact record, Read Screen, Save Screen sent back and read again, and a refused
-structure's negative response.
+structure's negative response; typing into a text screen with the host's tables: the
+changed rows and trailer of Enter and of the prompt that PF5 opens, and the status rows.
 """
 import os
 import shutil
@@ -161,17 +162,23 @@ SENT_ROW4 = (host.code(0x24) + b"\x24" + host.ebcdic("under") + host.code(0x20) 
              b"\x22" + host.ebcdic("bold") + host.code(0x20) + b"\x20")
 
 
+# The status rows of the text screen: the counter of line 1, row 3's descriptor 1 on the scale.
+TEXT_MESSAGE, TEXT_SCALE = host.message_row("1"), host.scale_row([(2, 1), (70, 2)])
+
+
 def text_plane():
     plane = bytearray(1920)
-    for at, data in ((160, host.ebcdic("Tarnwell text")), (240, TEXT_ROW4), (320, host.ebcdic("hl"))):
+    for at, data in ((0, TEXT_MESSAGE), (80, TEXT_SCALE), (160, host.ebcdic("Tarnwell text")), (240, TEXT_ROW4),
+                     (320, host.ebcdic("hl"))):
         plane[at:at + len(data)] = data
     return bytes(plane)
 
 
 def text_save_reply():
-    rows = [host.text_row(1, host.code(0x20) + b"\x00", flags2=0x20, descriptor=0)]
+    rows = [host.text_row(1, host.code(0x20) + TEXT_MESSAGE.rstrip(b"\x00"), flags2=0x20, descriptor=0)]
     for r in range(2, 25):
-        rows.append({3: host.text_row(3, host.ebcdic("Tarnwell text"), line=1),
+        rows.append({2: host.text_row(2, TEXT_SCALE, flags2=0x20, descriptor=0),
+                     3: host.text_row(3, host.ebcdic("Tarnwell text"), line=1),
                      4: host.text_row(4, SENT_ROW4, line=2, descriptor=3),
                      5: host.text_row(5, host.highlight(0x81) + host.ebcdic("hl"), line=3)}.get(
                          r, host.text_row(r, flags2=0x20, descriptor=0)))
@@ -201,6 +208,40 @@ def text_host():
     return h.expect_line("done")
 
 
+# Typing into a text screen of two descriptors with the host's tables: "hello world" on
+# row 3 and Enter; then PF5 opens the host's prompt "Command:", "go" and Enter send the
+# prompt's AID with the end row.
+def typing_screen():
+    tables = [host.host_table(host.LABELS, 0x01, host.label("Body"), host.label("Note")),
+              host.host_table(host.COMMAND_KEYS, 0x01, host.command_key(5, host.PROMPT, "Command:")),
+              host.host_table(host.CONTROL_NAMES, 0x01, host.control_name(0x05, "Tab")),
+              host.host_table(host.ERROR_MESSAGES, 0x01, host.error_message(72, "Not here"))]
+    s = host.TextScreen([host.descriptor(1, (2, 1), (70, 2), (1, 12)),
+                         host.descriptor(2, (2, 1), (20, 3), (60, 2), (2, 12))], tables)
+    return s.row(3, line=1).row(4, host.ebcdic("second"), line=2, descriptor=2)
+
+
+def typing_host():
+    s, h = typing_screen(), host.Host(["ORV-3179-2"]).negotiate()
+    h.host_record(host.PUT_GET, s.write())
+    h.expect_record(s.change(3, b"\x00" + host.ebcdic("hello world")).record((3, 13), 0xF1))
+    h.host_record(host.PUT_GET, host.wsf(host.write_text((3, 13), control=0x08), host.read_text()))
+    prompt = s.change(24, host.ebcdic("Command:go"), flags2=0x20 | host.CHANGED, descriptor=0)
+    h.expect_record(prompt.record((24, 11), 0x35, flags=host.INSERT_MODE | host.PROMPT_OPEN, host_cursor=(3, 13),
+                                  prompt_aid=0x35))
+    h.host_record(host.PUT_GET, host.wsf(host.write_text(control=0x08)))
+    return h.expect_line("done")
+
+
+# The status rows over it: the label of row 3's descriptor and the counter of line 1 in the
+# message row, the ruler with the margins at 2 and 70 in the scale row.
+TYPING_STATUS = {"row0": " " * 14 + "Body" + " " * 57 + "1",
+                 "row1": " <" + host.RULER[1:68] + ">" + host.RULER[69:79]}
+TYPING_STEPS = ["--eor", "1", "--type", "hello world", "--key", "17,0,64", "--eor", "2", "--grid", "typed.grid",
+                "--key", "116", "--type", "go", "--key", "17,0,64", "--eor", "3", "--grid", "prompt.grid", "--send",
+                "done\\r\\n"]
+
+
 CASES = {
     "keys": (keys_host, CHOICE, KEY_STEPS, {"keys.grid": {"locked": "0", "problem": ""}}),
     "name3179": (screen_host, CHOICE, ["--eor", "1", "--index", EM_5250, "--grid", "screen.grid", "--send",
@@ -222,6 +263,9 @@ CASES = {
               "--send", "done\\r\\n"],
              {"text.grid": {"row2": "Tarnwell text", "row3": " under  bold", "row4": "hl", "problem": ""}},
              check_text, ["--boxes"]),
+    "typing": (typing_host, CHOICE, TYPING_STEPS,
+               {"typed.grid": dict(TYPING_STATUS, row2=" hello world", row3="second", problem=""),
+                "prompt.grid": dict(TYPING_STATUS, row23="Command:go", problem="")}),
     "wontbinary": (wont_binary_host, CHOICE,
                    ["--eor", "1", "--index", EM_5250, "--send", "5250\\r\\n", "--eor", "2", "--index", EM_5250,
                     "--grid", "after.grid", "--send", "done\\r\\n"],

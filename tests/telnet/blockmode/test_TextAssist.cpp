@@ -923,7 +923,14 @@ TEST(TextAssist, SaveScreenRoundTrip) {
     b.feed(Tn5250Record(3, reply));
     ASSERT_EQ(Tn5250SenseOf(b.sent()), "");
     const TextPicture after = Picture(b);
-    EXPECT_TRUE(after.planes == before.planes);
+    // The counter follows the counter base, which the reply's first 0x36 sets before its
+    // unlock draws the status rows: it may show what the first screen never drew.
+    auto withoutCounter = [](std::vector<uint8_t> planes) {
+        for (int plane = 0; plane < 2; ++plane)
+            memset(planes.data() + plane * 1920 + 75, 0, 4);
+        return planes;
+    };
+    EXPECT_TRUE(withoutCounter(after.planes) == withoutCounter(before.planes));
     for (size_t i = 0; i < before.attr.size(); i += sizeof(TextAttrRecord))
         ASSERT_EQ(Hex(std::string(after.attr.begin() + i, after.attr.begin() + i + 5)),
                   Hex(std::string(before.attr.begin() + i, before.attr.begin() + i + 5)))

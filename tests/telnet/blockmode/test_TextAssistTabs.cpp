@@ -180,7 +180,7 @@ TEST(TextAssistTabs, AlignWithoutRoom) {
 }
 
 // A key pressed on the screen: (modes, text, cursor) -> (text, cursor, AID, error); every
-// row above the bottom one whose bytes changed is reported.
+// text row above the bottom one whose bytes changed is reported.
 struct KeyCase {
     const char* name;
     int flags;
@@ -211,6 +211,9 @@ void RunKeys(const std::vector<KeyCase>& cases) {
             }
             EXPECT_EQ(t.Mode.ErrorShown, *c.error ? 1 : 0);
             for (int row = 1; row < 24; ++row) {
+                // The status rows are redrawn after every key and are no one's text.
+                if (row == t.Format.MessageRow || row == t.Format.ScaleRow)
+                    continue;
                 if (Plane(b.EbcdicPlane, At(row, 1), 80) != before.substr(At(row, 1), 80)) {
                     EXPECT_EQ(t.RowRecords[row - 1].Changed, 1) << "row " << row;
                 }
@@ -247,7 +250,8 @@ TEST(TextAssistTabs, TabKeys) {
         {"located in vain", LOCATE, REQUIRED_TAB, {}, At(3, 5), {}, At(3, 5), 0, " 0075 "},
         {"the left area", INSERT, BK_TAB, {}, At(4, 1), {{At(4, 1), H({0})}}, At(4, 1), 0, " 0072 "},
         {"a fixed row", INSERT | FIXED, BK_TAB, {}, At(3, 5), {{At(3, 5), H({0})}}, At(3, 5), 0, " 0072 "},
-        {"a nonText row", INSERT, BK_TAB, {}, At(2, 5), {{At(2, 5), H({0})}}, At(2, 5), 0, " 0072 "},
+        {"a nonText row (the scale row's margin mark)", INSERT, BK_TAB, {}, At(2, 5), {{At(2, 5), H({0x4C})}},
+         At(2, 5), 0, " 0072 "},
         // Row 6 has no right margin: past its last stop the host goes on.
         {"b3 past the last stop", INSERT | B3, BK_TAB, {}, At(6, 25), {{At(6, 25), H({0x05})}}, At(6, 26), 0xDF, ""},
         {"b3 past the last stop, a required tab", INSERT | B3, REQUIRED_TAB, {}, At(6, 25),

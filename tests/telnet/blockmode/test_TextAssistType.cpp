@@ -55,7 +55,7 @@ TEST(TextAssistType, TypeChar) {
         {"a protected code", 0, 0, {{At(3, 5), H({0x07})}}, At(3, 5), At(3, 5), H({0x07}), At(3, 5), " 0073 "},
         {"a protected code in insert mode moves on", INSERT, 0, {{At(3, 5), H({0x07})}}, At(3, 5), At(3, 5),
          H({0xE7, 0x07}), At(3, 6), ""},
-        {"a nonText row", 0, 0, {}, At(2, 5), At(2, 5), H({0}), At(2, 5), " 0072 "},
+        {"a nonText row (the scale row's margin mark)", 0, 0, {}, At(2, 5), At(2, 5), H({0x4C}), At(2, 5), " 0072 "},
         {"past the row end", 0, 0, {}, At(3, 71), At(3, 71), H({0}), At(3, 71), " 0072 "},
         {"the left area overwrites", INSERT, 0, {{At(4, 1), H({0xC1})}}, At(4, 1), At(4, 1), H({0xE7, 0}), At(4, 2),
          ""},

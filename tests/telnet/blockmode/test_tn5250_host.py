@@ -115,6 +115,30 @@ class TextAssist(unittest.TestCase):
         self.assertEqual(host.return_code(0x41), bytes.fromhex("0009d93700000001" "41"))
         self.assertEqual(host.key_bitmaps(b"\x02\x80\xaa\xbb"), bytes.fromhex("000bd93b000000" "0280aabb"))
 
+    def test_table_items_and_text_screen(self):
+        self.assertEqual(host.command_key(5, host.PROMPT, "A"), bytes.fromhex("040501c1"))
+        self.assertEqual(host.control_name(0x05, "Tab"), bytes.fromhex("0505e38182"))
+        self.assertEqual(host.error_message(72, "X"), bytes.fromhex("040072e7"))
+        self.assertEqual(host.label("ab"), bytes.fromhex("0581824040"))
+        self.assertEqual(host.RULER[:20] + host.RULER[90:100] + host.RULER[-16:],
+                         "....:....1....:....2" "....:...10" "....:...25....:.")
+        self.assertEqual(host.scale_row([(2, 1), (12, 3), (70, 2)], left_columns=3)[:12], host.ebcdic(" <  ....:..T"))
+        self.assertEqual(host.message_row("12", "Body")[14:18] + host.message_row("12")[75:80],
+                         host.ebcdic("Body12  ") + b"\x00")
+        s = host.TextScreen([host.descriptor(1, (2, 1), (70, 2)), host.descriptor(2, (2, 1), (60, 2))],
+                            [host.host_table(host.LABELS, 1, host.label("Body"))]).row(3, line=1).row(4, line=2,
+                                                                                             descriptor=2)
+        self.assertEqual([kind for kind, _ in host.split_structures(s.write())], [0x34, 0x3A, 0x35, 0x36, 0x32])
+        # The changed rows top to bottom with the changed flags, once; the end row as given.
+        s.change(4, b"\xc2").change(3, b"\xc1").change(24, b"\xc3", flags2=0x38, descriptor=0)
+        self.assertEqual(s.record((3, 3), 0xF1),
+                         host.text_record((3, 3), 0xF1, (3, 2), [host.text_row(3, b"\xc1", flags2=0x18, line=1),
+                                                                 host.text_row(4, b"\xc2", flags2=0x18, line=2,
+                                                                               descriptor=2),
+                                                                 host.text_row(24, b"\xc3", flags2=0x38,
+                                                                               descriptor=0)]))
+        self.assertEqual(s.record((3, 3), 0x33), host.text_record((3, 3), 0x33, (3, 2)))
+
     def test_inbound_record(self):
         # A code and a highlight on one position: the code's escape first.
         row = host.text_row(5, host.code(0x24) + host.highlight(0x82) + b"\xc1", flags2=0x10, flags3=0x05, line=5,

@@ -20,7 +20,11 @@ As a module:
             descriptor and descriptors (0x35), text_row (a row header and data, also as the
             terminal sends it), code, highlight, HIGHLIGHT_START (0x10 and 0x1D escapes),
             write_text (0x36), return_code (0x37), key_bitmaps (0x3B); text_record (the
-            inbound record a text screen sends) and text_save_reply (its Save Screen reply)
+            inbound record a text screen sends) and text_save_reply (its Save Screen reply);
+            the tables' items (command_key with PROMPT ... MESSAGE, control_name,
+            error_message, label); TextScreen (descriptors, tables and rows: its WSF and
+            the exact record once the operator changed rows); scale_row and message_row (the
+            status rows as the terminal draws them)
   decoders: decode_record (header, flags, opcode, data), describe (cursor, AID, SBA fields,
             sense codes, the query reply, a Save Screen reply, a text record), save_commands
             (a Save Screen reply as the record to send back), decode_text_record (an inbound
@@ -357,6 +361,99 @@ def text_save_reply(format14, cursor, rows, pending7, rows_list, return_value=0x
             (bytes([0, 12]) + text_head[:4] + b"\x00\x08" + text_head[6:] if unlock else b""))
 
 
+# Host tables (0x30 control names, 0x31 command keys, 0x39 error messages, 0x3A labels) and
+# their items; a command key's function: the prompt, locate, the marks of functions 3-5,
+# the hyphen and a message in the end row.
+CONTROL_NAMES, COMMAND_KEYS, ERROR_MESSAGES, LABELS = 0x30, 0x31, 0x39, 0x3A
+PROMPT, LOCATE, MARK3, MARK4, MARK5, HYPHEN, MESSAGE = range(1, 8)
+
+
+def command_key(key, function, text=""):
+    return item(key, function, ebcdic(text))
+
+
+def control_name(control, name):
+    return item(control, ebcdic(name))
+
+
+def error_message(code, text):
+    """An operator error's text by its code, the two decimal digits packed in one byte."""
+    return item(0, int(f"{code:02d}", 16), ebcdic(text))
+
+
+def label(text):
+    return item(ebcdic(text.ljust(4)[:4]))
+
+
+# Byte 2 of a row header as the terminal sends a row the operator changed between its
+# margins; byte 5 of the trailer: insert mode, locate mode, the prompt open.
+CHANGED = 0x18
+INSERT_MODE, LOCATE_MODE, PROMPT_OPEN = 0x80, 0x40, 0x01
+
+
+class TextScreen:
+    """A host's model of a text-assist screen it writes: the format, its descriptors, host
+    tables and rows. It gives the Write Structured Field that sets it up (unlocked, the read
+    asked for) and the exact inbound record once the operator changed rows."""
+
+    def __init__(self, descriptor_list, tables=(), fmt=None, cursor=(3, 2), origin=0):
+        self.descriptors = b"".join(descriptor_list)
+        self.tables, self.format, self.cursor, self.origin = list(tables), fmt or text_format(), cursor, origin
+        self.rows = {}      # row: (data, header arguments)
+        self.changed = {}   # row: its part as the terminal sends it
+
+    def row(self, row, data=b"", **header):
+        self.rows[row] = (bytes(data), header)
+        return self
+
+    def write(self, read=True):
+        rows = [text_row(r, data, **header) for r, (data, header) in sorted(self.rows.items())]
+        out = [self.format, *self.tables, descriptors(self.descriptors, origin=self.origin),
+               write_text(self.cursor, rows, control=0x08)]
+        return wsf(*(out + [read_text()] if read else out))
+
+    def change(self, row, data, flags2=CHANGED, **header):
+        """The row as the operator left it: its header as the host wrote it (or as given),
+        flags2 added."""
+        header = dict(self.rows.get(row, (b"", {}))[1], **header)
+        self.rows[row] = (bytes(data), header)
+        self.changed[row] = text_row(row, data, **dict(header, flags2=header.get("flags2", 0) | flags2))
+        return self
+
+    def record(self, cursor, aid, flags=INSERT_MODE, host_cursor=None, **trailer):
+        """What the terminal sends: the changed rows top to bottom, which it then forgets."""
+        rows = [part for _, part in sorted(self.changed.items())]
+        self.changed = {}
+        return text_record(cursor, aid, host_cursor or self.cursor, rows, flags=flags, **trailer)
+
+
+# The status rows as the terminal draws them (EBCDIC, as Read Screen and Save Screen give
+# them): the ruler's 256 characters and the marks of descriptor kinds 1-11.
+RULER = "".join(f"....:....{t}"[-10:] if t < 10 else f"....:...{t}" for t in range(1, 26)) + "....:."
+RULER_MARKS = "<>TRCDMNXv|"
+
+
+def scale_row(pairs, columns=80, left_columns=0, origin=0):
+    """The scale row of a descriptor's (column, kind) pairs: blanks before the start
+    column, the ruler from `origin` (blanks past its end), the marks at their columns."""
+    start = left_columns + 2
+    row = [" "] * (start - 1) + [RULER[i] if i < len(RULER) else " " for i in range(origin, origin + columns - start + 1)]
+    for column, kind in pairs:
+        if 1 <= kind <= 11 and 1 <= column <= columns:
+            row[column - 1] = RULER_MARKS[kind - 1]
+    return ebcdic("".join(row))
+
+
+def message_row(counter, label="    ", name="", columns=80, label_column=15):
+    """The message row: zeros but for the label, the control name at 41 and the counter at
+    76 (four characters)."""
+    row = bytearray(columns)
+    row[label_column - 1:label_column + 3] = ebcdic(label)
+    row[40:40 + len(name)] = ebcdic(name)
+    row[75:79] = ebcdic(counter.ljust(4))
+    return bytes(row)
+
+
 def decode_row_data(data):
     """A row's data as (code or None, highlight byte or None, byte) per position."""
     out, at = [], 0
@@ -549,7 +646,8 @@ def text_assist_save_reply():
     "ready"."""
     rows = []
     for r in range(1, 25):
-        rows.append({1: text_row(1, code(0x20) + b"\x00", flags2=0x20, descriptor=0),
+        rows.append({1: text_row(1, code(0x20) + message_row("1").rstrip(b"\x00"), flags2=0x20, descriptor=0),
+                     2: text_row(2, scale_row([(2, 1), (20, 3), (40, 5), (70, 2)]), flags2=0x20, descriptor=0),
                      3: text_row(3, ebcdic("Tarnwell text assist"), line=1),
                      4: text_row(4, TEXT_RUNS_SENT, line=2),
                      5: text_row(5, ebcdic("a ") + highlight(0x00) + ebcdic("highlighted word"), line=3),
@@ -559,7 +657,8 @@ def text_assist_save_reply():
 
 def text_assist_dialog(h):
     """Enter sends row 4 with its runs; the host writes "ready" and asks again; PF3 sends
-    no rows; Save Screen, its reply sent back, and "restored" written in row 11."""
+    no rows; Save Screen, its reply sent back, and "restored" written in row 11; at the
+    next AYT the typing screen (text_typing_dialog)."""
     h.host_record(PUT_GET, CLEAR_UNIT + text_assist_screen())
     h.expect_record(text_record((3, 2), 0xF1, (3, 2), [text_row(4, TEXT_RUNS_SENT, flags2=0x10, line=2)]))
     ready = write_text((3, 2), [text_row(10, ebcdic("ready"), flags2=0x20)], control=0x08)
@@ -569,6 +668,49 @@ def text_assist_dialog(h):
     h.host_record(SAVE_SCREEN_OP).expect_record(reply)
     h.host_record(PUT_GET, reply)
     h.host_record(PUT_GET, wsf(write_text((3, 2), [text_row(11, ebcdic("restored"), flags2=0x20)], control=0x08)))
+    h.expect(bytes([IAC, 0xF6]))
+    text_typing_dialog(h)
+
+
+# The typing screen of the text dialog: rows 3-5 empty text rows and a fixed row 6 holding
+# a tab code, all double spaced under one labelled descriptor; the host's tables name the
+# tab and the underscore run and give the message of operator error 72.
+TYPING_DESCRIPTOR = descriptor(1, (2, 1), (20, 3), (40, 5), (70, 2), (1, 12))
+# The paragraph as it lies once typed: "full," does not fit before the right margin at 70.
+TYPING_ROW3, TYPING_ROW4 = "Text assist keeps the words of a paragraph together when a row is ", "full, so this one wraps"
+TYPING_PARAGRAPH, TYPING_WORD = TYPING_ROW3 + TYPING_ROW4, "word"
+
+
+def text_typing_screen():
+    tables = [host_table(LABELS, 0x01, label("Body")),
+              host_table(CONTROL_NAMES, 0x01, control_name(0x05, "Tab"), control_name(0x24, "Underscore")),
+              host_table(ERROR_MESSAGES, 0x01, error_message(72, "Not a text position"))]
+    s = TextScreen([TYPING_DESCRIPTOR], tables)
+    for row in (3, 4, 5):
+        s.row(row, line=row - 2, flags3=2)
+    # The fixed row keeps a line number of its own: the text rows' renumbering after a row
+    # opened above it passes it over.
+    return s.row(6, ebcdic(" Total") + b"\x05" + ebcdic("12.50"), flags2=0x40, flags3=2, line=9)
+
+
+def text_typing_dialog(h):
+    """The paragraph typed into row 3 wraps into row 4 (row 3 gets its carrier return);
+    Tab, the word typed over an underscore start (its run ended after the right margin,
+    row 4 marked as continuing it) centred on the stop at 40, and the carrier return after
+    it, which opens row 5 (keyed between lines 2 and 3) with its own carrier return; Enter
+    sends rows 3, 4 and 5. The host puts the cursor on the fixed row's tab code (moved
+    down to row 7 with the rows below the new one), where typing is refused with its
+    message."""
+    s = text_typing_screen()
+    h.host_record(PUT_GET, s.write())
+    s.change(3, b"\x00" + ebcdic(TYPING_ROW3) + b"\x03")
+    tab = 2 + len(TYPING_ROW4)
+    word = 40 - len(TYPING_WORD) // 2
+    row4 = b"\x00" + ebcdic(TYPING_ROW4) + b"\x05" + bytes(word - tab - 1) + code(0x24) + ebcdic(TYPING_WORD) + b"\x03"
+    s.change(4, row4 + bytes(70 - word - len(TYPING_WORD)) + code(0x20) + b"\x00", flags6=0x04)
+    s.change(5, b"\x00\x03", line=2, inserted=0x80)
+    h.expect_record(s.record((5, 2), 0xF1))
+    h.host_record(PUT_GET, wsf(write_text((7, 7), control=0x08), read_text()))
 
 
 def sign_on_dialog(name):

@@ -13,7 +13,9 @@ the host's logon dialog typed through tnprobe and --keys tnkeys, shot with "X" a
 tn5250 (inside the scripted tn5250 host with --choice1 ORV-5250, --col132 for
 TN5250Col132Em1 = 1: its sign-on screen dumped and shot, Read Immediate answered, the
 sense-code box of a faulty record read and pressed; at 24 x 80 a text-assist screen
-dumped and shot, Enter and PF3 sent, Save Screen and restore), legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
+dumped and shot, Enter and PF3 sent, Save Screen and restore, then a paragraph typed with
+Tab, an underlined word and a carrier return, the status rows and an operator error
+shot), legacy (telnetd: the definition in the old single [Termela] section is moved, shown in the
 side bar and opened), newuser (telnetd: the four keys a new user writes, no TELNET.CFG:
 message 319, then the host's screen), parallel (telnetd: four sessions start at once while
 other Wine programs run; each shows its first screen), flood (telnetd: 1 MiB of numbered
@@ -430,10 +432,8 @@ def tn5250_text(run, left, top, right, bottom):
     rows = ["\n|Tarnwell text assist\n", "\n| underscored   intense\n", "\n|a highlighted word\n"]
     expect(all(r in text for r in rows), f"the dump is not the host's text screen:\n{text}")
 
-    def problems(shot):
-        band = screen.pixels(shot, left + 8, top + 40, min(right - left - 16, 400), 70)
-        colours = {p for row in band for p in row}
-        return [] if len(colours) >= 3 else [f"one colour for the text and its runs: {sorted(colours)}"]
+    problems = least_colours((left + 8, top + 40, min(right - left - 16, 400), 70), 3,
+                             "one colour for the text and its runs")
     _, found = screen.grab_until(os.path.abspath("tn5250-text.png"), problems)
     expect(not found, f"the text screen's shot: {found}")
     keys(run, "rctrl")
@@ -449,6 +449,51 @@ def tn5250_text(run, left, top, right, bottom):
     changed = [(a, b) for a, b in zip(rows_of(before), rows_of(after)) if a != b]
     expect(not changed and len(rows_of(after)) == len(rows_of(before)),
            f"the restored screen differs: {changed}\n{before}\n---\n{after}")
+    tn5250_text_typing(run, left, top, right, bottom)
+
+
+def tn5250_text_typing(run, left, top, right, bottom):
+    """The host's typing screen (tn5250_host.text_typing_dialog): a paragraph longer than a
+    row typed with tnprobe (it wraps), Tab, in overwrite mode (insert) ctrl+f11
+    ([Textunderscore] in the fixture's TELNET.CFG) and a word, back in insert mode ctrl+f12
+    ([Textcarrierreturn]) and Enter (rctrl); the host holds
+    the rows it gets to their bytes. With the cursor on the fixed row's tab code the status
+    rows show the label, the control name, the counter and the ruler with the margin and tab
+    marks (tn5250-status.png); typing there shows the host's message for error 72 in the
+    bottom row (tn5250-error.png) until Reset (ctrl)."""
+    import tn5250_host
+    run.probe("command", *SESSION, 101)
+    run.wait_grid(r"\n\| Total\s12\.50\n")
+    run.probe("type", *SESSION, tn5250_host.TYPING_PARAGRAPH)
+    keys(run, "tab", "insert", "ctrl+f11")
+    run.probe("type", *SESSION, tn5250_host.TYPING_WORD)
+    keys(run, "insert", "ctrl+f12", "rctrl")
+    scale = tn5250_host.from_ebcdic(tn5250_host.scale_row([(2, 1), (20, 3), (40, 5), (70, 2)])).rstrip()
+    message = " " * 14 + "Body" + " " * 22 + "Tab" + " " * 32 + "5"
+    text = run.wait_grid(re.escape(f"\n|{message}\n|{scale}\n"))
+
+    problems = least_colours((left + 8, top + 24, min(right - left - 16, 600), 40), 2,
+                             "the status rows show one colour")
+    _, found = screen.grab_until(os.path.abspath("tn5250-status.png"), problems)
+    expect(not found, f"the status rows' shot: {found}\n{text}")
+    run.probe("type", *SESSION, "x")
+    text = run.wait_grid(r"\n\|\s*Not a text position[^\n]*\n\|[^\n]*\nend grid")
+
+    def error_problems(shot):
+        band = screen.pixels(shot, left + 8, bottom - 60, min(right - left - 16, 300), 55)
+        return [] if any(r > 150 and g < 100 for row in band for r, g, _ in row) else ["no red message at the bottom"]
+    _, found = screen.grab_until(os.path.abspath("tn5250-error.png"), error_problems)
+    expect(not found, f"the operator error's shot: {found}\n{text}")
+    keys(run, "ctrl")
+    run.wait_grid(r"\n\|\s*\n\|(?!  X)[^\n]*\nend grid")
+
+
+def least_colours(rect, least, what):
+    """A shot's problems: fewer than `least` colours in the rectangle (x, y, w, h)."""
+    def problems(shot):
+        colours = {p for row in screen.pixels(shot, *rect) for p in row}
+        return [] if len(colours) >= least else [f"{what}: {sorted(colours)}"]
+    return problems
 
 
 def colours_of(left, top, right, bottom):
