@@ -87,35 +87,40 @@ void TypeIntoText() {
         return;
     }
     const std::vector<std::string> keys = TypingKeys(2000);
-    int messageRedraws = 0, scaleRedraws = 0, errors = 0, rowsUsed = 0;
+    int messageRedraws = 0, scaleRedraws = 0, errors = 0, pages = 1;
     double seconds = 0;
-    {
-        Tn5250Entry entry(FakeWindow(0), 0);
-        Tn5250Block& b = *entry.Block();
-        std::vector<uint8_t> message(b.EbcdicPlane, b.EbcdicPlane + 132);
-        std::vector<uint8_t> scale(b.EbcdicPlane + 132, b.EbcdicPlane + 264);
-        for (const std::string& key : keys) {
+    std::vector<uint8_t> message(132), scale(132);
+    for (const std::string& key : keys) {
+        bool full = false;
+        {
+            Tn5250Entry entry(FakeWindow(0), 0);
+            Tn5250Block& b = *entry.Block();
+            memcpy(message.data(), b.EbcdicPlane, 132);
+            memcpy(scale.data(), b.EbcdicPlane + 132, 132);
             const auto start = std::chrono::steady_clock::now();
             Tn5250DispatchKey(reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()));
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             messageRedraws += memcmp(message.data(), b.EbcdicPlane, 132) != 0;
             scaleRedraws += memcmp(scale.data(), b.EbcdicPlane + 132, 132) != 0;
-            message.assign(b.EbcdicPlane, b.EbcdicPlane + 132);
-            scale.assign(b.EbcdicPlane + 132, b.EbcdicPlane + 264);
             if (b.KeyboardLocked) {
-                ++errors;
+                // No row left to open: the page is full, and the host gives a fresh one.
+                full = memcmp(b.DisplayPlane + 26 * 132, " 0076 ", 6) == 0;
+                errors += !full;
                 const uint8_t reset = BK_RESET;
                 Tn5250DispatchKey(&reset, 1);
             }
         }
-        for (int row = 3; row <= 26; ++row)
-            rowsUsed += b.EbcdicPlane[(row - 1) * 132 + 1] != 0;
+        if (full) {
+            ++pages;
+            s.feed(Tn5250Record(3, TypingScreen()));
+            s.sent();
+        }
     }
     const double n = static_cast<double>(keys.size());
     printf("2000 characters typed in %zu keys into 27x132 text rows: %.2f us per key\n", keys.size(),
            seconds * 1e6 / n);
-    printf("status rows redrawn per key: message row %.3f, scale row %.3f; %d rows used, %d keys refused\n",
-           messageRedraws / n, scaleRedraws / n, rowsUsed, errors);
+    printf("status rows redrawn per key: message row %.3f, scale row %.3f; %d pages filled, %d keys refused\n",
+           messageRedraws / n, scaleRedraws / n, pages, errors);
 }
 }  // namespace
 
