@@ -42,30 +42,16 @@ import screen  # noqa: E402
 from checks import expect, fail, printed_value, win, windrive  # noqa: E402
 
 from check_shellhost import (CHILD, FIELD, FRAME, STOP, VK_ESCAPE, VK_RETURN, WM_CLOSE, WM_KEYDOWN,  # noqa: E402
-                             gif_colours)
+                             gif_colours, run_program)
 
 SPLASH = "Roamwell Tolmar_Splash|"
 WM_QUERYENDSESSION = 0x11
 
 
 def run(emulator, driver, brovia, args, work, script, env=None):
-    """Runs brovia with the arguments and the script with a drive function; fails unless
-    the program ends by itself with 0 afterwards."""
-    out = open(os.path.join(work, "brovia.out"), "w")
-    program = subprocess.Popen(emulator + [brovia] + args, stdout=out, stderr=subprocess.STDOUT,
-                               env=env or environment(work))
-    try:
-        script(lambda *steps: windrive(emulator, driver, list(steps), os.environ, work))
-        try:
-            code = program.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            fail("brovia did not end after WM_CLOSE")
-        expect(code == 0, f"brovia ended with {code}")
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-        out.close()
+    """Runs brovia with the arguments and the script, with ETC its own settings folder
+    unless env is given."""
+    run_program(emulator, driver, [brovia] + args, work, script, env or environment(work))
 
 
 def wait_value(drive, steps, want, why, timeout=60):

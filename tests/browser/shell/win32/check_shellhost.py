@@ -29,21 +29,27 @@ def gif_colours(path):
     return {tuple(table[i:i + 3]) for i in range(0, len(table), 3)}, width, height
 
 
-def run(emulator, driver, shellhost, address, work, script):
-    """Runs shellhost on the address (or a list of arguments) and the script with a drive
-    function; fails unless the program ends by itself with 0 afterwards."""
-    out = open(os.path.join(work, "shellhost.out"), "w")
-    arguments = address if isinstance(address, list) else [address]
-    program = subprocess.Popen(emulator + [shellhost] + arguments, stdout=out, stderr=subprocess.STDOUT)
+def run_program(emulator, driver, command, work, script, env=None):
+    """Runs the program (its path and arguments) and the script with a drive function;
+    fails unless the program ends by itself with 0 afterwards. Its output goes to
+    <name>.out in work."""
+    name = os.path.splitext(os.path.basename(command[0]))[0]
+    out = open(os.path.join(work, name + ".out"), "w")
+    program = subprocess.Popen(emulator + command, stdout=out, stderr=subprocess.STDOUT, env=env)
     try:
         script(lambda *steps: windrive(emulator, driver, list(steps), os.environ, work))
         try:
             code = program.wait(timeout=60)
         except subprocess.TimeoutExpired:
-            fail("shellhost did not end after WM_CLOSE")
-        expect(code == 0, f"shellhost ended with {code}")
+            fail(f"{name} did not end after WM_CLOSE")
+        expect(code == 0, f"{name} ended with {code}")
     finally:
         if program.poll() is None:
             program.kill()
             program.wait()
         out.close()
+
+
+def run(emulator, driver, shellhost, address, work, script):
+    """Runs shellhost on the address (or a list of arguments) and the script."""
+    run_program(emulator, driver, [shellhost] + (address if isinstance(address, list) else [address]), work, script)
