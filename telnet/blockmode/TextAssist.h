@@ -168,7 +168,7 @@ void TextAssistMovePlanes(int address, int count, int shift);
 // row between its start and end, or -1 (the host asked with op3, else error 75 when report).
 int TextAssistLocate(uint8_t code, int position, int kind, bool report);
 // The row's closing carrier return, and the end code after a run left open at its end.
-void TextAssistCloseRow(int row);
+bool TextAssistCloseRow(int row);   // true when it wrote the carrier return
 void TextAssistCloseAttrRuns(int row);
 // Blanks the gap before a character just written at p.
 void TextAssistFillGap(int p);
@@ -180,6 +180,9 @@ void TextAssistAttributeKey(uint8_t code);
 void TextAssistTypeChar(uint8_t display, uint8_t ebcdic);
 // How far a row opened by a wrap or split is indented for the required tabs before the cursor.
 int TextAssistRequiredTabOffset(int row);
+// The shifting insert of one character at k: false when the row has no room for it. The
+// cursor stays.
+bool TextAssistShiftInsert(int k, uint8_t display, uint8_t ebcdic);
 // The insert of one character at k (shifting, growing left, or wrapping a full row).
 void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic);
 // The wrap at the end of a row: true when done.

@@ -215,16 +215,16 @@ int TextAssistLocate(uint8_t code, int position, int kind, bool report) {
     return -1;
 }
 
-void TextAssistCloseRow(int row) {
+bool TextAssistCloseRow(int row) {
     if (!ValidRow(row))
-        return;
+        return false;
     Tn5250Block& b = B();
     const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
     int p = end;
     while (p >= start && b.EbcdicPlane[p] == 0)
         --p;
     if (p == end)
-        return;
+        return false;
     const uint8_t c = p >= start ? b.EbcdicPlane[p] : 0;
     int at = p + 1;
     if (p >= start && IsTabCode(c)) {
@@ -232,11 +232,12 @@ void TextAssistCloseRow(int row) {
         if (stop >= 0)
             at = stop;
     } else if (p >= start && (c == 0x03 || c == 0xCA || c == TextAssist().ReturnCode || c == 0x0C)) {
-        return;
+        return false;
     }
     b.EbcdicPlane[at] = 0x03;
     b.DisplayPlane[at] = Inbound(0x03);
     TextAssistRepaintRange(at, 1);
+    return true;
 }
 
 void TextAssistCloseAttrRuns(int row) {

@@ -712,14 +712,8 @@ void KeyCarrierReturn() {
 
 // The row's closing carrier return, reported when the row did not have it yet.
 void CloseChangedRow(int row) {
-    TextAssistState& s = TextAssist();
-    const uint8_t* row0 = Current5250Block->EbcdicPlane + (row - 1) * s.Columns;
-    uint8_t before[TEXT_SAVE_ROW];
-    const size_t n = s.Columns < TEXT_SAVE_ROW ? s.Columns : TEXT_SAVE_ROW;
-    memcpy(before, row0, n);
-    TextAssistCloseRow(row);
     const int start = TextAssistRowStart(row);
-    if (memcmp(before, row0, n) != 0)
+    if (TextAssistCloseRow(row))
         TextAssistRowChanged(start, start, TextAssistRowEnd(row));
 }
 

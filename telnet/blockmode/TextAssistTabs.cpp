@@ -236,7 +236,7 @@ void TextAssistInsertTab(uint8_t code) {
         return TextAssistShowError(77);
     if (k < 0 || k >= s.Cells || !ValidRow(row))
         return;
-    const int start = TextAssistRowStart(row), end = TextAssistRowEnd(row);
+    const int end = TextAssistRowEnd(row);
     if (!s.Mode.InsertMode && e[k] != 0x0C) {
         if (code == 0x05)
             return TextAssistTypeChar(' ', code);
@@ -245,24 +245,9 @@ void TextAssistInsertTab(uint8_t code) {
             TextAssistSetCursor(stop);
         return;
     }
-    // The shifting insert; a full row takes no tab.
-    int empty = k;
-    while (empty <= end - 1 && e[empty] != 0)
-        ++empty;
-    if (empty > end - 1) {
-        if (e[end - 1] != 0x03 && e[end - 1] != 0xCA)
-            return;
-        empty = end;
-    }
-    TextAttrRecord* attr = TextAssistAttrPlane();
-    const TextAttrRecord had = attr[k];
-    TextAssistMovePlanes(k, empty - k, 1);
-    attr[k] = {had.Code, 0, had.Highlight, 0};
-    b.EbcdicPlane[k] = code;
-    b.DisplayPlane[k] = ' ';
-    TextAssistRepaintRange(k, empty - k + 1);
-    TextAssistFillGap(k);
-    TextAssistRowChanged(k, start, end);
+    // A full row takes no tab.
+    if (!TextAssistShiftInsert(k, ' ', code))
+        return;
     int cursor = k + 1;
     bool filledAfter = false;
     for (int p = k + 1; p <= end && !filledAfter; ++p)

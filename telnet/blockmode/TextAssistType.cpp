@@ -220,7 +220,7 @@ bool TextAssistWordWrap(int row) {
 
 namespace {
 // The positions from k up to before `to` moved right by one over `to`, the character at k with
-// the code k had (a run that started at k starts after it now).
+// the code k had (a run that started at k starts after it now). The cursor stays.
 void ShiftIn(int k, int to, uint8_t display, uint8_t ebcdic) {
     TextAttrRecord* attr = TextAssistAttrPlane();
     const int row = RowOf(k);
@@ -230,11 +230,12 @@ void ShiftIn(int k, int to, uint8_t display, uint8_t ebcdic) {
     Put(k, display, ebcdic);
     TextAssistRepaintRange(k, to - k + 1);
     TextAssistRowChanged(k, TextAssistRowStart(row), TextAssistRowEnd(row));
-    TextAssistSetCursor(k + 1);
 }
 
+}  // namespace
+
 // The shifting insert at k: false when the row has no room for it.
-bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
+bool TextAssistShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
     const int row = RowOf(k);
     const int end = TextAssistRowEnd(row);
@@ -251,6 +252,7 @@ bool ShiftInsert(int k, uint8_t display, uint8_t ebcdic) {
     return true;
 }
 
+namespace {
 // A full row: the character goes in with the row's last character pushed past its end, and
 // the wrap takes the last word, that character with it, to the row below or a new row.
 // What cannot wrap is restored with error 70 or handed to the host with the row as it is.
@@ -287,6 +289,7 @@ void InsertIntoFullRow(int k, uint8_t display, uint8_t ebcdic) {
     const uint8_t keptEbcdic = b.EbcdicPlane[over], keptDisplay = b.DisplayPlane[over];
     const TextAttrRecord keptAttr = attr[over];
     ShiftIn(k, over, display, ebcdic);
+    TextAssistSetCursor(k + 1);
     int at = row;
     if (InsertWrap(&at, over)) {
         // The position past the row end gets back what it held.
@@ -319,9 +322,8 @@ void InsertIntoFullRow(int k, uint8_t display, uint8_t ebcdic) {
     done();
     TextAssistSendRecord(s.TextCursor, aid);
 }
-}  // namespace
 
-static void InsertAt(int k, uint8_t display, uint8_t ebcdic) {
+void InsertAt(int k, uint8_t display, uint8_t ebcdic) {
     Tn5250Block& b = B();
     TextAttrRecord* attr = TextAssistAttrPlane();
     const int row = RowOf(k);
@@ -343,12 +345,13 @@ static void InsertAt(int k, uint8_t display, uint8_t ebcdic) {
             return;
         }
     }
-    if (ShiftInsert(k, display, ebcdic))
-        return;
+    if (TextAssistShiftInsert(k, display, ebcdic))
+        return TextAssistSetCursor(k + 1);
     if (TextAssist().Format.B[4])
         return TextAssistShowError(70);
     InsertIntoFullRow(k, display, ebcdic);
 }
+}  // namespace
 
 // The insert, then the text behind K's tab aligned again on its stop.
 void TextAssistInsert(int k, uint8_t display, uint8_t ebcdic) {

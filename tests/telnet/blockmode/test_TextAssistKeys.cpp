@@ -16,7 +16,7 @@ using TextAssistScreen::At;
 using TextAssistScreen::Plane;
 using Screen = TextAssistScreen::Screen;
 
-void Press(uint8_t code) { Tn5250DispatchKey(&code, 1); }
+using TextAssistScreen::Press;
 
 // The keys reach them: [Textintensify] and [Cent] through the text-mode table.
 TEST(TextAssistEdit, KeysOfTheTable) {

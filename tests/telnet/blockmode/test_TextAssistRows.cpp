@@ -19,7 +19,7 @@ using TextAssistScreen::Plane;
 using TextAssistScreen::Row;
 using TextAssistScreen::Sf;
 
-void Press(uint8_t code) { Tn5250DispatchKey(&code, 1); }
+using TextAssistScreen::Press;
 
 // Five text rows, 3-7 (the format's whole text range), under descriptor 1 (margins 5 and
 // 70) with line numbers 10-50, between nonText rows; three reserved left columns. The other

@@ -20,7 +20,7 @@ using TextAssistScreen::SetStopKind;
 using Screen = TextAssistScreen::Screen;
 using Bytes = std::vector<std::pair<int, std::string>>;   // (address, EBCDIC bytes)
 
-void Press(uint8_t code) { Tn5250DispatchKey(&code, 1); }
+using TextAssistScreen::Press;
 constexpr uint8_t REQUIRED_TAB = 77;
 
 void Put(Tn5250Block& b, const Bytes& bytes) {

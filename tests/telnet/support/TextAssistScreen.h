@@ -46,6 +46,9 @@ inline void SetStopKind(int kind) {
     d[3 + 2 * 2 + 1] = static_cast<uint8_t>(kind);
 }
 
+// One key through the dispatcher, as the keyboard gives it.
+inline void Press(uint8_t code) { Tn5250DispatchKey(&code, 1); }
+
 inline int At(int row, int column) { return (row - 1) * 80 + column - 1; }
 inline std::string Plane(const uint8_t* plane, int from, int n) {
     return std::string(reinterpret_cast<const char*>(plane) + from, static_cast<size_t>(n));
